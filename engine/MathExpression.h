@@ -1,0 +1,51 @@
+#pragma once
+// The expression engine: evaluator, built-in functions and letter variables.
+#include "engine/NumberText.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace MathExpression {
+
+using zembo::Extended;
+
+enum CalcError : std::int16_t {
+    ceNoError = 0,
+    ceBrackets = 1,
+    ceEmptyExpression = 2,
+    ceUnknownFunction = 3,
+    ceFunctionError = 4,
+    ceDivisionByZero = 5,
+    ceExpressionError = 6,
+    ceIncorrectNumber = 7,
+    ceAssignedVariable = 8,
+};
+
+// Evaluates one line. Throws EConvertError and the EMathError family.
+CalcError CalcExpression(std::string_view text, std::string& answer);
+std::string CalcErrorToStr(int code);
+
+// Internal operations, exposed for the tests.
+bool TestBrackets(std::string_view text);
+bool IsNumber(std::string_view text);
+bool IsFunction(std::string_view text);
+Extended Factorial(std::string_view text);
+Extended Power(Extended base, Extended exponent);
+
+// Built-in functions. name is lower case as the engine holds it.
+CalcError DoFuncCalc(const std::string& name, const std::string& argumentText,
+                     Extended& value, Extended argumentValue, std::string& textResult);
+// True when name is a row of the function table (assignments excluded).
+bool IsFunctionName(std::string_view name);
+
+// Letter variables A..Z.
+inline constexpr int VariableCount = 26;
+extern std::array<Extended, VariableCount> variableValues;
+Extended GetVariable(std::string_view name);
+void ParseForVariables(std::string& text);
+CalcError AssignVariable(std::string_view name, Extended value);
+void ResetVars();
+
+} // namespace MathExpression

@@ -1,0 +1,30 @@
+#pragma once
+// Conversions between extended values and text, independent of the C locale.
+#include <cfloat>
+#include <string>
+#include <string_view>
+
+namespace zembo {
+
+using Extended = long double;
+static_assert(LDBL_MANT_DIG == 64, "the engine needs the x87 80-bit extended format");
+
+// The user's decimal separator; "." unless the program sets it from the locale.
+extern char DecimalSeparator;
+
+// Number to text: 15 significant digits, fixed notation for 1E-4 <= |v| < 1E15,
+// otherwise scientific ("1.5E20", "1E-5"); DecimalSeparator as the point.
+std::string FloatToText(Extended value);
+
+// Text to number: optional blanks, sign, digits, DecimalSeparator, exponent.
+// Throws EConvertError "'%s' is not a valid floating point value".
+Extended TextToFloat(std::string_view text);
+bool TryTextToFloat(std::string_view text, Extended& value) noexcept;
+
+// The integer parser of the run-time library: optional blanks and sign, decimal
+// digits, or "$"/"0x" followed by hexadecimal digits; 32-bit range.
+// Throws EConvertError "'%s' is not a valid integer value".
+int TextToInt(std::string_view text);
+bool TryTextToInt(std::string_view text, int& value) noexcept;
+
+} // namespace zembo

@@ -1,0 +1,40 @@
+#pragma once
+// Small text helpers and the text forms of fonts and colours. Core: no Qt here.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace zemboMisc {
+
+// Text helpers.
+bool isNum(std::string_view text) noexcept;
+bool IsWholeNumber(float value);
+void Replace(std::string& text, std::string_view pattern, std::string_view replacement);
+
+// A 32-bit colour value: low byte red, then green, then blue.
+using TColor = std::uint32_t;
+
+enum FontStyle : unsigned {
+    fsBold = 1u << 0,
+    fsItalic = 1u << 1,
+    fsUnderline = 1u << 2,
+    fsStrikeOut = 1u << 3,
+};
+
+// The four font properties the font text carries.
+struct FontRecord {
+    std::string name;
+    int size = 10;       // points
+    TColor color = 0;
+    unsigned styles = 0; // FontStyle bits
+    bool operator==(const FontRecord&) const = default;
+};
+
+std::string FontToString(const FontRecord& font);
+// Changes font in place, field by field; throws EConvertError on a bad field.
+void StringToFont(std::string_view text, FontRecord& font);
+std::string TColorToHex(TColor color);
+// Throws EConvertError on a bad pair.
+TColor HexToTColor(std::string_view text);
+
+} // namespace zemboMisc
