@@ -1,0 +1,98 @@
+#include "ui/FunctionListData.h"
+
+#include <QImage>
+#include <QStringList>
+#include <algorithm>
+#include <gtest/gtest.h>
+
+TEST(FunctionListData, EightyFourSortedItemsWithTwoNamesTwice)
+{
+    const auto& items = functionListItems();
+    ASSERT_EQ(items.size(), 84u);
+    EXPECT_TRUE(std::is_sorted(items.begin(), items.end(),
+                               [](const auto& a, const auto& b) { return a.caption < b.caption; }));
+    QStringList captions;
+    for (const auto& item : items)
+        captions << item.caption;
+    EXPECT_EQ(captions.count(QStringLiteral("acoth")), 2);
+    EXPECT_EQ(captions.count(QStringLiteral("asinh")), 2);
+    captions.removeDuplicates();
+    EXPECT_EQ(captions.size(), 82);
+    for (const auto& item : items)
+        EXPECT_FALSE(item.description.isEmpty()) << item.caption.toStdString();
+}
+
+TEST(FunctionListData, Descriptions)
+{
+    struct Case {
+        const char* name;
+        const char* description;
+    };
+    const Case cases[] = {
+        {"bindec", "converts Binary numbers to Decimal"},
+        {"decbin", "converts Decimal to Binary"},
+        {"hexoct", "converts Hexidecimal to Octal"},
+        {"celsfahr", "converts Celcius to Fahrenheit"},
+        {"degrad", "converts Degree to Rad"},
+        {"radgrad", "converts Rad to Grad"},
+        {"milemeter", "converts Miles to Meters"},
+        {"milliinch", "converts Millimeters to Inches."},
+        {"inchmilli", "converts Inches to Millimeters."},
+        {"feetinch", "converts Feet to Inches."},
+        {"inchfeet", "converts Inches to Feet."},
+        {"kgpound", "converts Kilograms to Pounds."},
+        {"poundkg", "converts Pounds to Kilograms"},
+        {"ouncegram", "converts Ounces to Grams."},
+        {"gramounce", "converts Grams to Ounces"},
+        {"poundton", "converts Pounds to Tons."},
+        {"tonpound", "convert Tons to Pounds"},
+        {"raddeg", "converts Rad to Deg"},
+        {"beercase", "converts cases to number of  brews!"},
+        {"litquart", "coverts Liters to Quarts."},
+        {"acoth", "hyperbolic ArcCosTangent"},
+        {"sqrt", "returns the square root of a number."},
+        {"trunc", "returns the truncated representation of a number."},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(functionListDescription(QString::fromLatin1(c.name)), QString::fromLatin1(c.description))
+            << c.name;
+    EXPECT_TRUE(functionListDescription(QStringLiteral("foo")).isEmpty());
+}
+
+TEST(FunctionListData, TwoUnitNamesFollowTheRuleAndSevenEndWithAFullStop)
+{
+    const QStringList twoUnitNames = QStringLiteral(
+        "bindec binhex binoct celsfahr cycledeg cyclegrad cyclerad decbin dechex decoct degcycle "
+        "deggrad degrad fahrcels feetinch feetmile gradcycle graddeg gradrad gramounce hexbin hexdec "
+        "hexoct inchfeet inchmilli kgpound metermile meteryard milefeet milemeter mileyard milliinch "
+        "octbin octdec octhex ouncegram poundkg poundton radcycle radgrad yardmeter yardmile")
+                                         .split(QLatin1Char(' '));
+    ASSERT_EQ(twoUnitNames.size(), 42);
+    QStringList withStop;
+    for (const QString& name : twoUnitNames) {
+        const QString text = functionListDescription(name);
+        EXPECT_TRUE(text.startsWith(QStringLiteral("converts ")) && text.contains(QStringLiteral(" to ")))
+            << name.toStdString() << ": " << text.toStdString();
+        if (text.endsWith(QLatin1Char('.')))
+            withStop << name;
+    }
+    EXPECT_EQ(withStop.join(QLatin1Char(' ')),
+              QStringLiteral("feetinch inchfeet inchmilli kgpound milliinch ouncegram poundton"));
+}
+
+TEST(FunctionListData, GlyphsAreDrawn)
+{
+    const QImage page = pasteFunctionGlyph().toImage();
+    const QImage cross = closeFunctionListGlyph().toImage();
+    ASSERT_EQ(page.size(), QSize(16, 16));
+    ASSERT_EQ(cross.size(), QSize(16, 16));
+    // The page is white with dark lines; corners stay transparent.
+    EXPECT_EQ(qAlpha(page.pixel(0, 15)), 0);
+    EXPECT_EQ(QColor(page.pixel(7, 3)), QColor(Qt::white));
+    EXPECT_LT(QColor(page.pixel(7, 8)).lightness(), 128);
+    // The cross is red where its arms meet, transparent in the corners.
+    const QColor centre(cross.pixel(8, 8));
+    EXPECT_GT(centre.red(), 150);
+    EXPECT_LT(centre.green(), 80);
+    EXPECT_EQ(qAlpha(cross.pixel(0, 0)), 0);
+}
