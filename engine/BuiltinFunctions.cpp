@@ -1,20 +1,418 @@
+// The built-in functions: one table of names and what each computes.
 #include "engine/MathExpression.h"
+
+#include "convert/FloatGuard.h"
+#include "convert/convertNums.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <variant>
 
 namespace MathExpression {
 
-CalcError DoFuncCalc(const std::string& name, const std::string& /*argumentText*/,
+namespace {
+
+struct Argument {
+    std::string_view text;
+    Extended value;
+};
+
+// A formula of the argument value; its faults come from the floating-point flags.
+using Formula = Extended (*)(Extended);
+// A row that checks its argument: no value means ceFunctionError.
+using CheckedFormula = std::optional<Extended> (*)(const Argument&);
+// A conversion whose answer is a text: no value means ceFunctionError.
+using TextConversion = std::optional<std::string> (*)(const Argument&);
+
+struct Row {
+    std::string_view name;
+    std::variant<Formula, CheckedFormula, TextConversion> compute;
+};
+
+// Below this the hyperbolic rows give their limits.
+constexpr Extended tiny = 1E-16L;
+constexpr Extended infinity = std::numeric_limits<Extended>::infinity();
+constexpr Extended halfPi = 1.570796326794896619231321691639751442099L;
+constexpr Extended degToRad = 0.01745329251994329576923690768488612713443L;
+constexpr Extended radToDeg = 57.29577951308232087679815481410517033241L;
+constexpr Extended gradToRad = 0.01570796326794896619231321691639751442099L;
+constexpr Extended radToGrad = 63.66197723675813430755350534900574481378L;
+constexpr Extended twoPi = 6.283185307179586476925286766559005768394L;
+
+template <Extended Factor>
+Extended Times(Extended x)
+{
+    return x * Factor;
+}
+
+template <Extended Divisor>
+Extended Over(Extended x)
+{
+    return x / Divisor;
+}
+
+template <Extended Addend>
+Extended Plus(Extended x)
+{
+    return x + Addend;
+}
+
+// Angle units convert through radians, one factor after the other.
+template <Extended ToRadians, Extended FromRadians>
+Extended ThroughRadians(Extended x)
+{
+    return x * ToRadians * FromRadians;
+}
+
+template <Extended ToRadians>
+Extended ToCycles(Extended x)
+{
+    return x * ToRadians / twoPi;
+}
+
+// (1 - x)(1 + x) rather than 1 - x^2: the same value, without losing the
+// digits of arguments near 1.
+Extended ArcSin(Extended x)
+{
+    return std::atan2(x, std::sqrt((1 - x) * (1 + x)));
+}
+
+Extended ArcCos(Extended x)
+{
+    return std::atan2(std::sqrt((1 - x) * (1 + x)), x);
+}
+
+Extended Cosh(Extended x)
+{
+    if (std::fabs(x) <= tiny)
+        return 1;
+    return (std::exp(x) + std::exp(-x)) / 2;
+}
+
+// expm1 keeps the digits that e^x - e^-x loses for small x.
+Extended Sinh(Extended x)
+{
+    if (std::fabs(x) <= tiny)
+        return 0;
+    return (std::expm1(x) - std::expm1(-x)) / 2;
+}
+
+Extended Tanh(Extended x)
+{
+    if (std::fabs(x) <= tiny)
+        return 0;
+    return Sinh(x) / Cosh(x);
+}
+
+// The logarithm rows are written as ln(1 + t) with log1p, so that results
+// near 0 keep their digits.
+Extended ArcCosh(Extended x)
+{
+    return std::log1p((x - 1) + (x + 1) * std::sqrt((x - 1) / (x + 1)));
+}
+
+// Odd: computed for |x|, so that negative arguments do not cancel.
+Extended ArcSinh(Extended x)
+{
+    const Extended a = std::fabs(x);
+    const Extended r = std::log1p(a + a * a / (1 + std::sqrt(a * a + 1)));
+    return std::signbit(x) ? -r : r;
+}
+
+Extended ArcTanh(Extended x)
+{
+    if (std::fabs(x - 1) <= tiny)
+        return infinity;
+    if (std::fabs(x + 1) <= tiny)
+        return -infinity;
+    return std::log1p(2 * x / (1 - x)) / 2;
+}
+
+Extended ArcCoth(Extended x)
+{
+    if (std::fabs(x - 1) <= tiny)
+        return infinity;
+    if (std::fabs(x + 1) <= tiny)
+        return -infinity;
+    return std::log1p(2 / (x - 1)) / 2;
+}
+
+// The nearest whole number, halves to even, through a 64-bit integer.
+Extended RoundHalfEven(Extended x)
+{
+    return std::nearbyint(x);
+}
+
+std::optional<Extended> Factorial(const Argument& a)
+{
+    const Extended x = a.value;
+    if (x < 0)
+        return std::nullopt;
+    if (x == 0)
+        return 1;
+    // Every count beyond the 64-bit range overflows the product.
+    if (x >= 0x1p63L)
+        throw zembo::EOverflow();
+    Extended result = x;
+    for (auto k = static_cast<std::int64_t>(RoundHalfEven(x)) - 1; k >= 1 && !std::isinf(result); --k)
+        result *= static_cast<Extended>(k);
+    return result;
+}
+
+// The argument of decbin and decoct: x rounded, within the 32-bit signed range.
+std::optional<std::int32_t> Whole32(Extended x)
+{
+    const Extended r = RoundHalfEven(x);
+    if (!(r >= -0x1p63L && r < 0x1p63L))
+        throw zembo::EInvalidOp();
+    if (r < std::numeric_limits<std::int32_t>::min() || r > std::numeric_limits<std::int32_t>::max())
+        return std::nullopt;
+    return static_cast<std::int32_t>(r);
+}
+
+std::string UpperCase(std::string_view s)
+{
+    std::string upper(s);
+    for (char& c : upper)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return upper;
+}
+
+using TextRoutine = void (*)(std::string_view, std::string&, std::string&);
+
+// The routine's message is passed on nowhere; that it was set is the failure.
+template <TextRoutine Routine, bool Upper = false>
+std::optional<std::string> FromText(const Argument& a)
+{
+    std::string message;
+    std::string result;
+    Routine(Upper ? std::string_view(UpperCase(a.text)) : a.text, message, result);
+    if (!message.empty())
+        return std::nullopt;
+    return result;
+}
+
+template <void (*Routine)(std::int32_t, std::string&)>
+std::optional<std::string> FromWhole(const Argument& a)
+{
+    const auto n = Whole32(a.value);
+    if (!n)
+        return std::nullopt;
+    std::string result;
+    Routine(*n, result);
+    return result;
+}
+
+std::optional<std::string> DecimalToHex(const Argument& a)
+{
+    std::string message;
+    std::string result;
+    convertNums::DecToHex(a.value, message, result);
+    if (!message.empty())
+        return std::nullopt;
+    return result;
+}
+
+template <std::int32_t (*Routine)(std::string_view, std::string&)>
+std::optional<Extended> ToDecimal(const Argument& a)
+{
+    std::string message;
+    const std::int32_t n = Routine(a.text, message);
+    if (!message.empty())
+        return std::nullopt;
+    return n;
+}
+
+using namespace convertNums;
+
+const auto rows = std::to_array<Row>({
+    {"ln", +[](const Argument& a) -> std::optional<Extended> {
+         if (!(a.value > 0))
+             return std::nullopt;
+         return std::log(a.value);
+     }},
+    {"sin", +[](Extended x) { return std::sin(x); }},
+    {"cos", +[](Extended x) { return std::cos(x); }},
+    {"tan", +[](const Argument& a) -> std::optional<Extended> {
+         const Extended c = std::cos(a.value);
+         if (c == 0)
+             return std::nullopt;
+         return std::sin(a.value) / c;
+     }},
+    {"asin", &ArcSin},
+    {"acos", &ArcCos},
+    {"atan", +[](Extended x) { return std::atan(x); }},
+    {"sec", +[](Extended x) { return 1 / std::cos(x); }},
+    {"csc", +[](Extended x) { return 1 / std::sin(x); }},
+    {"cot", +[](Extended x) { return 1 / std::tan(x); }},
+    {"cosh", &Cosh},
+    {"sinh", &Sinh},
+    {"tanh", &Tanh},
+    {"coth", +[](Extended x) { return 1 / Tanh(x); }},
+    {"sech", +[](Extended x) { return 1 / Cosh(x); }},
+    {"csch", +[](Extended x) { return 1 / Sinh(x); }},
+    {"acot", +[](Extended x) { return std::fabs(x) <= tiny ? halfPi : std::atan(1 / x); }},
+    {"asec", +[](Extended x) { return std::fabs(x) <= tiny ? infinity : ArcCos(1 / x); }},
+    {"acsc", +[](Extended x) { return std::fabs(x) <= tiny ? infinity : ArcSin(1 / x); }},
+    {"acosh", &ArcCosh},
+    {"asinh", &ArcSinh},
+    {"atanh", &ArcTanh},
+    {"acoth", &ArcCoth},
+    {"logxp1", +[](Extended x) { return std::log1p(x); }},
+    {"log10", +[](Extended x) { return std::log10(x); }},
+    {"log2", +[](Extended x) { return std::log2(x); }},
+    // Beyond the 64-bit integer range every extended value is already whole.
+    {"trunc", +[](Extended x) { return std::trunc(x); }},
+    {"round", &RoundHalfEven},
+    {"abs", +[](Extended x) { return std::fabs(x); }},
+    {"sqr", +[](Extended x) { return x * x; }},
+    {"sqrt", +[](const Argument& a) -> std::optional<Extended> {
+         if (a.value < 0)
+             return std::nullopt;
+         return std::sqrt(a.value);
+     }},
+    {"exp", +[](Extended x) { return std::exp(x); }},
+    {"ctg", +[](const Argument& a) -> std::optional<Extended> {
+         const Extended s = std::sin(a.value);
+         if (s == 0)
+             return std::nullopt;
+         return std::cos(a.value) / s;
+     }},
+    {"fact", &Factorial},
+    {"hexdec", &ToDecimal<HexToDec>},
+    {"dechex", &DecimalToHex},
+    {"hexoct", &FromText<HexToOct, true>},
+    {"octhex", &FromText<OctToHex>},
+    {"binhex", &FromText<BinToHex>},
+    {"hexbin", &FromText<HexToBin, true>},
+    {"bindec", &ToDecimal<BinToDec>},
+    {"decbin", &FromWhole<DecToBin>},
+    {"octdec", &FromText<OctToDec>},
+    {"decoct", &FromWhole<DecToOct>},
+    {"octbin", &FromText<OctToBin>},
+    {"binoct", &FromText<BinToOct>},
+    {"raddeg", &Times<radToDeg>},
+    {"radgrad", &Times<radToGrad>},
+    {"radcycle", &Over<twoPi>},
+    {"degrad", &Times<degToRad>},
+    {"deggrad", &ThroughRadians<degToRad, radToGrad>},
+    {"degcycle", &ToCycles<degToRad>},
+    {"graddeg", &ThroughRadians<gradToRad, radToDeg>},
+    {"gradrad", &Times<gradToRad>},
+    {"gradcycle", &ToCycles<gradToRad>},
+    {"cyclerad", &Times<twoPi>},
+    {"cyclegrad", &ThroughRadians<twoPi, radToGrad>},
+    {"cycledeg", &ThroughRadians<twoPi, radToDeg>},
+    {"fahrcels", &FarhToCels},
+    {"fahrrank", &Plus<459.7L>},
+    {"celsfahr", &CelsToFarh},
+    {"celskel", &Plus<273.15L>},
+    {"kelrank", &Times<1.8L>},
+    {"rankkel", &Times<0.5556L>},
+    {"meteryard", &MeterToYard},
+    {"yardmeter", &YardToMeter},
+    {"meterfeet", &FeetToMeter},
+    {"feetmeter", &MeterToFeet},
+    {"feetmile", &FeetToMile},
+    {"milefeet", &MileToFeet},
+    {"metermile", &MeterToMile},
+    {"milemeter", &MileToMeter},
+    {"milenmile", &Times<0.868L>},
+    {"nmilemile", &Times<1.15208L>},
+    {"yardmile", &YardToMile},
+    {"mileyard", &MileToYard},
+    {"inchmilli", &Times<25.4L>},
+    {"milliinch", &Times<0.0393701L>},
+    {"inchfeet", &Times<0.0833L>},
+    {"feetinch", &Times<12.0L>},
+    {"quartlit", &Times<0.9463L>},
+    {"litquart", &Times<1.057L>},
+    {"poundkg", &Times<0.4536L>},
+    {"kgpound", &Times<2.205L>},
+    {"poundton", &Times<0.0005L>},
+    {"tonpound", &Times<2000.0L>},
+    {"galoilbarrel", &Times<0.02381L>},
+    {"oilbarrelgal", &Times<42.0L>},
+    {"beercase", &Times<0.0416666666666667L>},
+    {"beerhalfbarrel", &Times<0.00520833333333333L>},
+    {"halfbarrelbeer", &Times<192.0L>},
+    {"ouncegram", &Times<28.3495L>},
+    {"gramounce", &Times<0.035274L>},
+});
+
+static_assert(rows.size() == 93);
+
+const Row* FindRow(std::string_view name)
+{
+    static const auto sorted = [] {
+        std::array<const Row*, rows.size()> index{};
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            index[i] = &rows[i];
+        std::sort(index.begin(), index.end(), [](const Row* a, const Row* b) { return a->name < b->name; });
+        return index;
+    }();
+    const auto it = std::lower_bound(sorted.begin(), sorted.end(), name,
+                                     [](const Row* row, std::string_view n) { return row->name < n; });
+    return it != sorted.end() && (*it)->name == name ? *it : nullptr;
+}
+
+struct Evaluate {
+    const Argument& argument;
+    Extended& value;
+    std::string& textResult;
+
+    CalcError operator()(Formula f) const
+    {
+        value = zembo::Guarded(f, argument.value);
+        return ceNoError;
+    }
+
+    CalcError operator()(CheckedFormula f) const
+    {
+        bool checked = true;
+        value = zembo::Guarded(
+            [&](Extended x) {
+                const auto result = f({argument.text, x});
+                checked = result.has_value();
+                return result.value_or(0);
+            },
+            argument.value);
+        return checked ? ceNoError : ceFunctionError;
+    }
+
+    CalcError operator()(TextConversion f) const
+    {
+        auto result = f(argument);
+        if (!result)
+            return ceFunctionError;
+        textResult = std::move(*result);
+        return ceNoError;
+    }
+};
+
+} // namespace
+
+CalcError DoFuncCalc(const std::string& name, const std::string& argumentText,
                      Extended& value, Extended argumentValue, std::string& textResult)
 {
     value = 0;
     textResult.clear();
     if (name.size() > 1 && name[1] == '=')
         return AssignVariable(name, argumentValue);
-    return ceUnknownFunction;
+    const Row* row = FindRow(name);
+    if (!row)
+        return ceUnknownFunction;
+    const Argument argument{argumentText, argumentValue};
+    return std::visit(Evaluate{argument, value, textResult}, row->compute);
 }
 
-bool IsFunctionName(std::string_view)
+bool IsFunctionName(std::string_view name)
 {
-    return false;
+    return FindRow(name) != nullptr;
 }
 
 } // namespace MathExpression
