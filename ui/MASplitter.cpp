@@ -66,17 +66,36 @@ void TMASplitter::leaveEvent(QEvent* e)
     emit OnMouseLeave(this);
 }
 
+namespace {
+
+// The box layout that holds the widget, searched through nested layouts.
+QBoxLayout* boxHolding(QLayout* layout, QWidget* widget)
+{
+    if (!layout)
+        return nullptr;
+    auto* box = qobject_cast<QBoxLayout*>(layout);
+    if (box && box->indexOf(widget) >= 0)
+        return box;
+    for (int i = 0; i < layout->count(); ++i) {
+        if (QBoxLayout* found = boxHolding(layout->itemAt(i)->layout(), widget))
+            return found;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 QWidget* TMASplitter::findControl() const
 {
     if (fixedControl_)
         return fixedControl_;
     QWidget* parent = parentWidget();
-    auto* layout = parent ? qobject_cast<QBoxLayout*>(parent->layout()) : nullptr;
-    if (!layout)
+    auto* self = const_cast<TMASplitter*>(this);
+    QBoxLayout* box = parent ? boxHolding(parent->layout(), self) : nullptr;
+    if (!box)
         return nullptr;
-    const int index = layout->indexOf(const_cast<TMASplitter*>(this));
-    for (int i = index - 1; i >= 0; --i) {
-        if (QWidget* w = layout->itemAt(i)->widget(); w && w->isVisibleTo(parent))
+    for (int i = box->indexOf(self) - 1; i >= 0; --i) {
+        if (QWidget* w = box->itemAt(i)->widget(); w && w->isVisibleTo(parent))
             return w;
     }
     return nullptr;

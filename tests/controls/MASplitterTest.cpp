@@ -15,7 +15,8 @@ inline void PrintTo(const QString& s, std::ostream* os)
 
 namespace {
 
-// A 400-pixel row: a panel of 100 pixels, the splitter, and a pad taking the rest.
+// A 400-pixel window as the main window lays it out: a row of a panel of 100
+// pixels, the splitter and a pad taking the rest, above a bar.
 struct Row : QWidget {
     QWidget* panel;
     TMASplitter* split;
@@ -24,7 +25,14 @@ struct Row : QWidget {
 
     Row()
     {
-        auto* layout = new QHBoxLayout(this);
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        auto* layout = new QHBoxLayout;
+        column->addLayout(layout, 1);
+        auto* bar = new QWidget;
+        bar->setFixedHeight(19);
+        column->addWidget(bar);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(0);
         panel = new QWidget;
