@@ -1,0 +1,197 @@
+#include "platform/SharedBlock.h"
+
+#include <QByteArray>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+// Open-file-description locks: they belong to the descriptor, not the process,
+// so closing an unrelated descriptor of the file never drops them.
+int SetLock(int fd, short type)
+{
+    struct flock lock {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = 0;
+    lock.l_len = 0;
+    return fcntl(fd, F_OFD_SETLK, &lock);
+}
+
+bool IsBusy(int error) { return error == EAGAIN || error == EACCES; }
+
+int CloseKeepingErrno(int fd)
+{
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return -1;
+}
+
+} // namespace
+
+int OpenPrivateFolder(const QString& path)
+{
+    const QByteArray name = path.toLocal8Bit();
+    const int fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat st {};
+    if (fstat(fd, &st) != 0)
+        return CloseKeepingErrno(fd);
+    if (st.st_uid != geteuid() || (st.st_mode & 077) != 0) {
+        ::close(fd);
+        errno = EACCES;
+        return -1;
+    }
+    return fd;
+}
+
+QString SharedBlock::RuntimeFolder()
+{
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && runtime.startsWith('/'))
+        return QString::fromLocal8Bit(runtime);
+    const QString fallback = QStringLiteral("/tmp/zembocalc-%1").arg(geteuid());
+    // An existing entry is checked by Open; mkdir never follows a link.
+    ::mkdir(fallback.toLocal8Bit().constData(), 0700);
+    return fallback;
+}
+
+SharedBlock::~SharedBlock() { Close(); }
+
+int SharedBlock::Open(const QString& folder)
+{
+    Close();
+    const int dir = OpenPrivateFolder(folder);
+    if (dir < 0)
+        return errno;
+    fd_ = ::openat(dir, kName, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    int error = fd_ < 0 ? errno : 0;
+    ::close(dir);
+    if (error == 0) {
+        struct stat st {};
+        if (fstat(fd_, &st) != 0)
+            error = errno;
+        else if (!S_ISREG(st.st_mode) || st.st_uid != geteuid())
+            error = EACCES;
+        else if ((st.st_mode & 07777) != 0600 && fchmod(fd_, 0600) != 0)
+            error = errno;
+    }
+    if (error == 0)
+        error = TakeHolderLock();
+    if (error != 0) {
+        Close();
+        return error;
+    }
+    folder_ = folder;
+    return 0;
+}
+
+int SharedBlock::TakeHolderLock()
+{
+    existed_ = false;
+    if (SetLock(fd_, F_WRLCK) != 0) {
+        if (!IsBusy(errno))
+            return errno;
+        // Someone holds it. Wait for a new holder that is still zeroing it to
+        // step down to the shared lock; bounded, so a stuck peer cannot hang us.
+        int tries = 0;
+        while (SetLock(fd_, F_RDLCK) != 0) {
+            if (!IsBusy(errno) || ++tries == 200)
+                return errno;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        // The others may have ended meanwhile: then this holder is alone after all.
+        existed_ = SetLock(fd_, F_WRLCK) != 0;
+        if (existed_) {
+            if (!IsBusy(errno))
+                return errno;
+            // A short file would fault on access; growing it only adds zeros.
+            struct stat st {};
+            if (fstat(fd_, &st) != 0)
+                return errno;
+            if (st.st_size < static_cast<off_t>(kSize) && ftruncate(fd_, kSize) != 0)
+                return errno;
+            return 0;
+        }
+    }
+    // Alone: a fresh, zeroed block of exactly kSize bytes.
+    if (ftruncate(fd_, 0) != 0 || ftruncate(fd_, kSize) != 0)
+        return errno;
+    if (SetLock(fd_, F_RDLCK) != 0)
+        return errno;
+    return 0;
+}
+
+int SharedBlock::Map()
+{
+    if (fd_ < 0)
+        return EBADF;
+    if (view_)
+        return 0;
+    void* view = mmap(nullptr, kSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
+    if (view == MAP_FAILED)
+        return errno;
+    view_ = static_cast<unsigned char*>(view);
+    return 0;
+}
+
+void SharedBlock::Close()
+{
+    if (view_) {
+        munmap(view_, kSize);
+        view_ = nullptr;
+    }
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+    existed_ = false;
+    folder_.clear();
+}
+
+std::uint32_t SharedBlock::InstanceId() const
+{
+    if (!view_)
+        return 0;
+    return std::atomic_ref<std::uint32_t>(*reinterpret_cast<std::uint32_t*>(view_)).load();
+}
+
+void SharedBlock::SetInstanceId(std::uint32_t id)
+{
+    if (view_)
+        std::atomic_ref<std::uint32_t>(*reinterpret_cast<std::uint32_t*>(view_)).store(id);
+}
+
+std::string SharedBlock::CommandLine() const
+{
+    if (!view_)
+        return {};
+    // Another process may write meanwhile: copy once, then look for the NUL.
+    char text[kCommandLineMax];
+    std::memcpy(text, view_ + kCommandLineOffset, sizeof text);
+    const void* end = std::memchr(text, 0, sizeof text);
+    return std::string(text, end ? static_cast<const char*>(end) - text : sizeof text);
+}
+
+void SharedBlock::SetCommandLine(std::string_view text)
+{
+    if (!view_)
+        return;
+    const std::size_t length = std::min(text.size(), kCommandLineMax);
+    std::memcpy(view_ + kCommandLineOffset, text.data(), length);
+    view_[kCommandLineOffset + length] = 0;
+}
+
+} // namespace platform

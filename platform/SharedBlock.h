@@ -1,0 +1,69 @@
+#pragma once
+// The block that running instances share: a 1028-byte file "zemboCalc" in the
+// user's runtime folder, mapped shared. Offset 0 holds the id of the instance that
+// registered last, offset 4 the command line of the last start that handed over.
+//
+// Each holder keeps a shared lock on the file; a new holder that gets the
+// exclusive lock is alone (every earlier holder has ended or crashed) and zeroes
+// the block, so a dead instance never makes it look alive.
+#include <QString>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+class SharedBlock {
+public:
+    static constexpr std::size_t kSize = 1028;
+    static constexpr std::size_t kCommandLineOffset = 4;
+    static constexpr std::size_t kCommandLineMax = 1022;
+    static constexpr const char* kName = "zemboCalc";
+
+    SharedBlock() = default;
+    ~SharedBlock();
+    SharedBlock(const SharedBlock&) = delete;
+    SharedBlock& operator=(const SharedBlock&) = delete;
+
+    // $XDG_RUNTIME_DIR when set, otherwise "/tmp/zembocalc-<uid>" (created 0700).
+    static QString RuntimeFolder();
+
+    // Opens or creates the block file in `folder` and takes the holder's lock.
+    // The folder must be a real directory (no symbolic link) owned by this user
+    // that nobody else can enter; the file is never followed through a link and
+    // is kept at mode 0600. Returns 0 or the errno of the failing call.
+    int Open(const QString& folder);
+    // Maps the opened block. Returns 0 or errno.
+    int Map();
+    // Unmaps and closes; the lock goes with the descriptor.
+    void Close();
+
+    bool IsOpen() const { return fd_ >= 0; }
+    bool IsMapped() const { return view_ != nullptr; }
+    // Another live process held the block when it was opened.
+    bool ExistedAlready() const { return existed_; }
+    const QString& Folder() const { return folder_; }
+
+    std::uint32_t InstanceId() const;
+    void SetInstanceId(std::uint32_t id);
+    // At most kCommandLineMax bytes, up to the first NUL.
+    std::string CommandLine() const;
+    // Stores the text cut to kCommandLineMax bytes, followed by a NUL.
+    void SetCommandLine(std::string_view text);
+
+private:
+    int TakeHolderLock();
+
+    int fd_ = -1;
+    unsigned char* view_ = nullptr;
+    bool existed_ = false;
+    QString folder_;
+};
+
+// Opens `path` as a folder that only this user can enter: no symbolic link,
+// owned by the effective user, no access for group or others. Returns the
+// descriptor, or -1 with errno set (EACCES when it is not the user's own).
+int OpenPrivateFolder(const QString& path);
+
+} // namespace platform

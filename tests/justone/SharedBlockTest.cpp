@@ -1,0 +1,215 @@
+#include "platform/SharedBlock.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cerrno>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using platform::SharedBlock;
+
+namespace {
+
+class SharedBlockTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(base.isValid());
+        folder = base.filePath("run");
+        ASSERT_EQ(mkdir(folder.toLocal8Bit().constData(), 0700), 0);
+    }
+    QString blockPath() const { return folder + "/zemboCalc"; }
+    QByteArray fileBytes() const
+    {
+        QFile file(blockPath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QTemporaryDir base;
+    QString folder;
+};
+
+mode_t ModeOf(const QString& path)
+{
+    struct stat st {};
+    lstat(path.toLocal8Bit().constData(), &st);
+    return st.st_mode;
+}
+
+TEST_F(SharedBlockTest, FirstHolderCreatesZeroedBlockOthersShareIt)
+{
+    SharedBlock first;
+    ASSERT_EQ(first.Open(folder), 0);
+    ASSERT_EQ(first.Map(), 0);
+    EXPECT_FALSE(first.ExistedAlready());
+    EXPECT_EQ(fileBytes(), QByteArray(SharedBlock::kSize, '\0'));
+    EXPECT_EQ(ModeOf(blockPath()) & 07777, 0600u);
+
+    first.SetInstanceId(4242);
+    SharedBlock second;
+    ASSERT_EQ(second.Open(folder), 0);
+    ASSERT_EQ(second.Map(), 0);
+    EXPECT_TRUE(second.ExistedAlready());
+    EXPECT_EQ(second.InstanceId(), 4242u);
+    second.SetCommandLine("calc --x");
+    EXPECT_EQ(first.CommandLine(), "calc --x");
+
+    // The first holder leaving does not end the block while the second holds it.
+    first.Close();
+    SharedBlock third;
+    ASSERT_EQ(third.Open(folder), 0);
+    ASSERT_EQ(third.Map(), 0);
+    EXPECT_TRUE(third.ExistedAlready());
+    EXPECT_EQ(third.InstanceId(), 4242u);
+}
+
+TEST_F(SharedBlockTest, BlockLeftByEndedHoldersStartsAfresh)
+{
+    {
+        SharedBlock old;
+        ASSERT_EQ(old.Open(folder), 0);
+        ASSERT_EQ(old.Map(), 0);
+        old.SetInstanceId(777);
+        old.SetCommandLine("old");
+    }
+    // A crashed holder may also leave a file of any length behind.
+    QFile file(blockPath());
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    file.write(QByteArray(5000, 'x'));
+    file.close();
+
+    SharedBlock fresh;
+    ASSERT_EQ(fresh.Open(folder), 0);
+    ASSERT_EQ(fresh.Map(), 0);
+    EXPECT_FALSE(fresh.ExistedAlready());
+    EXPECT_EQ(fresh.InstanceId(), 0u);
+    EXPECT_EQ(fileBytes(), QByteArray(SharedBlock::kSize, '\0'));
+}
+
+TEST_F(SharedBlockTest, ShortFileOfLiveBlockIsGrownNotFaulted)
+{
+    SharedBlock holder;
+    ASSERT_EQ(holder.Open(folder), 0);
+    ASSERT_EQ(truncate(blockPath().toLocal8Bit().constData(), 10), 0);
+
+    SharedBlock joiner;
+    ASSERT_EQ(joiner.Open(folder), 0);
+    ASSERT_EQ(joiner.Map(), 0);
+    EXPECT_TRUE(joiner.ExistedAlready());
+    EXPECT_EQ(joiner.CommandLine(), "");
+    EXPECT_EQ(fileBytes().size(), qsizetype(SharedBlock::kSize));
+}
+
+TEST_F(SharedBlockTest, CommandLineIsCutTo1022Bytes)
+{
+    SharedBlock block;
+    ASSERT_EQ(block.Open(folder), 0);
+    ASSERT_EQ(block.Map(), 0);
+    for (std::size_t length : {0u, 1u, 1021u, 1022u, 1023u, 5000u}) {
+        SCOPED_TRACE(length);
+        std::string text(length, 'a');
+        for (std::size_t i = 0; i < length; ++i)
+            text[i] = char('a' + i % 26);
+        block.SetCommandLine(text);
+        const std::size_t kept = std::min<std::size_t>(length, 1022);
+        EXPECT_EQ(block.CommandLine(), text.substr(0, kept));
+        EXPECT_EQ(fileBytes().at(qsizetype(4 + kept)), '\0');
+    }
+    // Without a NUL in the block, the text still ends at its last byte.
+    QFile file(blockPath());
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    file.seek(4);
+    file.write(QByteArray(1024, 'z'));
+    file.close();
+    EXPECT_EQ(block.CommandLine(), std::string(1022, 'z'));
+}
+
+TEST_F(SharedBlockTest, OnlyTheUsersOwnFolderAndFileAreUsed)
+{
+    const QByteArray other = base.filePath("elsewhere").toLocal8Bit();
+    QFile(other).open(QIODevice::WriteOnly);
+    struct Case {
+        const char* name;
+        std::function<QString()> prepare; // returns the folder to open
+        int error;
+    };
+    const std::vector<Case> cases = {
+        {"missing folder", [&] { return base.filePath("none"); }, ENOENT},
+        {"folder is a file", [&] { return QString::fromLocal8Bit(other); }, ENOTDIR},
+        {"folder is a link",
+         [&] {
+             const QString link = base.filePath("link");
+             symlink(folder.toLocal8Bit().constData(), link.toLocal8Bit().constData());
+             return link;
+         },
+         ENOTDIR},
+        {"others may enter",
+         [&] {
+             const QString open = base.filePath("open");
+             mkdir(open.toLocal8Bit().constData(), 0755);
+             chmod(open.toLocal8Bit().constData(), 0755);
+             return open;
+         },
+         EACCES},
+        {"block is a link",
+         [&] {
+             symlink(other.constData(), blockPath().toLocal8Bit().constData());
+             return folder;
+         },
+         ELOOP},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SharedBlock block;
+        EXPECT_EQ(block.Open(c.prepare()), c.error);
+        EXPECT_FALSE(block.IsOpen());
+    }
+    EXPECT_EQ(QFile(other).size(), 0) << "a link was followed";
+}
+
+TEST_F(SharedBlockTest, ForeignOwnedFolderIsRefused)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to give a folder to another user";
+    ASSERT_EQ(chown(folder.toLocal8Bit().constData(), 65534, 65534), 0);
+    SharedBlock block;
+    EXPECT_EQ(block.Open(folder), EACCES);
+}
+
+TEST_F(SharedBlockTest, LooseModeOfOwnBlockIsTightened)
+{
+    QFile file(blockPath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    chmod(blockPath().toLocal8Bit().constData(), 0666);
+    SharedBlock block;
+    ASSERT_EQ(block.Open(folder), 0);
+    EXPECT_EQ(ModeOf(blockPath()) & 07777, 0600u);
+}
+
+TEST(SharedBlockFolder, FallbackIsPrivateFolderInTmp)
+{
+    const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
+    const bool had = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR");
+    qunsetenv("XDG_RUNTIME_DIR");
+    const QString folder = SharedBlock::RuntimeFolder();
+    qputenv("XDG_RUNTIME_DIR", "relative/path");
+    const QString forRelative = SharedBlock::RuntimeFolder();
+    if (had)
+        qputenv("XDG_RUNTIME_DIR", saved);
+    else
+        qunsetenv("XDG_RUNTIME_DIR");
+
+    EXPECT_EQ(folder, QString("/tmp/zembocalc-%1").arg(geteuid()));
+    EXPECT_EQ(forRelative, folder);
+    const int fd = platform::OpenPrivateFolder(folder);
+    EXPECT_GE(fd, 0);
+    if (fd >= 0)
+        close(fd);
+}
+
+} // namespace
