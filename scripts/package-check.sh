@@ -1,0 +1,144 @@
+#!/usr/bin/env bash
+# Builds the Debian package from a built tree, installs it, checks what it installed,
+# runs both programs as an ordinary user and removes the package again.
+# Runs as root (it installs a package and creates a user); needs no standard input.
+# Usage: scripts/package-check.sh [BUILD_DIR]   (default: build)
+set -euo pipefail
+src=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "${1:-$src/build}" && pwd)
+display=14
+user=zembocalc-check
+. "$src/tests/package/window-session.sh"
+
+fail() { echo "package-check: FAIL: $*" >&2; exit 1; }
+step() { echo "-- $*"; }
+# It installs the package and creates a user: as root, like install-deps.sh through sudo.
+[[ $(id -u) -eq 0 ]] || exec sudo "$src/scripts/package-check.sh" "$build"
+exec </dev/null
+export DEBIAN_FRONTEND=noninteractive
+export LC_ALL=C.UTF-8
+
+work=$(mktemp -d /tmp/zembocalc-package.XXXXXX)
+chmod 0755 "$work"
+installed_here=0
+user_made=0
+cleanup() {
+  ws_stop
+  if [[ $installed_here -eq 1 ]] && dpkg-query -W -f='${Status}' zembocalc 2>/dev/null | grep -q ' installed'; then
+    apt-get remove -y -qq zembocalc >/dev/null 2>&1 || true
+  fi
+  [[ $user_made -eq 1 ]] && userdel -r "$user" >/dev/null 2>&1 || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+step "building the package"
+rm -f "$build"/zembocalc_*.deb
+(cd "$build" && cpack -G DEB) >"$work/cpack.log" 2>&1 || { cat "$work/cpack.log"; fail "cpack -G DEB"; }
+debs=("$build"/zembocalc_*.deb)
+[[ ${#debs[@]} -eq 1 && -f "${debs[0]}" ]] || fail "expected one zembocalc_*.deb in $build"
+# apt reads a local package as its own unprivileged user: give it a copy it can read.
+deb="$work/$(basename "${debs[0]}")"
+cp "${debs[0]}" "$deb"
+chmod 0644 "$deb"
+version=$(dpkg-deb -f "$deb" Version)
+echo "$(basename "$deb"): $(stat -c %s "$deb") bytes, installed size $(dpkg-deb -f "$deb" Installed-Size) KiB"
+
+step "dependencies are those of the binaries"
+# Every library a shipped binary needs, by the Debian package that holds it; the package's
+# Depends must name exactly these.
+dpkg-deb -x "$deb" "$work/root"
+needed=$(find "$work/root" -type f -perm -u+x -exec sh -c 'file -b "$1" | grep -q ^ELF' _ {} \; -print |
+  xargs -r objdump -p | awk '/NEEDED/ {print $2}' | sort -u)
+[[ -n "$needed" ]] || fail "no shared libraries found in the package's binaries"
+# With /usr merged, dpkg knows a library by one of its two paths only.
+owner() { dpkg -S "$1" 2>/dev/null | head -n 1 | cut -d: -f1 | grep .; }
+from_libs=$(for lib in $needed; do
+  path=$(ldconfig -p | awk -v l="$lib" '$1 == l && /x86-64|x86_64/ {print $NF; exit}')
+  [[ -n "$path" ]] || { echo "?$lib"; continue; }
+  owner "$path" || owner "$(readlink -f "$path")" || echo "?$lib"
+done | sort -u)
+depends=$(dpkg-deb -f "$deb" Depends | tr ',' '\n' | sed 's/([^)]*)//g; s/|.*//; s/ //g' | grep -v '^$' | sort -u)
+if [[ "$from_libs" != "$depends" ]]; then
+  echo "libraries' packages: $(echo $from_libs)"
+  echo "Depends:             $(echo $depends)"
+  fail "Depends differs from the packages of the linked libraries"
+fi
+echo "Depends: $(dpkg-deb -f "$deb" Depends)"
+# A search path into the build tree would follow the binaries to every machine.
+if objdump -p "$work/root/usr/bin/zembocalc" "$work/root/usr/bin/zembocalc-eval" | grep -E 'RPATH|RUNPATH'; then
+  fail "an installed binary keeps a library search path"
+fi
+
+step "installing"
+if dpkg-query -W -f='${Status}' zembocalc 2>/dev/null | grep -q ' installed'; then
+  apt-get remove -y -qq zembocalc >/dev/null
+fi
+installed_here=1
+apt-get install -y -qq --no-install-recommends "$deb" >"$work/apt.log" 2>&1 || { cat "$work/apt.log"; fail "apt-get install"; }
+id=com.zemboware.zembocalc
+for f in /usr/bin/zembocalc /usr/bin/zembocalc-eval /usr/share/applications/$id.desktop \
+         /usr/share/icons/hicolor/scalable/apps/$id.svg /usr/share/metainfo/$id.metainfo.xml \
+         /usr/share/man/man1/zembocalc.1.gz /usr/share/man/man1/zembocalc-eval.1.gz; do
+  [[ -f "$work/root$f" ]] || fail "the package does not ship $f"
+done
+for page in zembocalc zembocalc-eval; do
+  faults=$(man --warnings -l "$work/root/usr/share/man/man1/$page.1.gz" 2>&1 >/dev/null || echo "man failed")
+  [[ -z "$faults" ]] || fail "manual page $page: $faults"
+done
+dpkg -L zembocalc | while read -r f; do [[ -f "$f" ]] && echo "$f"; done | sort >"$work/files"
+dpkg -L zembocalc | while read -r f; do [[ -e "$f" ]] || echo "$f"; done >"$work/missing"
+[[ ! -s "$work/missing" ]] || fail "listed but not installed: $(cat "$work/missing")"
+cat "$work/files"
+
+step "desktop entry and metainfo"
+desktop-file-validate /usr/share/applications/$id.desktop || fail "desktop-file-validate"
+# --no-net: the check must not depend on the web addresses being reachable from here.
+appstreamcli validate --no-net /usr/share/metainfo/$id.metainfo.xml || fail "appstreamcli validate"
+grep -q "<release version=\"$version\"" /usr/share/metainfo/$id.metainfo.xml ||
+  fail "the metainfo names another release than $version"
+
+step "the installed evaluator"
+out=$(/usr/bin/zembocalc-eval 2+3) || fail "zembocalc-eval 2+3 failed"
+[[ "$out" == "5" ]] || fail "zembocalc-eval 2+3 printed '$out'"
+out=$(/usr/bin/zembocalc-eval --version) || fail "zembocalc-eval --version failed"
+[[ "$out" == *"zemboCalc"*"$version"* ]] || fail "zembocalc-eval --version printed '$out', package is $version"
+echo "2+3 -> 5; --version: $out"
+
+step "the installed window, run by an ordinary user"
+if ! id "$user" >/dev/null 2>&1; then
+  useradd -m -s /bin/sh "$user"
+  user_made=1
+fi
+home=$(getent passwd "$user" | cut -d: -f6)
+rm -rf "$home/.config/zembocalc"
+runtime="$work/runtime"
+install -d -m 0700 -o "$user" "$runtime"
+ws_start_display "$display"
+runuser -u "$user" -- env -i HOME="$home" USER="$user" LOGNAME="$user" PATH=/usr/bin:/bin \
+  DISPLAY="$DISPLAY" XDG_RUNTIME_DIR="$runtime" LANG=C.UTF-8 zembocalc >"$work/window.log" 2>&1 &
+app=$!
+ws_pids+=("$app")
+wid=$(ws_wait_window "zemboCalc") || { cat "$work/window.log"; fail "no zemboCalc window appeared"; }
+xprop -id "$wid" _NET_WM_ICON | head -c 200 | grep -q '_NET_WM_ICON(CARDINAL) =' || fail "the window has no icon"
+ws_type_line "$wid" "2+3"
+rc=0
+ws_close_window "$wid" "$app" || rc=$?
+[[ $rc -eq 0 ]] || { cat "$work/window.log"; fail "the window did not close cleanly (status $rc)"; }
+for f in zembocalc.ini zembocalc.wrk; do
+  [[ -s "$home/.config/zembocalc/$f" ]] || fail "$f is not in $home/.config/zembocalc/"
+  [[ $(stat -c %U "$home/.config/zembocalc/$f") == "$user" ]] || fail "$f does not belong to $user"
+  [[ ! -e "/usr/bin/$f" ]] || fail "/usr/bin/$f was written"
+done
+grep -q '2+3' "$home/.config/zembocalc/zembocalc.wrk" || fail "the workspace lacks the typed line"
+ls -l "$home/.config/zembocalc/"
+
+step "removing"
+apt-get remove -y -qq zembocalc >/dev/null 2>&1 || fail "apt-get remove"
+installed_here=0
+status=$(dpkg-query -W -f='${Status}' zembocalc 2>/dev/null || true)
+[[ "$status" != *" installed" ]] || fail "zembocalc is still installed"
+while read -r f; do
+  [[ ! -e "$f" ]] || fail "$f is left after removal"
+done <"$work/files"
+echo "package-check: all passed"

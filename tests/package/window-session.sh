@@ -1,0 +1,73 @@
+# Sourced by the scripts that start the real window: an X display of our own with a
+# window manager, and the steps a user takes to find, type into and close the window.
+# Every process started here is remembered by its id and ended by that id only.
+
+ws_pids=()
+
+ws_stop() {
+  local pid
+  for pid in "${ws_pids[@]}"; do
+    kill "$pid" 2>/dev/null || true
+  done
+  for pid in "${ws_pids[@]}"; do
+    wait "$pid" 2>/dev/null || true
+  done
+  ws_pids=()
+}
+
+# ws_start_display NUMBER: Xvfb on :NUMBER with openbox, which turns Alt+F4 into the
+# close request a user's window manager sends.
+ws_start_display() {
+  export DISPLAY=":$1"
+  Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  ws_pids+=($!)
+  local i
+  for ((i = 0; i < 100; i++)); do
+    xdpyinfo >/dev/null 2>&1 && break
+    kill -0 "${ws_pids[-1]}" 2>/dev/null || { echo "Xvfb could not start on $DISPLAY (in use?)" >&2; return 1; }
+    sleep 0.1
+  done
+  xdpyinfo >/dev/null 2>&1 || { echo "Xvfb on $DISPLAY does not answer" >&2; return 1; }
+  openbox >/dev/null 2>&1 &
+  ws_pids+=($!)
+  sleep 0.5
+}
+
+# ws_wait_window NAME [SECONDS]: prints the id of the first window whose title matches.
+ws_wait_window() {
+  local wid="" i
+  for ((i = 0; i < ${2:-20} * 5; i++)); do
+    wid=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true)
+    [[ -n "$wid" ]] && { echo "$wid"; return 0; }
+    sleep 0.2
+  done
+  return 1
+}
+
+# ws_type_line WINDOW TEXT: types TEXT into the focused control and presses Enter.
+ws_type_line() {
+  xdotool windowactivate --sync "$1" >/dev/null 2>&1 || xdotool windowfocus --sync "$1"
+  sleep 0.3
+  xdotool type --delay 40 "$2"
+  xdotool key Return
+  sleep 0.5
+}
+
+# ws_close_window WINDOW PID [SECONDS]: Alt+F4, then waits for the process to end and
+# returns its exit status; 124 when it did not end in time.
+ws_close_window() {
+  xdotool windowactivate --sync "$1" >/dev/null 2>&1 || true
+  xdotool key --clearmodifiers alt+F4
+  local i
+  for ((i = 0; i < ${3:-20} * 10; i++)); do
+    if ! kill -0 "$2" 2>/dev/null; then
+      local rc=0 kept=() pid
+      wait "$2" || rc=$?
+      for pid in "${ws_pids[@]}"; do [[ "$pid" == "$2" ]] || kept+=("$pid"); done
+      ws_pids=("${kept[@]}")
+      return "$rc"
+    fi
+    sleep 0.1
+  done
+  return 124
+}
