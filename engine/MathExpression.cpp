@@ -1,1 +1,592 @@
 #include "engine/MathExpression.h"
+
+#include "engine/EngineText.h"
+#include "engine/Exceptions.h"
+#include "engine/NumberText.h"
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+namespace MathExpression {
+
+using zembo::FormatFloat;
+using zembo::kMaxFloatText;
+using zembo::TextToFloat;
+using zembo::TryTextToFloat;
+
+namespace {
+
+// Every text of one bracket-free expression lives in one store; entries refer
+// to it by offset, so a long line costs no allocation per token.
+class ExprChain {
+public:
+    static constexpr std::uint32_t none = std::numeric_limits<std::uint32_t>::max();
+
+    void Reset(std::string text)
+    {
+        store_ = std::move(text);
+        entries_.clear();
+        head_ = tail_ = none;
+        count_ = 0;
+    }
+    const std::string& Store() const { return store_; }
+
+    void Push(std::size_t offset, std::size_t length)
+    {
+        entries_.push_back({std::uint32_t(offset), std::uint32_t(length), none});
+        const auto index = std::uint32_t(entries_.size() - 1);
+        if (head_ == none) head_ = index;
+        else entries_[tail_].next = index;
+        tail_ = index;
+        ++count_;
+    }
+    void PushText(std::string_view text)
+    {
+        const std::size_t offset = store_.size();
+        store_.append(text);
+        Push(offset, text.size());
+    }
+    // The last pushed entries, newest first; none where there are fewer.
+    std::uint32_t FromTail(std::size_t back) const
+    {
+        return back < entries_.size() ? std::uint32_t(entries_.size() - 1 - back) : none;
+    }
+    void PopTail()
+    {
+        entries_.pop_back();
+        --count_;
+        if (entries_.empty()) {
+            head_ = tail_ = none;
+        } else {
+            tail_ = std::uint32_t(entries_.size() - 1);
+            entries_[tail_].next = none;
+        }
+    }
+
+    std::uint32_t Head() const { return head_; }
+    std::uint32_t Next(std::uint32_t e) const { return entries_[e].next; }
+    std::size_t Count() const { return count_; }
+    std::string_view Text(std::uint32_t e) const
+    {
+        return std::string_view(store_).substr(entries_[e].offset, entries_[e].length);
+    }
+    void SetText(std::uint32_t e, std::string_view text)
+    {
+        entries_[e].offset = std::uint32_t(store_.size());
+        entries_[e].length = std::uint32_t(text.size());
+        store_.append(text);
+    }
+    void SetNumber(std::uint32_t e, Extended value)
+    {
+        char buf[kMaxFloatText];
+        SetText(e, std::string_view(buf, FormatFloat(value, buf)));
+    }
+    // Unlinks the entry after e.
+    void KillValue(std::uint32_t e)
+    {
+        const std::uint32_t dead = entries_[e].next;
+        entries_[e].next = entries_[dead].next;
+        --count_;
+    }
+    // Unlinks the operator cur and its right operand; prev takes their place.
+    void KillPV(std::uint32_t prev, std::uint32_t cur)
+    {
+        entries_[prev].next = entries_[entries_[cur].next].next;
+        count_ -= 2;
+    }
+
+private:
+    struct Entry {
+        std::uint32_t offset;
+        std::uint32_t length;
+        std::uint32_t next;
+    };
+    std::string store_;
+    std::vector<Entry> entries_;
+    std::uint32_t head_ = none;
+    std::uint32_t tail_ = none;
+    std::size_t count_ = 0;
+};
+
+enum class Cls : unsigned char { None, Word, Number, Plus, Minus, Times, Divide, Power, Factorial, Group, Unlisted };
+
+Cls ClassOf(char c)
+{
+    if (c >= 'a' && c <= 'z') return Cls::Word;
+    if ((c >= '0' && c <= '9') || c == ',') return Cls::Number;
+    switch (c) {
+    case '+': return Cls::Plus;
+    case '-': return Cls::Minus;
+    case '*': return Cls::Times;
+    case '/': return Cls::Divide;
+    case '^': return Cls::Power;
+    case '!': return Cls::Factorial;
+    case '[': return Cls::Group;
+    default: return Cls::Unlisted;
+    }
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// No name of the function table is longer.
+constexpr std::size_t kLongestName = 32;
+
+// The rewriting rounds, repeated until nothing changes, in one pass: a run of
+// signs becomes one sign ("-" for an odd count of "-"), runs of "[" and of "]"
+// become one, ":" becomes "/", and a run of k "*" becomes k/2 "^" and k%2 "*".
+void Rewrite(std::string_view in, std::string& out)
+{
+    out.clear();
+    out.reserve(in.size());
+    const std::size_t n = in.size();
+    for (std::size_t i = 0; i < n;) {
+        const char c = in[i];
+        if (c == '+' || c == '-') {
+            bool minus = false;
+            while (i < n && (in[i] == '+' || in[i] == '-')) minus ^= in[i++] == '-';
+            out += minus ? '-' : '+';
+        } else if (c == '[' || c == ']') {
+            while (i < n && in[i] == c) ++i;
+            out += c;
+        } else if (c == '*') {
+            std::size_t k = 0;
+            while (i < n && in[i] == '*') ++i, ++k;
+            out.append(k / 2, '^');
+            if (k % 2) out += '*';
+        } else if (c == ':') {
+            out += '/';
+            ++i;
+        } else {
+            // Copy the run of ordinary characters at once.
+            std::size_t j = i + 1;
+            while (j < n) {
+                const char d = in[j];
+                if (d == '+' || d == '-' || d == '[' || d == ']' || d == '*' || d == ':') break;
+                ++j;
+            }
+            out.append(in, i, j - i);
+            i = j;
+        }
+    }
+}
+
+class Evaluator {
+public:
+    CalcError DoMathCalc(std::string_view text, std::string& result);
+    CalcError DoCalc(std::string_view text, std::string& result);
+
+private:
+    void Tokenise();
+    void PushToken(std::size_t offset, std::size_t length, Cls cls);
+    CalcError SolveChain(std::string& result);
+    bool ApplyPass(int pass, std::uint32_t& cur, std::uint32_t prev, CalcError& code);
+
+    ExprChain chain_;
+    std::vector<Cls> classes_; // class of each pushed entry, for the sign rule
+    std::string rewritten_;
+    std::vector<std::string> levels_;
+};
+
+// A "+" or "-" right after "*", "/" or "^" goes with the number or group that
+// follows it: "-" negates that entry, "+" is dropped.
+void Evaluator::PushToken(std::size_t offset, std::size_t length, Cls cls)
+{
+    if (cls == Cls::Number || cls == Cls::Group) {
+        const std::uint32_t sign = chain_.FromTail(0);
+        const std::uint32_t op = chain_.FromTail(1);
+        if (op != ExprChain::none && (classes_[sign] == Cls::Plus || classes_[sign] == Cls::Minus)) {
+            const std::string_view s = chain_.Text(sign);
+            const std::string_view o = chain_.Text(op);
+            if (s.size() == 1 && o.size() == 1 && (o[0] == '*' || o[0] == '/' || o[0] == '^')) {
+                const bool minus = s[0] == '-';
+                const std::size_t signOffset = offset - 1;
+                chain_.PopTail();
+                classes_.pop_back();
+                if (!minus) {
+                    chain_.Push(offset, length);
+                } else if (cls == Cls::Number) {
+                    // The sign stands right before the digits.
+                    chain_.Push(signOffset, length + 1);
+                } else {
+                    const std::string_view g = std::string_view(chain_.Store()).substr(offset, length);
+                    std::string negated;
+                    if (!g.empty() && g[0] == '-') negated.assign(g.substr(1));
+                    else if (!g.empty() && g[0] == '+') negated = "-" + std::string(g.substr(1));
+                    else negated = "-" + std::string(g);
+                    chain_.PushText(negated);
+                }
+                classes_.push_back(cls);
+                return;
+            }
+        }
+    }
+    chain_.Push(offset, length);
+    classes_.push_back(cls);
+}
+
+void Evaluator::Tokenise()
+{
+    const std::string& s = chain_.Store();
+    const std::size_t n = s.size();
+    classes_.clear();
+    Cls cls = Cls::None;
+    bool nothingListed = true;
+    bool inGroup = false;
+    std::size_t start = 0; // token = s[start, i)
+    std::size_t zero = std::string::npos;
+    std::size_t i = 0;
+    for (; i < n; ++i) {
+        const char c = s[i];
+        if (inGroup) {
+            if (c == ']') {
+                PushToken(start, i - start, Cls::Group);
+                start = i + 1;
+                cls = Cls::None;
+                inGroup = false;
+            }
+            continue;
+        }
+        const Cls old = cls;
+        const Cls listed = ClassOf(c);
+        if (listed != Cls::Unlisted) cls = listed;
+        if ((c == '+' || c == '-') && nothingListed) {
+            if (zero == std::string::npos) {
+                // "0" for a leading sign; appended once to the store.
+                zero = chain_.Store().size();
+                chain_.PushText("0");
+                classes_.push_back(Cls::Number);
+            } else {
+                chain_.Push(zero, 1);
+                classes_.push_back(Cls::Number);
+            }
+        }
+        if (listed != Cls::Unlisted) nothingListed = false;
+        if (old == Cls::Word && cls == Cls::Number && IsDigit(c)) {
+            // A name with digits ("log10") stays one word.
+            std::size_t j = i;
+            while (j < n && IsDigit(s[j])) ++j;
+            if (j - start <= kLongestName && IsFunctionName(std::string_view(s).substr(start, j - start))) {
+                cls = Cls::Word;
+                i = j - 1;
+                continue;
+            }
+        }
+        if (cls != old && i > start) {
+            PushToken(start, i - start, old);
+            start = i;
+        }
+        if (cls == Cls::Group) {
+            inGroup = true;
+            start = i + 1;
+        }
+    }
+    if (i > start) PushToken(start, i - start, inGroup ? Cls::Group : cls);
+}
+
+bool IsOperatorText(std::string_view t, char op) { return t.size() == 1 && t[0] == op; }
+
+bool Evaluator::ApplyPass(int pass, std::uint32_t& cur, std::uint32_t prev, CalcError& code)
+{
+    const std::uint32_t next = chain_.Next(cur);
+    const std::string_view text = chain_.Text(cur);
+    if (pass == 1) {
+        if (!IsFunction(text)) return false;
+        const std::string argText(chain_.Text(next));
+        Extended argValue = 0;
+        if (IsNumber(argText) && !TryTextToFloat(argText, argValue)) argValue = 0;
+        Extended value = 0;
+        std::string textResult;
+        code = DoFuncCalc(std::string(text), argText, value, argValue, textResult);
+        chain_.KillValue(cur);
+        if (!textResult.empty()) chain_.SetText(cur, textResult);
+        else chain_.SetNumber(cur, value);
+        return true;
+    }
+    if (pass == 2) {
+        if (!IsOperatorText(chain_.Text(next), '!')) return false;
+        if (!IsNumber(text)) {
+            code = ceIncorrectNumber;
+            return false;
+        }
+        if (TextToFloat(text) < 0) {
+            code = ceExpressionError;
+            return false;
+        }
+        const Extended r = Factorial(text);
+        chain_.KillValue(cur);
+        chain_.SetNumber(cur, r);
+        return true;
+    }
+    static constexpr char ops[] = {'^', '/', '*', '-', '+'};
+    const char op = ops[pass - 3];
+    if (!IsOperatorText(text, op)) return false;
+    const std::string_view left = chain_.Text(prev);
+    const std::string_view right = chain_.Text(next);
+    if (!IsNumber(left) || !IsNumber(right)) {
+        code = ceIncorrectNumber;
+        return false;
+    }
+    const Extended a = TextToFloat(left);
+    const Extended b = TextToFloat(right);
+    Extended r;
+    switch (op) {
+    case '^':
+        if (b > 0 && b < 1 && a < 0) {
+            code = ceExpressionError;
+            return false;
+        }
+        r = Power(a, b);
+        break;
+    case '/':
+        if (b == 0) {
+            code = ceDivisionByZero;
+            return false;
+        }
+        r = a / b;
+        break;
+    case '*': r = a * b; break;
+    case '-': r = a - b; break;
+    default: r = a + b; break;
+    }
+    if (std::isinf(r)) throw zembo::EOverflow();
+    if (std::isnan(r)) throw zembo::EInvalidOp();
+    chain_.KillPV(prev, cur);
+    chain_.SetNumber(prev, r);
+    cur = prev;
+    return true;
+}
+
+CalcError Evaluator::SolveChain(std::string& result)
+{
+    CalcError code = ceNoError;
+    int pass = 1;
+    while (chain_.Count() > 1 && code == ceNoError && pass <= 7) {
+        bool reduced = false;
+        std::uint32_t cur = chain_.Head();
+        std::uint32_t prev = cur;
+        while (chain_.Next(cur) != ExprChain::none) {
+            reduced |= ApplyPass(pass, cur, prev, code);
+            prev = cur;
+            if (code != ceNoError) break;
+            if (chain_.Next(cur) != ExprChain::none) cur = chain_.Next(cur);
+        }
+        if (!reduced) ++pass;
+    }
+    result.assign(chain_.Text(chain_.Head()));
+    return code;
+}
+
+CalcError Evaluator::DoMathCalc(std::string_view text, std::string& result)
+{
+    result.clear();
+    if (text.empty()) return ceNoError;
+    Rewrite(text, rewritten_);
+    chain_.Reset(std::move(rewritten_));
+    rewritten_ = std::string();
+    Tokenise();
+    if (chain_.Count() == 0) return ceNoError;
+    return SolveChain(result);
+}
+
+// Replaces each round-bracket group, innermost first, by "[" its value "]".
+// One buffer per open level instead of one call per level: deep nesting is fine.
+CalcError Evaluator::DoCalc(std::string_view text, std::string& result)
+{
+    std::size_t depth = 0;
+    if (levels_.empty()) levels_.emplace_back();
+    levels_[0].clear();
+    std::string value;
+    const std::size_t n = text.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const char c = text[i];
+        if (c == '(') {
+            std::size_t close;
+            if (BaseArgumentGroup(text, i, close)) {
+                std::string& cur = levels_[depth];
+                cur += '[';
+                cur.append(text, i + 1, close - i - 1);
+                cur += ']';
+                i = close;
+                continue;
+            }
+            ++depth;
+            if (levels_.size() <= depth) levels_.emplace_back();
+            levels_[depth].clear();
+        } else if (c == ')') {
+            if (depth == 0) continue; // unbalanced; TestBrackets keeps this out
+            const CalcError code = DoMathCalc(levels_[depth], value);
+            --depth;
+            if (code != ceNoError) {
+                result = value;
+                return code;
+            }
+            std::string& cur = levels_[depth];
+            cur += '[';
+            cur += value;
+            cur += ']';
+        } else {
+            std::size_t j = i + 1;
+            while (j < n && text[j] != '(' && text[j] != ')') ++j;
+            levels_[depth].append(text, i, j - i);
+            i = j - 1;
+        }
+    }
+    result.swap(levels_[0]);
+    return ceNoError;
+}
+
+// Letters of the 8-bit code page (Latin-1) to lower case.
+void LowerCase(std::string& s)
+{
+    for (char& ch : s) {
+        const auto u = static_cast<unsigned char>(ch);
+        if ((u >= 'A' && u <= 'Z') || (u >= 0xC0 && u <= 0xDE && u != 0xD7)) ch = char(u + 0x20);
+    }
+}
+
+void RemoveSpaces(std::string& s)
+{
+    std::size_t w = 0;
+    for (const char c : s)
+        if (c != ' ') s[w++] = c;
+    s.resize(w);
+}
+
+} // namespace
+
+CalcError CalcExpression(std::string_view input, std::string& answer)
+{
+    std::string text(input);
+    ParseForVariables(text);
+    answer.clear();
+    if (text.empty()) return ceEmptyExpression;
+    if (!TestBrackets(text)) return ceBrackets;
+    RemoveSpaces(text);
+    if (text.empty()) return ceEmptyExpression;
+    LowerCase(text);
+
+    Evaluator eval;
+    // A letter, "=" and a rest: the rest is a whole expression whose number is stored.
+    const bool assignment = text.size() > 2 && text[0] >= 'a' && text[0] <= 'z' && text[1] == '=';
+    const std::string_view expr = assignment ? std::string_view(text).substr(2) : std::string_view(text);
+
+    std::string groups;
+    CalcError code = eval.DoCalc(expr, groups);
+    if (code != ceNoError) {
+        answer = std::move(groups);
+        return code;
+    }
+    code = eval.DoMathCalc(groups, answer);
+    if (!assignment || code != ceNoError) return code;
+    Extended value;
+    if (!IsNumber(answer) || !TryTextToFloat(answer, value)) return ceFunctionError;
+    return AssignVariable(text, value);
+}
+
+std::string CalcErrorToStr(int code)
+{
+    static const char* const texts[] = {
+        "<!> no error",
+        "<!> could not parse brackets",
+        "<!> empty expression",
+        "<!> unknown function",
+        "<!> error while evaluating function",
+        "<!> division by zero",
+        "<!> error while evaluating expression",
+        "<!> incorrect number",
+        "<ok> assigned variable",
+    };
+    if (code < 0 || code > 8) return "Unknown error";
+    return texts[code];
+}
+
+bool TestBrackets(std::string_view text)
+{
+    // Deleting "()" until none is left empties exactly the balanced sequences.
+    std::size_t depth = 0;
+    for (const char c : text) {
+        if (c == '(') ++depth;
+        else if (c == ')') {
+            if (depth == 0) return false;
+            --depth;
+        }
+    }
+    return depth == 0;
+}
+
+bool IsNumber(std::string_view text)
+{
+    if (text.empty()) return false;
+    const char c = text[0];
+    if (!(c == '+' || c == ',' || c == '-' || c == '.' || IsDigit(c))) return false;
+    if ((c == '+' || c == '-') && text.size() > 1 && IsDigit(text[1])) return true;
+    if (text.find("..") != std::string_view::npos) return false;
+    const std::size_t first = text.find('.');
+    if (first == std::string_view::npos) return true;
+    const std::size_t second = text.find('.', first + 1);
+    return second != first + 2;
+}
+
+bool IsFunction(std::string_view text)
+{
+    if (text.empty()) return false;
+    const char c = text[0];
+    return c == '$' || c == '=' || (c >= 'a' && c <= 'z');
+}
+
+// The factorial of the count, the value truncated toward zero.
+Extended Factorial(std::string_view text)
+{
+    // 1754! is the largest factorial within the extended range.
+    constexpr long double largest = 1754;
+    const Extended v = std::trunc(TextToFloat(text));
+    if (v < 0) throw zembo::EInvalidOp();
+    if (v > largest) throw zembo::EOverflow();
+    const int n = int(v);
+    Extended r = 1;
+    for (int k = 2; k <= n; ++k) r *= k;
+    return r;
+}
+
+Extended Power(Extended base, Extended exponent)
+{
+    if (exponent == 0) return 1;
+    if (base == 0 && exponent > 0) return 0;
+    if (exponent == std::trunc(exponent) && std::fabs(exponent) <= 2147483647.0L) {
+        const bool negative = exponent < 0;
+        auto n = static_cast<std::uint32_t>(std::fabs(exponent));
+        Extended result = 1;
+        Extended square = base;
+        bool overflow = false;
+        while (n) {
+            if (n & 1) {
+                result *= square;
+                if (std::isinf(result)) overflow = true;
+            }
+            n >>= 1;
+            if (n) {
+                square *= square;
+                if (std::isinf(square)) overflow = true;
+            }
+            if (overflow) break;
+        }
+        if (!negative) {
+            if (overflow) throw zembo::EOverflow();
+            return result;
+        }
+        if (base == 0) throw zembo::EZeroDivide();
+        // Beyond the range the reciprocal is below the smallest normal value.
+        if (overflow) return 0;
+        return 1 / result;
+    }
+    if (base < 0) throw zembo::EInvalidOp();
+    if (base == 0) throw zembo::EZeroDivide();
+    const Extended r = std::exp(exponent * std::log(base));
+    if (std::isinf(r)) throw zembo::EOverflow();
+    if (std::isnan(r)) throw zembo::EInvalidOp();
+    return r;
+}
+
+} // namespace MathExpression

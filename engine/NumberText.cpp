@@ -1,1 +1,486 @@
 #include "engine/NumberText.h"
+
+#include "engine/Exceptions.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <locale.h>
+
+namespace zembo {
+
+char DecimalSeparator = '.';
+
+namespace {
+
+using u128 = unsigned __int128;
+
+constexpr std::uint64_t kPow10[20] = {
+    1ull,
+    10ull,
+    100ull,
+    1000ull,
+    10000ull,
+    100000ull,
+    1000000ull,
+    10000000ull,
+    100000000ull,
+    1000000000ull,
+    10000000000ull,
+    100000000000ull,
+    1000000000000ull,
+    10000000000000ull,
+    100000000000000ull,
+    1000000000000000ull,
+    10000000000000000ull,
+    100000000000000000ull,
+    1000000000000000000ull,
+    10000000000000000000ull,
+};
+
+// 5^k for k <= 27 fits in 63 bits, so 10^k = 5^k * 2^k is exact in extended.
+constexpr int kMaxExactPow10 = 27;
+
+constexpr std::uint64_t Pow5(int k)
+{
+    std::uint64_t r = 1;
+    for (int i = 0; i < k; ++i) r *= 5;
+    return r;
+}
+
+struct Pow5Table {
+    std::uint64_t v[kMaxExactPow10 + 1];
+    constexpr Pow5Table() : v()
+    {
+        for (int k = 0; k <= kMaxExactPow10; ++k) v[k] = Pow5(k);
+    }
+};
+constexpr Pow5Table kPow5;
+
+struct Pow10LTable {
+    long double v[kMaxExactPow10 + 1];
+    constexpr Pow10LTable() : v()
+    {
+        long double p = 1;
+        for (int k = 0; k <= kMaxExactPow10; ++k) {
+            v[k] = p;
+            p *= 10;
+        }
+    }
+};
+constexpr Pow10LTable kPow10L;
+
+u128 Pow10U128(int k)
+{
+    u128 r = 1;
+    for (int i = 0; i < k; ++i) r *= 10;
+    return r;
+}
+
+// The raw fields of an 80-bit extended value.
+struct ExtendedBits {
+    std::uint64_t mantissa; // explicit integer bit on top for normal values
+    int exponent;           // value = mantissa * 2^exponent
+};
+
+ExtendedBits Split(long double v)
+{
+    unsigned char raw[sizeof(long double)];
+    std::memcpy(raw, &v, sizeof raw);
+    ExtendedBits b;
+    std::memcpy(&b.mantissa, raw, 8);
+    std::uint16_t se;
+    std::memcpy(&se, raw + 8, 2);
+    b.exponent = int(se & 0x7fff) - 16383 - 63;
+    return b;
+}
+
+// Where the exact value stands between two neighbouring integers.
+enum class Rest { Zero, BelowHalf, Half, AboveHalf };
+
+// 18 significant digits of a positive normal value: value ~ digits * 10^exp10,
+// 10^17 <= digits < 10^18, rounded to nearest (ties to even).
+struct Digits18 {
+    std::uint64_t digits;
+    int exp10;
+};
+
+Digits18 RoundDigits(std::uint64_t floor, Rest rest, int exp10)
+{
+    // Too many digits: drop the last one into the rest.
+    while (floor >= kPow10[18]) {
+        unsigned d = unsigned(floor % 10);
+        floor /= 10;
+        ++exp10;
+        if (d > 5 || (d == 5 && rest != Rest::Zero)) rest = Rest::AboveHalf;
+        else if (d == 5) rest = Rest::Half;
+        else if (d > 0 || rest != Rest::Zero) rest = Rest::BelowHalf;
+        else rest = Rest::Zero;
+    }
+    if (rest == Rest::AboveHalf || (rest == Rest::Half && (floor & 1))) ++floor;
+    if (floor == kPow10[18]) {
+        floor = kPow10[17];
+        ++exp10;
+    }
+    return {floor, exp10};
+}
+
+Rest RestOf(u128 remainder, u128 half)
+{
+    if (remainder == 0) return Rest::Zero;
+    if (remainder < half) return Rest::BelowHalf;
+    if (remainder == half) return Rest::Half;
+    return Rest::AboveHalf;
+}
+
+// Exact integer arithmetic for the magnitudes that occur in practice
+// (about 1E-10 to 1.7E38); false when the value lies outside.
+bool FastDigits18(long double v, Digits18& out)
+{
+    const ExtendedBits b = Split(v);
+    const int binExp = b.exponent + 63; // v in [2^binExp, 2^(binExp+1))
+    // floor(binExp * log10(2)); may be one too low, which RoundDigits absorbs.
+    const int e10 = int(std::floor(binExp * 0.30102999566398119521L));
+    const int k = 17 - e10; // scale so that v * 10^k has 18 or 19 digits
+    if (k >= 0) {
+        if (k > kMaxExactPow10) return false;
+        const u128 p = u128(b.mantissa) * kPow5.v[k];
+        const int s = b.exponent + k; // v * 10^k = p * 2^s
+        if (s >= 0) {
+            if (s > 63) return false;
+            out = RoundDigits(std::uint64_t(p << s), Rest::Zero, -k);
+            return true;
+        }
+        const int sh = -s;
+        if (sh > 127) return false;
+        const u128 q = p >> sh;
+        const u128 r = p & ((u128(1) << sh) - 1);
+        if (q >= u128(kPow10[19])) return false;
+        out = RoundDigits(std::uint64_t(q), RestOf(r, u128(1) << (sh - 1)), -k);
+        return true;
+    }
+    // Values of 10^18 and more: the integer part, divided by 10^j.
+    const int j = -k;
+    if (b.exponent > 63) return false;
+    u128 intPart;
+    bool fraction = false;
+    if (b.exponent >= 0) {
+        intPart = u128(b.mantissa) << b.exponent;
+    } else {
+        intPart = b.mantissa >> -b.exponent;
+        fraction = (b.mantissa & ((std::uint64_t(1) << -b.exponent) - 1)) != 0;
+    }
+    const u128 p10 = Pow10U128(j);
+    const u128 q = intPart / p10;
+    const u128 r = intPart % p10;
+    Rest rest = RestOf(r, p10 / 2);
+    if (rest == Rest::Half && fraction) rest = Rest::AboveHalf;
+    if (rest == Rest::Zero && fraction) rest = Rest::BelowHalf;
+    if (q >= u128(kPow10[19])) return false;
+    out = RoundDigits(std::uint64_t(q), rest, j);
+    return true;
+}
+
+Digits18 SlowDigits18(long double v)
+{
+    // Exact decimal expansion of the library, independent of the locale.
+    char buf[64];
+    auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 17);
+    *res.ptr = '\0';
+    std::uint64_t digits = 0;
+    const char* p = buf;
+    for (; *p && *p != 'e'; ++p)
+        if (*p >= '0' && *p <= '9') digits = digits * 10 + unsigned(*p - '0');
+    const int exp = std::atoi(p + 1);
+    return {digits, exp - 17};
+}
+
+} // namespace
+
+std::size_t FormatFloat(Extended value, char* out)
+{
+    char* p = out;
+    if (std::isnan(value)) {
+        std::memcpy(p, "NAN", 3);
+        return 3;
+    }
+    if (std::isinf(value)) {
+        if (value < 0) *p++ = '-';
+        std::memcpy(p, "INF", 3);
+        return std::size_t(p - out) + 3;
+    }
+    const bool negative = std::signbit(value);
+    const long double magnitude = std::fabs(value);
+    if (magnitude < LDBL_MIN) {
+        *p = '0';
+        return 1;
+    }
+
+    Digits18 d18;
+    if (!FastDigits18(magnitude, d18)) d18 = SlowDigits18(magnitude);
+
+    // From 18 to 15 digits: only the 16th digit decides, a 5 rounds away from zero.
+    std::uint64_t digits = d18.digits / 1000;
+    int exp10 = d18.exp10 + 3;
+    if ((d18.digits % 1000) >= 500) ++digits;
+    if (digits == kPow10[15]) {
+        digits = kPow10[14];
+        ++exp10;
+    }
+    int count = 15;
+    while (digits % 10 == 0) {
+        digits /= 10;
+        ++exp10;
+        --count;
+    }
+    char text[16];
+    for (int i = count - 1; i >= 0; --i) {
+        text[i] = char('0' + digits % 10);
+        digits /= 10;
+    }
+    // value = 0.d1d2... * 10^e
+    const int e = exp10 + count;
+
+    if (negative) *p++ = '-';
+    if (e >= -3 && e <= 15) {
+        if (e > 0) {
+            for (int i = 0; i < e; ++i) *p++ = i < count ? text[i] : '0';
+            if (count > e) {
+                *p++ = DecimalSeparator;
+                for (int i = e; i < count; ++i) *p++ = text[i];
+            }
+        } else {
+            *p++ = '0';
+            *p++ = DecimalSeparator;
+            for (int i = 0; i < -e; ++i) *p++ = '0';
+            for (int i = 0; i < count; ++i) *p++ = text[i];
+        }
+    } else {
+        *p++ = text[0];
+        if (count > 1) {
+            *p++ = DecimalSeparator;
+            for (int i = 1; i < count; ++i) *p++ = text[i];
+        }
+        *p++ = 'E';
+        int x = e - 1;
+        if (x < 0) {
+            *p++ = '-';
+            x = -x;
+        }
+        char buf[8];
+        int k = 0;
+        do {
+            buf[k++] = char('0' + x % 10);
+            x /= 10;
+        } while (x);
+        while (k) *p++ = buf[--k];
+    }
+    return std::size_t(p - out);
+}
+
+std::string FloatToText(Extended value)
+{
+    char buf[kMaxFloatText];
+    return std::string(buf, FormatFloat(value, buf));
+}
+
+namespace {
+
+locale_t CLocale()
+{
+    static locale_t loc = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+    return loc;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Exact conversion of the rare long or far-out numbers: the significant digits
+// in normalised form, handed to the C library in the C locale.
+bool SlowConvert(bool negative, std::string_view digits, std::int64_t exp10, long double& value)
+{
+    // value = 0.digits * 10^(exp10 + digits.size())
+    std::int64_t x = exp10 + std::int64_t(digits.size());
+    if (x > 100000) return false;
+    if (x < -100000) {
+        value = negative ? -0.0L : 0.0L;
+        return true;
+    }
+    std::string text;
+    text.reserve(digits.size() + 32);
+    if (negative) text += '-';
+    text += "0.";
+    text.append(digits);
+    text += 'e';
+    text += std::to_string(x);
+    char* end = nullptr;
+    const long double r = strtold_l(text.c_str(), &end, CLocale());
+    if (std::isinf(r)) return false;
+    value = r;
+    return true;
+}
+
+} // namespace
+
+bool TryTextToFloat(std::string_view text, Extended& value) noexcept
+{
+    std::size_t i = 0;
+    const std::size_t n = text.size();
+    while (i < n && text[i] == ' ') ++i;
+    bool negative = false;
+    if (i < n && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+
+    // Significant digits (leading zeros skipped); the first 19 go into mantissa.
+    std::uint64_t mantissa = 0;
+    int taken = 0;
+    bool droppedNonZero = false;
+    std::int64_t exp10 = 0; // value = mantissa * 10^exp10 (+ dropped digits)
+    bool anyDigitOrPoint = false;
+    const std::size_t sigStart = i; // for the slow path
+    std::size_t pointPos = std::string_view::npos;
+    std::size_t digitsEnd = i;
+
+    auto addDigit = [&](char c, bool afterPoint) {
+        const unsigned d = unsigned(c - '0');
+        if (taken == 0 && d == 0) {
+            if (afterPoint) --exp10;
+            return;
+        }
+        if (taken < 19) {
+            mantissa = mantissa * 10 + d;
+            ++taken;
+            if (afterPoint) --exp10;
+        } else {
+            if (d) droppedNonZero = true;
+            if (!afterPoint) ++exp10;
+        }
+    };
+
+    while (i < n && IsDigit(text[i])) {
+        addDigit(text[i++], false);
+        anyDigitOrPoint = true;
+    }
+    if (i < n && text[i] == DecimalSeparator) {
+        pointPos = i++;
+        anyDigitOrPoint = true;
+        while (i < n && IsDigit(text[i])) addDigit(text[i++], true);
+    }
+    digitsEnd = i;
+    if (!anyDigitOrPoint) return false;
+
+    std::int64_t exponent = 0;
+    if (i < n && (text[i] == 'E' || text[i] == 'e')) {
+        ++i;
+        bool expNegative = false;
+        if (i < n && (text[i] == '+' || text[i] == '-')) expNegative = text[i++] == '-';
+        while (i < n && IsDigit(text[i])) {
+            // Saturate: far beyond the extended range either way.
+            if (exponent < 1000000000) exponent = exponent * 10 + (text[i] - '0');
+            ++i;
+        }
+        if (expNegative) exponent = -exponent;
+    }
+    while (i < n && text[i] == ' ') ++i;
+    if (i != n) return false;
+
+    if (mantissa == 0) {
+        value = negative ? -0.0L : 0.0L;
+        return true;
+    }
+    const std::int64_t e = exp10 + exponent;
+    if (!droppedNonZero) {
+        std::uint64_t m = mantissa;
+        std::int64_t x = e;
+        // Move surplus powers of ten into the mantissa while it stays exact.
+        while (x > kMaxExactPow10 && m <= UINT64_MAX / 10) {
+            m *= 10;
+            --x;
+        }
+        if (x >= -kMaxExactPow10 && x <= kMaxExactPow10) {
+            // One correctly rounded operation on exact operands.
+            long double r = static_cast<long double>(m);
+            r = x >= 0 ? r * kPow10L.v[x] : r / kPow10L.v[-x];
+            if (std::isinf(r)) return false;
+            value = negative ? -r : r;
+            return true;
+        }
+    }
+
+    // Collect the significant digits without the point and leading zeros.
+    std::string digits;
+    std::int64_t fracCount = 0;
+    for (std::size_t k = sigStart; k < digitsEnd; ++k) {
+        if (k == pointPos) continue;
+        if (pointPos != std::string_view::npos && k > pointPos) ++fracCount;
+        if (digits.empty() && text[k] == '0') continue;
+        digits += text[k];
+    }
+    std::size_t trailing = digits.size();
+    while (trailing > 0 && digits[trailing - 1] == '0') --trailing;
+    const std::int64_t shift = std::int64_t(digits.size() - trailing);
+    digits.resize(trailing);
+    long double r;
+    if (!SlowConvert(negative, digits, exponent - fracCount + shift, r)) return false;
+    value = r;
+    return true;
+}
+
+Extended TextToFloat(std::string_view text)
+{
+    Extended value;
+    if (!TryTextToFloat(text, value))
+        throw EConvertError("'" + std::string(text) + "' is not a valid floating point value");
+    return value;
+}
+
+bool TryTextToInt(std::string_view text, int& value) noexcept
+{
+    std::size_t i = 0;
+    const std::size_t n = text.size();
+    while (i < n && text[i] == ' ') ++i;
+    bool negative = false;
+    if (i < n && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    int base = 10;
+    if (i < n && text[i] == '$') {
+        base = 16;
+        ++i;
+    } else if (i + 1 < n && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
+        base = 16;
+        i += 2;
+    }
+    if (i == n) return false;
+    std::uint64_t acc = 0;
+    for (; i < n; ++i) {
+        const char c = text[i];
+        unsigned d;
+        if (IsDigit(c)) d = unsigned(c - '0');
+        else if (base == 16 && c >= 'a' && c <= 'f') d = unsigned(c - 'a' + 10);
+        else if (base == 16 && c >= 'A' && c <= 'F') d = unsigned(c - 'A' + 10);
+        else return false;
+        acc = acc * unsigned(base) + d;
+        if (acc > 0xffffffffull) return false;
+    }
+    std::int64_t v;
+    if (base == 16) {
+        // Hexadecimal covers the 32 bits: $FFFFFFFF is -1.
+        v = std::int32_t(std::uint32_t(acc));
+        if (negative) v = -v;
+        if (v < INT32_MIN || v > INT32_MAX) return false;
+    } else {
+        v = negative ? -std::int64_t(acc) : std::int64_t(acc);
+        if (v < INT32_MIN || v > INT32_MAX) return false;
+    }
+    value = int(v);
+    return true;
+}
+
+int TextToInt(std::string_view text)
+{
+    int value;
+    if (!TryTextToInt(text, value))
+        throw EConvertError("'" + std::string(text) + "' is not a valid integer value");
+    return value;
+}
+
+} // namespace zembo

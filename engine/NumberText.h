@@ -1,6 +1,7 @@
 #pragma once
 // Conversions between extended values and text, independent of the C locale.
 #include <cfloat>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,9 @@ extern char DecimalSeparator;
 // Number to text: 15 significant digits, fixed notation for 1E-4 <= |v| < 1E15,
 // otherwise scientific ("1.5E20", "1E-5"); DecimalSeparator as the point.
 std::string FloatToText(Extended value);
+// The same into a buffer of at least kMaxFloatText bytes; returns the length.
+inline constexpr int kMaxFloatText = 32;
+std::size_t FormatFloat(Extended value, char* out);
 
 // Text to number: optional blanks, sign, digits, DecimalSeparator, exponent.
 // Throws EConvertError "'%s' is not a valid floating point value".

@@ -1,0 +1,42 @@
+#include "engine/AnswerText.h"
+
+#include "engine/NumberText.h"
+
+namespace zembo {
+
+namespace {
+
+// Start of a trailing exponent ("E", optional sign, at least one digit) after
+// position from, or npos.
+std::size_t ExponentStart(const std::string& s, std::size_t from)
+{
+    const std::size_t e = s.find_first_of("Ee", from);
+    if (e == std::string::npos) return e;
+    std::size_t i = e + 1;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    if (i == s.size()) return std::string::npos;
+    for (std::size_t k = i; k < s.size(); ++k)
+        if (s[k] < '0' || s[k] > '9') return std::string::npos;
+    return e;
+}
+
+} // namespace
+
+std::string FormatAnswer(std::string answer, int decimalPlaces)
+{
+    if (DecimalSeparator != '.')
+        for (char& c : answer)
+            if (c == '.') c = DecimalSeparator;
+    const std::size_t point = answer.find(DecimalSeparator);
+    if (point == std::string::npos) return answer;
+    const std::size_t keep = point + 1 + std::size_t(decimalPlaces < 0 ? 0 : decimalPlaces);
+    const std::size_t exponent = ExponentStart(answer, point + 1);
+    if (exponent == std::string::npos) {
+        if (answer.size() > keep) answer.resize(keep);
+        return answer;
+    }
+    if (exponent <= keep) return answer;
+    return answer.substr(0, keep) + answer.substr(exponent);
+}
+
+} // namespace zembo

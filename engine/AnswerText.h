@@ -1,0 +1,13 @@
+#pragma once
+// The answer as the pad and the command-line evaluator show it.
+#include <string>
+
+namespace zembo {
+
+// Replaces every "." by DecimalSeparator and cuts the answer to decimalPlaces
+// digits behind the first separator, without rounding. An exponent ("E" or "e",
+// an optional sign and digits up to the end) stays behind the cut mantissa.
+// A negative count is taken as 0.
+std::string FormatAnswer(std::string answer, int decimalPlaces);
+
+} // namespace zembo

@@ -1,0 +1,15 @@
+#pragma once
+// Text rules shared by the variable substitution and the evaluator.
+#include <cstddef>
+#include <string_view>
+
+namespace MathExpression {
+
+// True when text[open] is the "(" of an argument that a base-conversion function
+// (hexdec, bindec, ...) reads as a text: the name stands right before it, the group
+// holds only letters, digits and blanks. close receives the position of its ")".
+// Blanks are skipped, letters compared in either case, so the raw line and the
+// lowered line without blanks give the same answer.
+bool BaseArgumentGroup(std::string_view text, std::size_t open, std::size_t& close);
+
+} // namespace MathExpression
