@@ -41,7 +41,8 @@ if(TARGET zembocalc)
   find_package(Qt6 6.4 REQUIRED COMPONENTS Svg GLOBAL)
   # The window icon is the installed SVG, built into the executable.
   qt_add_resources(zembocalc zembo_icon PREFIX /icons BASE ${_pkg_src} FILES ${_pkg_src}/zembocalc.svg)
-  target_sources(zembocalc PRIVATE ${_pkg_src}/AppIcon.cpp ${_pkg_src}/AppIcon.h)
+  target_sources(zembocalc PRIVATE ${_pkg_src}/AppIdentity.cpp ${_pkg_src}/AppIdentity.h)
+  target_compile_definitions(zembocalc PRIVATE ZEMBO_APP_ID="${ZEMBO_APP_ID}")
   target_link_libraries(zembocalc PRIVATE Qt6::Svg)
 
   install(TARGETS zembocalc RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

@@ -119,7 +119,7 @@ runuser -u "$user" -- env -i HOME="$home" USER="$user" LOGNAME="$user" PATH=/usr
   DISPLAY="$DISPLAY" XDG_RUNTIME_DIR="$runtime" LANG=C.UTF-8 zembocalc >"$work/window.log" 2>&1 &
 app=$!
 ws_pids+=("$app")
-wid=$(ws_wait_window "zemboCalc") || { cat "$work/window.log"; fail "no zemboCalc window appeared"; }
+wid=$(ws_wait_window "^zemboCalc - zemboWare$") || { cat "$work/window.log"; fail "no zemboCalc window appeared"; }
 xprop -id "$wid" _NET_WM_ICON | head -c 200 | grep -q '_NET_WM_ICON(CARDINAL) =' || fail "the window has no icon"
 ws_type_line "$wid" "2+3"
 rc=0

@@ -20,7 +20,7 @@ ws_start_display "$3"
 "$work/tree/zembocalc" &
 app=$!
 ws_pids+=("$app")
-wid=$(ws_wait_window "zemboCalc") || { echo "FAIL: no zemboCalc window appeared"; exit 1; }
+wid=$(ws_wait_window "^zemboCalc - zemboWare$") || { echo "FAIL: no zemboCalc window appeared"; exit 1; }
 ws_type_line "$wid" "2+3"
 rc=0
 ws_close_window "$wid" "$app" || rc=$?

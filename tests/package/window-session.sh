@@ -28,12 +28,18 @@ ws_start_display() {
     sleep 0.1
   done
   xdpyinfo >/dev/null 2>&1 || { echo "Xvfb on $DISPLAY does not answer" >&2; return 1; }
-  openbox >/dev/null 2>&1 &
+  openbox --sm-disable >/dev/null 2>&1 &
   ws_pids+=($!)
-  sleep 0.5
+  # openbox manages the screen once it has set its supporting-window property.
+  for ((i = 0; i < 100; i++)); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    sleep 0.1
+  done
+  echo "openbox did not start on $DISPLAY" >&2
+  return 1
 }
 
-# ws_wait_window NAME [SECONDS]: prints the id of the first window whose title matches.
+# ws_wait_window REGEX [SECONDS]: prints the id of the first visible window whose title matches.
 ws_wait_window() {
   local wid="" i
   for ((i = 0; i < ${2:-20} * 5; i++)); do

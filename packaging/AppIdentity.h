@@ -1,0 +1,5 @@
+#pragma once
+
+// Gives the application the icon and desktop entry it is installed with, so that the
+// window manager, the task bar and the dock show the program's own icon.
+void ApplyDesktopIdentity();
