@@ -1,0 +1,249 @@
+#include "platform/Profile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLockFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+using namespace platform;
+
+namespace {
+
+struct ReadCase {
+    const char* name;
+    QByteArray file;
+    const char* section;
+    const char* key;
+    bool found;
+    const char* value;
+};
+
+TEST(ProfileRead, OddButLegalFiles)
+{
+    const ReadCase cases[] = {
+        {"case-insensitive", "[PAD]\nColor=FF00FF\n", "pad", "COLOR", true, "FF00FF"},
+        {"blanks trimmed", "  [  pad  ]  \n \t color  =   FF00FF \t \n", "pad", "color", true, "FF00FF"},
+        {"quotes removed", "[pad]\nfont=\"  Verdana  \"\n", "pad", "font", true, "  Verdana  "},
+        {"font text keeps quotes", "[pad]\nfont=\"Verdana\", 10, [Bold], [clWhite]\n", "pad", "font", true,
+         "\"Verdana\", 10, [Bold], [clWhite]"},
+        {"one quote kept", "[pad]\nk=\"abc\n", "pad", "k", true, "\"abc"},
+        {"empty quotes", "[pad]\nk=\"\"\n", "pad", "k", true, ""},
+        {"empty value", "[pad]\nk=\n", "pad", "k", true, ""},
+        {"equals in value", "[pad]\nk=a=b\n", "pad", "k", true, "a=b"},
+        {"first duplicate key", "[pad]\nk=1\nK=2\n", "pad", "k", true, "1"},
+        {"first duplicate section", "[pad]\na=1\n[other]\nk=3\n[pad]\nk=2\n", "pad", "k", false, ""},
+        {"semicolon comment", "[pad]\n;k=1\nk=2\n", "pad", "k", true, "2"},
+        {"hash comment", "[pad]\n  # k=1\n", "pad", "k", false, ""},
+        {"CRLF", "[pad]\r\nk=1\r\nj=2\r\n", "pad", "j", true, "2"},
+        {"mixed endings", "[pad]\r\nk=1\nj=2\r\n", "pad", "k", true, "1"},
+        {"BOM skipped", "\xEF\xBB\xBF[pad]\nk=1\n", "pad", "k", true, "1"},
+        {"no final line end", "[pad]\nk=1", "pad", "k", true, "1"},
+        {"key before any section", "k=1\n[pad]\n", "pad", "k", false, ""},
+        {"other section", "[pad]\nk=1\n[vars]\n", "vars", "k", false, ""},
+        {"line without equals", "[pad]\nk\nk=5\n", "pad", "k", true, "5"},
+        {"unclosed header is no section", "[pad\nk=1\n", "pad", "k", false, ""},
+        {"text after header", "[pad] ; note\nk=1\n", "pad", "k", true, "1"},
+        {"UTF-8 value", "[pad]\nfont=\"Caf\xC3\xA9\"\n", "pad", "font", true, "Caf\u00e9"},
+        {"Latin-1 file", "[pad]\nfont=Caf\xE9\n", "pad", "font", true, "Caf\u00e9"},
+        {"empty file", "", "pad", "k", false, ""},
+        {"NUL bytes", QByteArray("[pad]\nx=\0\nk=1\n", 14), "pad", "k", true, "1"},
+    };
+    for (const ReadCase& c : cases) {
+        bool found = false;
+        const QString value = ProfileTextValue(c.file, c.section, c.key, &found);
+        EXPECT_EQ(found, c.found) << c.name;
+        EXPECT_EQ(value, QString::fromUtf8(c.value)) << c.name;
+    }
+}
+
+TEST(ProfileRead, LongValueIsCutTo2047Characters)
+{
+    const QByteArray file = "[pad]\nk=" + QByteArray(5000, 'x') + "\n";
+    EXPECT_EQ(ProfileTextValue(file, "pad", "k").size(), 2047);
+}
+
+TEST(ProfileRead, KeysOfASection)
+{
+    const QByteArray file = "[vars]\nA=1\n;B=2\nc=3\na=4\n[pad]\nD=5\n";
+    EXPECT_EQ(ProfileTextKeys(file, "VARS"), (QStringList{"A", "c"}));
+    EXPECT_TRUE(ProfileTextSectionExists(file, "Pad"));
+    EXPECT_FALSE(ProfileTextSectionExists(file, "form"));
+}
+
+struct WriteCase {
+    const char* name;
+    QByteArray before;
+    const char* section;
+    const char* key;
+    const char* value;
+    QByteArray after;
+};
+
+TEST(ProfileWrite, ChangesOneLineAndKeepsTheRest)
+{
+    const WriteCase cases[] = {
+        {"new file", "", "pad", "k", "1", "[pad]\nk=1\n"},
+        {"replace in place", "; mine\r\n[ PAD ]\r\n  K = old  \r\nj=2\r\n", "pad", "k", "new",
+         "; mine\r\n[ PAD ]\r\nk=new\r\nj=2\r\n"},
+        {"replace keeps missing final end", "[pad]\nk=1", "pad", "k", "2", "[pad]\nk=2"},
+        {"first duplicate replaced", "[pad]\nk=1\nk=2\n", "pad", "k", "3", "[pad]\nk=3\nk=2\n"},
+        {"added after the section's last key", "[pad]\na=1\n; c\n\n[vars]\nA=1\n", "pad", "b", "2",
+         "[pad]\na=1\nb=2\n; c\n\n[vars]\nA=1\n"},
+        {"added to an empty section", "[pad]\n\n[vars]\n", "pad", "b", "2", "[pad]\nb=2\n\n[vars]\n"},
+        {"added at the end without final line end", "[pad]\na=1", "pad", "b", "2", "[pad]\na=1\nb=2\n"},
+        {"new section", "[pad]\na=1\n", "form", "top", "5", "[pad]\na=1\n\n[form]\ntop=5\n"},
+        {"new section after blank line", "[pad]\na=1\n\n", "form", "top", "5", "[pad]\na=1\n\n[form]\ntop=5\n"},
+        {"new section, CRLF file", "[pad]\r\na=1", "form", "top", "5", "[pad]\r\na=1\r\n\r\n[form]\r\ntop=5\r\n"},
+        {"BOM kept", "\xEF\xBB\xBF[pad]\nk=1\n", "pad", "k", "2", "\xEF\xBB\xBF[pad]\nk=2\n"},
+        {"line breaks in a value stay on one line", "", "pad", "k", "a\r\n[x]\nb=1", "[pad]\nk=a  [x] b=1\n"},
+        {"Latin-1 file stays Latin-1", "[pad]\nk=\xE9\n", "pad", "j", "\u00e8", "[pad]\nk=\xE9\nj=\xE8\n"},
+        {"UTF-8 value", "", "pad", "font", "\u00e9", "[pad]\nfont=\xC3\xA9\n"},
+    };
+    for (const WriteCase& c : cases) {
+        const QByteArray after = ProfileTextWrite(c.before, c.section, c.key, QString::fromUtf8(c.value));
+        EXPECT_EQ(after, c.after) << c.name;
+        if (!QString::fromUtf8(c.value).contains(u'\n')) {
+            EXPECT_EQ(ProfileTextValue(after, c.section, c.key), QString::fromUtf8(c.value)) << c.name;
+        }
+    }
+}
+
+TEST(ProfileWrite, DeleteRemovesEveryLineOfTheKeyInItsSection)
+{
+    const QByteArray file = "[vars]\r\nA=1\r\n; keep\r\na=2\r\nB=3\r\n[pad]\r\nA=4\r\n";
+    EXPECT_EQ(ProfileTextDelete(file, "VARS", "a"), "[vars]\r\n; keep\r\nB=3\r\n[pad]\r\nA=4\r\n");
+    EXPECT_EQ(ProfileTextDelete(file, "form", "a"), file);
+}
+
+TEST(ProfileWrite, EraseSectionRemovesEveryCopy)
+{
+    const QByteArray file = "[vars]\nA=1\n\n[pad]\nk=1\n[VARS]\nB=2";
+    EXPECT_EQ(ProfileTextEraseSection(file, "vars"), "[pad]\nk=1\n");
+}
+
+class ProfileFile : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString path() const { return dir.filePath("zembocalc.ini"); }
+    QByteArray contents() const
+    {
+        QFile f(path());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    void put(const QByteArray& bytes) const
+    {
+        QFile f(path());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+};
+
+TEST_F(ProfileFile, WritesReachTheFileAtOnce)
+{
+    IniFile ini(path());
+    EXPECT_EQ(ini.ReadString("pad", "color", "FFFFFF"), "FFFFFF");
+    ini.WriteString("pad", "color", "00FF00");
+    ini.WriteInteger("form", "top", -12);
+    ini.WriteBool("display", "alwaysontop", true);
+    EXPECT_EQ(contents(), "[pad]\ncolor=00FF00\n\n[form]\ntop=-12\n\n[display]\nalwaysontop=1\n");
+    EXPECT_EQ(IniFile(path()).ReadString("PAD", "Color", ""), "00FF00");
+    EXPECT_TRUE(ini.ValueExists("form", "top"));
+    ini.DeleteKey("form", "top");
+    EXPECT_FALSE(ini.ValueExists("form", "top"));
+    ini.EraseSection("display");
+    EXPECT_EQ(contents(), "[pad]\ncolor=00FF00\n\n[form]\n\n");
+    EXPECT_FALSE(QFile::exists(path() + ".lock"));
+}
+
+TEST_F(ProfileFile, IntegersAndBooleans)
+{
+    struct Case {
+        const char* text;
+        int value;
+    };
+    const Case cases[] = {
+        {"12", 12},         {"-5", -5},          {"+7", 7},           {"0x1F", 31},  {"0X1f", 31},
+        {"$1F", 31},        {"0xFFFFFFFF", -1},  {"2147483647", 2147483647},        {"2147483648", 99},
+        {"-2147483648", -2147483647 - 1},        {"abc", 99},         {"", 99},      {"12abc", 99},
+        {"1 2", 99},        {"0x", 99},          {"--1", 99},         {"1.5", 99},   {"0x100000000", 99},
+    };
+    for (const Case& c : cases) {
+        put(QByteArray("[d]\nk=") + c.text + "\n");
+        EXPECT_EQ(IniFile(path()).ReadInteger("d", "k", 99), c.value) << c.text;
+    }
+    const std::pair<const char*, bool> bools[] = {{"0", false}, {"1", true}, {"-3", true}, {"x", true}};
+    for (const auto& [text, value] : bools) {
+        put(QByteArray("[d]\nk=") + text + "\n");
+        EXPECT_EQ(IniFile(path()).ReadBool("d", "k", true), value) << text;
+    }
+    EXPECT_FALSE(IniFile(path()).ReadBool("d", "missing", false));
+}
+
+TEST_F(ProfileFile, ReplacementKeepsPermissions)
+{
+    put("[pad]\nk=1\n");
+    ASSERT_TRUE(QFile::setPermissions(path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    const QFile::Permissions before = QFile::permissions(path());
+    ASSERT_TRUE(WriteProfileString(path(), "pad", "k", "2"));
+    EXPECT_EQ(QFile::permissions(path()), before);
+    EXPECT_EQ(contents(), "[pad]\nk=2\n");
+    // No temporary file is left behind.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"zembocalc.ini"});
+}
+
+TEST_F(ProfileFile, UnreadableFileIsNeverReplaced)
+{
+    ASSERT_TRUE(QDir().mkdir(path()));
+    QString reason;
+    EXPECT_FALSE(WriteProfileString(path(), "pad", "k", "1", &reason));
+    EXPECT_FALSE(reason.isEmpty());
+    EXPECT_TRUE(QFileInfo(path()).isDir());
+}
+
+TEST_F(ProfileFile, FailedWriteThrowsWithThePath)
+{
+    const QString missing = dir.filePath("no/such/folder/zembocalc.ini");
+    try {
+        IniFile(missing).WriteInteger("form", "top", 1);
+        FAIL() << "no exception";
+    } catch (const EIniFileException& e) {
+        EXPECT_EQ(e.Message(), ("Unable to write to " + missing).toStdString());
+        EXPECT_FALSE(e.Reason().isEmpty());
+    }
+}
+
+TEST_F(ProfileFile, WriteWaitsForAnotherHolderOfTheLock)
+{
+    put("[pad]\nk=1\n");
+    QLockFile other(path() + ".lock");
+    ASSERT_TRUE(other.tryLock(0));
+    std::thread release([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_EQ(contents(), "[pad]\nk=1\n"); // nothing written while held
+        other.unlock();
+    });
+    EXPECT_TRUE(WriteProfileString(path(), "pad", "k", "2"));
+    release.join();
+    EXPECT_EQ(contents(), "[pad]\nk=2\n");
+}
+
+TEST_F(ProfileFile, ThroughASymlinkTheLinkStays)
+{
+    const QString target = dir.filePath("real.ini");
+    {
+        QFile f(target);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[pad]\nk=1\n");
+    }
+    ASSERT_TRUE(QFile::link(target, path()));
+    ASSERT_TRUE(WriteProfileString(path(), "pad", "k", "2"));
+    EXPECT_TRUE(QFileInfo(path()).isSymLink());
+    EXPECT_EQ(GetProfileString(target, "pad", "k", ""), "2");
+}
+
+} // namespace
