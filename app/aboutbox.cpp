@@ -1,0 +1,139 @@
+#include "app/aboutbox.h"
+
+#include "platform/HandlerGuard.h"
+#include "zemboVersion.h"
+
+#include <QDesktopServices>
+#include <QFrame>
+#include <QMouseEvent>
+#include <QShowEvent>
+#include <QUrl>
+
+namespace {
+
+QFont dialogFont(int points, bool bold = false)
+{
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPointSize(points);
+    font.setBold(bold);
+    return font;
+}
+
+constexpr char kThanks[] =
+    "Thanks forc checking out zemboCalc.  Please visit the website,\n"
+    "check out the forums, and let me know how I can make it better. \n"
+    " Enjoy!";
+
+} // namespace
+
+TLinkLabel::TLinkLabel(const QString& text, QWidget* parent) : QLabel(text, parent)
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSize(8);
+    font.setBold(true);
+    font.setUnderline(true);
+    setFont(font);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::WindowText, QColor(0x80, 0x00, 0x80));
+    setPalette(palette);
+    setCursor(Qt::PointingHandCursor);
+}
+
+void TLinkLabel::mousePressEvent(QMouseEvent* event)
+{
+    pressed_ = event->button() == Qt::LeftButton;
+}
+
+void TLinkLabel::mouseReleaseEvent(QMouseEvent* event)
+{
+    const bool click = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    pressed_ = false;
+    if (click) emit clicked();
+}
+
+TAboutDialog::TAboutDialog(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                          Qt::WindowStaysOnTopHint)
+{
+    setObjectName(QStringLiteral("AboutDialog"));
+    setWindowTitle(QStringLiteral(ZEMBO_PRODUCT_NAME " " ZEMBO_VERSION));
+    setModal(false);
+    setFont(dialogFont(8));
+    setFixedSize(443, 113);
+
+    Panel1 = new QFrame(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setGeometry(8, 8, 425, 97);
+    Panel1->setFrameShape(QFrame::Panel);
+    Panel1->setFrameShadow(QFrame::Raised);
+    Panel1->setAutoFillBackground(true);
+    QPalette panelPalette = Panel1->palette();
+    panelPalette.setColor(QPalette::Window, panelPalette.color(QPalette::Midlight));
+    Panel1->setPalette(panelPalette);
+
+    Label5 = new QLabel(QString::fromLatin1(kThanks), Panel1);
+    Label5->setObjectName(QStringLiteral("Label5"));
+    Label5->setFont(dialogFont(10));
+    Label5->setGeometry(28, 12, 370, 48);
+    Label5->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    Label4 = new QLabel(QStringLiteral("Visit:"), Panel1);
+    Label4->setObjectName(QStringLiteral("Label4"));
+    Label4->setFont(dialogFont(8, true));
+    Label4->setGeometry(8, 72, 29, 13);
+
+    struct Link {
+        TLinkLabel*& label;
+        const char* name;
+        const char* caption;
+        QRect bounds;
+        void (TAboutDialog::*click)(QObject*);
+    };
+    const Link links[] = {
+        {Label1, "Label1", "zemboWare website", QRect(40, 72, 106, 14), &TAboutDialog::Label1Click},
+        {Label3, "Label3", "zemboWare Forum", QRect(172, 72, 97, 14), &TAboutDialog::Label3Click},
+        {Label2, "Label2", "zemboCalc Online Help", QRect(296, 72, 118, 14), &TAboutDialog::Label2Click},
+    };
+    for (const Link& link : links) {
+        link.label = new TLinkLabel(QString::fromLatin1(link.caption), Panel1);
+        link.label->setObjectName(QString::fromLatin1(link.name));
+        link.label->setGeometry(link.bounds);
+        TLinkLabel* label = link.label;
+        auto click = link.click;
+        connect(label, &TLinkLabel::clicked, this,
+                [this, label, click] { platform::RunGuarded(this, [&] { (this->*click)(label); }); });
+    }
+}
+
+void TAboutDialog::showEvent(QShowEvent* event)
+{
+    // Centred over the main window the first time; afterwards where the user left it.
+    if (!placed_ && !event->spontaneous() && parentWidget()) {
+        placed_ = true;
+        QRect frame = frameGeometry();
+        frame.moveCenter(parentWidget()->window()->frameGeometry().center());
+        move(frame.topLeft());
+    }
+    QDialog::showEvent(event);
+}
+
+void TAboutDialog::openLink(const char* pathAndQuery)
+{
+    // The outcome is not examined: without a browser nothing happens and the dialog stays.
+    QDesktopServices::openUrl(QUrl(QString::fromLatin1(webSiteRoot) + QString::fromLatin1(pathAndQuery)));
+}
+
+void TAboutDialog::Label1Click(QObject*)
+{
+    openLink("/index.php?page=zemboCalc&from=prog");
+}
+
+void TAboutDialog::Label2Click(QObject*)
+{
+    openLink("/index.php?page=zembocalc_help&from=prog");
+}
+
+void TAboutDialog::Label3Click(QObject*)
+{
+    openLink("/index.php?page=forum&from=prog");
+}

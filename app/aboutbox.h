@@ -1,0 +1,50 @@
+#pragma once
+// The about dialog: a thank-you text and three links into the maker's web site.
+// Created once, hidden, and shown modeless above every window when asked for.
+#include <QDialog>
+#include <QLabel>
+
+class QFrame;
+
+// The root of the maker's web site, scheme and host; the links append their paths.
+inline constexpr char webSiteRoot[] = "https://www.zemboware.com";
+
+// A text that opens something when clicked: the pointer turns into a hand over it.
+class TLinkLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit TLinkLabel(const QString& text, QWidget* parent = nullptr);
+signals:
+    void clicked();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    bool pressed_ = false;
+};
+
+class TAboutDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit TAboutDialog(QWidget* parent = nullptr);
+
+    QFrame* Panel1 = nullptr;
+    QLabel* Label5 = nullptr;
+    QLabel* Label4 = nullptr;
+    TLinkLabel* Label1 = nullptr;
+    TLinkLabel* Label3 = nullptr;
+    TLinkLabel* Label2 = nullptr;
+
+    void Label1Click(QObject* Sender);
+    void Label2Click(QObject* Sender);
+    void Label3Click(QObject* Sender);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void openLink(const char* pathAndQuery);
+    bool placed_ = false;
+};

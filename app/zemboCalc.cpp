@@ -1,0 +1,41 @@
+// The program entry: the fixed order in which the calculator starts, runs and ends.
+#include "app/aboutbox.h"
+#include "platform/HandlerGuard.h"
+#include "platform/LocaleSeparator.h"
+#include "ui/zemboCalcMain.h"
+#include "zemboVersion.h"
+
+#include <QApplication>
+
+#include <exception>
+
+namespace {
+
+int run(QApplication& app)
+{
+    // Modules initialise: the single-instance guard runs here, before any window
+    // exists, and may end the process after handing over to a running instance.
+
+    // The application object is initialised.
+    platform::ApplyLocaleDecimalSeparator();
+
+    TForm1 Form1;
+    TAboutDialog AboutDialog(&Form1);
+    Form1.AboutDialog = &AboutDialog;
+
+    Form1.show();
+    return app.exec();
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral(ZEMBO_PRODUCT_NAME));
+    QApplication::setApplicationVersion(QStringLiteral(ZEMBO_VERSION));
+    // A failure before the message loop ends the process with exit code 1.
+    int exitCode = 1;
+    platform::RunGuarded(nullptr, [&] { exitCode = run(app); });
+    return exitCode;
+}

@@ -1,0 +1,22 @@
+#pragma once
+// 32-bit colour values as the settings store them (low byte red, then green, then
+// blue) and their Qt form.
+#include <QColor>
+
+#include <cstdint>
+
+namespace platform {
+
+using ColorRef = std::uint32_t;
+
+inline QColor ToQColor(ColorRef c)
+{
+    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+}
+
+inline ColorRef FromQColor(const QColor& c)
+{
+    return ColorRef(c.red()) | ColorRef(c.green()) << 8 | ColorRef(c.blue()) << 16;
+}
+
+} // namespace platform

@@ -1,0 +1,39 @@
+#pragma once
+// Every event handler and slot runs its body through RunGuarded: an exception that
+// leaves the body is shown in a modal error box with its message, the rest of the
+// handler is skipped and the event loop goes on. No C++ exception crosses a Qt frame.
+#include <QString>
+
+#include <exception>
+#include <utility>
+
+class QWidget;
+
+namespace platform {
+
+// The modal error box; its parent is the window the failing handler belongs to.
+void ShowErrorBox(QWidget* parent, const QString& message);
+
+// Returns true when the body ran to its end.
+template <class Body>
+bool RunGuarded(QWidget* parent, Body&& body) noexcept
+{
+    QString message;
+    try {
+        std::forward<Body>(body)();
+        return true;
+    } catch (const std::exception& e) {
+        // Exception texts are 8-bit, as the engine produces them.
+        message = QString::fromLatin1(e.what());
+    } catch (...) {
+        message = QStringLiteral("Unknown error");
+    }
+    try {
+        ShowErrorBox(parent, message);
+    } catch (...) {
+        // Nothing more can be reported when even the box fails.
+    }
+    return false;
+}
+
+} // namespace platform

@@ -1,0 +1,70 @@
+#pragma once
+// The pad control: a QTextEdit of plain paragraphs without wrapping, with the
+// rich-edit operations the window's handlers are written against. Lines are
+// paragraphs, numbered from 0; positions count characters from 0 over the whole
+// text, one per line break. Every operation works on one block: none walks or
+// copies the document, so a long pad costs no more per key than a short one.
+#include "platform/ColorRef.h"
+
+#include <QTextEdit>
+
+#include <functional>
+
+namespace platform {
+
+class RichEdit : public QTextEdit {
+    Q_OBJECT
+public:
+    explicit RichEdit(QWidget* parent = nullptr);
+
+    // Key handlers, called with the virtual-key code: KeyDown before the control
+    // acts on the key (setting the key to 0 drops it), KeyUp after the release.
+    // Both run through the handler guard.
+    using KeyHandler = std::function<void(int& key, Qt::KeyboardModifiers shift)>;
+    KeyHandler OnKeyDown;
+    KeyHandler OnKeyUp;
+
+    // The line holding a position; -1 means the caret (the selection start).
+    int LineFromChar(int position) const;
+    // The first position of a line, -1 when the line does not exist; line -1 is the caret's.
+    int LineIndex(int line) const;
+    // A line's text without its break; empty for a line that does not exist.
+    QString LineText(int line) const;
+    int LineLength(int line) const;
+    int LineCount() const;
+    // The position behind the last character.
+    int TextLength() const;
+
+    int SelStart() const;
+    int SelEnd() const;
+    // A negative position, or one past the end, means the end of the text.
+    void SetSel(int start, int end);
+    // Inserts at the selection, replacing it; the text takes the insertion attributes.
+    void ReplaceSel(const QString& text);
+
+    // Insertion attributes: what typed or inserted text takes next.
+    void SetInsertionAttributes(ColorRef color, bool bold);
+    ColorRef InsertionColor() const;
+    bool InsertionBold() const;
+    // The selected text takes colour and boldness.
+    void SetSelectionAttributes(ColorRef color, bool bold);
+    // The colour and boldness of the character at a position.
+    ColorRef CharColor(int position) const;
+    bool CharBold(int position) const;
+
+    void ScrollCaret();
+    // An End key press through the control's own key handling (KeyDown runs for it).
+    void SendEndKey();
+    // Erases the text as an edit, so undo and the insertion attributes survive.
+    void EraseText();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void insertFromMimeData(const QMimeData* source) override;
+
+private:
+    ColorRef colorOf(const QTextCharFormat& format) const;
+};
+
+} // namespace platform

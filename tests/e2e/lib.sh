@@ -1,0 +1,102 @@
+# Helpers for end-to-end tests of the real program under Xvfb. Source this file.
+#
+#   e2e_start_display :N        Xvfb on display :N plus openbox; sets DISPLAY
+#   e2e_start_app BIN DIR       copies BIN into DIR (so its settings and workspace
+#                               files land there) and starts it; sets E2E_APP_PID
+#   e2e_wait_window TITLE       waits until a window of that title is visible; sets E2E_WID
+#   e2e_type TEXT               types TEXT into the focused window
+#   e2e_key KEY...              presses keys by xdotool name (Return, alt+F4, ...)
+#   e2e_screenshot FILE         the whole screen as a PNG
+#   e2e_close_window            closes E2E_WID through the window manager (Alt+F4)
+#   e2e_wait_exit [SECONDS]     waits for the app to end; prints its exit code
+#   e2e_cleanup                 ends what these helpers started (called on EXIT)
+#
+# Every process is ended by its own process id; nothing is killed by name.
+
+E2E_PIDS=()
+
+e2e_log() { echo "e2e: $*" >&2; }
+
+e2e_start_display() {
+    local display="$1"
+    Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+    E2E_PIDS+=($!)
+    export DISPLAY="$display"
+    local i
+    for i in $(seq 100); do
+        xdpyinfo >/dev/null 2>&1 && break
+        sleep 0.05
+    done
+    xdpyinfo >/dev/null 2>&1 || { e2e_log "Xvfb did not start on $display"; return 1; }
+    openbox --sm-disable >/dev/null 2>&1 &
+    E2E_PIDS+=($!)
+    # openbox owns the screen once it has set its supporting-window property.
+    for i in $(seq 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+        sleep 0.05
+    done
+    e2e_log "openbox did not start"
+    return 1
+}
+
+e2e_start_app() {
+    local bin="$1" dir="$2"
+    mkdir -p "$dir/run" "$dir/config"
+    chmod 700 "$dir/run"
+    cp "$bin" "$dir/"
+    # A private runtime folder keeps this instance apart from any other running one.
+    XDG_RUNTIME_DIR="$dir/run" XDG_CONFIG_HOME="$dir/config" "$dir/$(basename "$bin")" \
+        >"$dir/stdout.log" 2>"$dir/stderr.log" &
+    E2E_APP_PID=$!
+    E2E_PIDS+=($E2E_APP_PID)
+}
+
+e2e_wait_window() {
+    local title="$1" i
+    E2E_WID=""
+    for i in $(seq 200); do
+        E2E_WID=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n1)
+        [[ -n "$E2E_WID" ]] && break
+        sleep 0.05
+    done
+    [[ -n "$E2E_WID" ]] || { e2e_log "no window \"$title\""; return 1; }
+    xdotool windowactivate --sync "$E2E_WID" >/dev/null 2>&1 || true
+    sleep 0.3
+}
+
+e2e_type() { xdotool type --delay 40 -- "$1"; }
+
+e2e_key() { xdotool key --delay 60 "$@"; sleep 0.2; }
+
+e2e_screenshot() { import -window root "$1"; }
+
+e2e_close_window() {
+    xdotool windowactivate --sync "$E2E_WID" >/dev/null 2>&1 || true
+    xdotool key alt+F4
+}
+
+e2e_wait_exit() {
+    local seconds="${1:-10}" i rc
+    for i in $(seq $((seconds * 20))); do
+        kill -0 "$E2E_APP_PID" 2>/dev/null || break
+        sleep 0.05
+    done
+    if kill -0 "$E2E_APP_PID" 2>/dev/null; then
+        e2e_log "the app did not end within $seconds s"
+        echo 124
+        return
+    fi
+    wait "$E2E_APP_PID"
+    rc=$?
+    echo "$rc"
+}
+
+e2e_cleanup() {
+    local pid
+    for pid in "${E2E_PIDS[@]}"; do
+        kill "$pid" 2>/dev/null || true
+    done
+    for pid in "${E2E_PIDS[@]}"; do
+        wait "$pid" 2>/dev/null || true
+    done
+}

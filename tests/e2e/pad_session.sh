@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Types three lines into the real window, keeps a screenshot, closes the window
+# through the window manager and expects exit code 0.
+# Usage: pad_session.sh ZEMBOCALC_BINARY ARTEFACT_DIR DISPLAY
+set -uo pipefail
+bin="$1" out="$2" display="${3:-:11}"
+source "$(dirname "$0")/lib.sh"
+trap e2e_cleanup EXIT
+
+rm -rf "$out" && mkdir -p "$out"
+e2e_start_display "$display" || exit 1
+e2e_start_app "$bin" "$out/app"
+e2e_wait_window "zemboCalc - zemboWare" || exit 1
+
+e2e_type "2+3";  e2e_key Return
+e2e_type "a=7";  e2e_key Return
+e2e_type "a*6";  e2e_key Return
+sleep 0.5
+e2e_screenshot "$out/pad_session.png"
+
+e2e_close_window
+rc=$(e2e_wait_exit 10)
+echo "exit code: $rc"
+[[ -s "$out/pad_session.png" ]] || { echo "no screenshot"; exit 1; }
+[[ "$rc" == 0 ]]

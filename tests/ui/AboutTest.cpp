@@ -1,0 +1,113 @@
+// The about dialog: created once, modeless, above every window, with three links.
+#include "UiTestSupport.h"
+
+#include "app/aboutbox.h"
+#include "zemboVersion.h"
+
+#include <QAction>
+#include <QDesktopServices>
+#include <QFrame>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTest>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class UrlRecorder : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl& url) { urls << url; }
+};
+
+struct AboutTest : ::testing::Test {
+    void SetUp() override
+    {
+        form = uitest::shownForm();
+        about = std::make_unique<TAboutDialog>(form.get());
+        form->AboutDialog = about.get();
+    }
+    void TearDown() override { about.reset(); }
+    std::unique_ptr<TForm1> form;
+    std::unique_ptr<TAboutDialog> about;
+};
+
+TEST_F(AboutTest, ShowsOneModelessDialogAboveEveryWindow)
+{
+    EXPECT_FALSE(about->isVisible());
+    form->about1->trigger();
+    form->about1->trigger();
+    EXPECT_TRUE(about->isVisible());
+    EXPECT_FALSE(about->isModal());
+    EXPECT_EQ(form->findChildren<TAboutDialog*>().size(), 1);
+    EXPECT_TRUE(about->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_FALSE(about->windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_TRUE(about->findChildren<QPushButton*>().isEmpty());
+    EXPECT_EQ(about->size(), QSize(443, 113));
+    EXPECT_EQ(about->minimumSize(), about->maximumSize());
+    EXPECT_EQ(about->windowTitle(), QStringLiteral(ZEMBO_PRODUCT_NAME " " ZEMBO_VERSION));
+
+    // Closing it keeps it for the next showing, where the user left it.
+    about->move(about->pos() + QPoint(17, 9));
+    const QPoint placed = about->pos();
+    about->close();
+    EXPECT_FALSE(about->isVisible());
+    form->about1->trigger();
+    EXPECT_TRUE(about->isVisible());
+    EXPECT_EQ(about->pos(), placed);
+}
+
+TEST_F(AboutTest, HasItsTextsAndLayout)
+{
+    EXPECT_EQ(about->Panel1->geometry(), QRect(8, 8, 425, 97));
+    EXPECT_EQ(about->Label5->geometry(), QRect(28, 12, 370, 48));
+    EXPECT_EQ(about->Label5->text(),
+              "Thanks forc checking out zemboCalc.  Please visit the website,\n"
+              "check out the forums, and let me know how I can make it better. \n"
+              " Enjoy!");
+    EXPECT_EQ(about->Label4->text(), "Visit:");
+    EXPECT_TRUE(about->Label4->font().bold());
+    const struct {
+        QLabel* label;
+        const char* caption;
+        QRect bounds;
+    } links[] = {
+        {about->Label1, "zemboWare website", {40, 72, 106, 14}},
+        {about->Label3, "zemboWare Forum", {172, 72, 97, 14}},
+        {about->Label2, "zemboCalc Online Help", {296, 72, 118, 14}},
+    };
+    for (const auto& link : links) {
+        EXPECT_EQ(link.label->text(), link.caption);
+        EXPECT_EQ(link.label->geometry(), link.bounds);
+        EXPECT_TRUE(link.label->font().underline());
+        EXPECT_TRUE(link.label->font().bold());
+        EXPECT_EQ(link.label->font().family(), "Arial");
+        EXPECT_EQ(link.label->palette().color(QPalette::WindowText), QColor(0x80, 0x00, 0x80));
+        EXPECT_EQ(link.label->cursor().shape(), Qt::PointingHandCursor);
+    }
+}
+
+TEST_F(AboutTest, LinksOpenTheirPagesAndLeaveTheDialogOpen)
+{
+    UrlRecorder recorder;
+    QDesktopServices::setUrlHandler("https", &recorder, "open");
+    form->about1->trigger();
+    for (QLabel* label : {static_cast<QLabel*>(about->Label1), static_cast<QLabel*>(about->Label2),
+                          static_cast<QLabel*>(about->Label3)})
+        QTest::mouseClick(label, Qt::LeftButton);
+    QDesktopServices::unsetUrlHandler("https");
+    const QString root = QString::fromLatin1(webSiteRoot);
+    ASSERT_EQ(recorder.urls.size(), 3);
+    EXPECT_EQ(recorder.urls[0], QUrl(root + "/index.php?page=zemboCalc&from=prog"));
+    EXPECT_EQ(recorder.urls[1], QUrl(root + "/index.php?page=zembocalc_help&from=prog"));
+    EXPECT_EQ(recorder.urls[2], QUrl(root + "/index.php?page=forum&from=prog"));
+    EXPECT_TRUE(about->isVisible());
+}
+
+} // namespace
+
+#include "AboutTest.moc"

@@ -1,0 +1,267 @@
+// The pad's line evaluation driven through real key presses and releases.
+#include "UiTestSupport.h"
+
+#include "engine/MathExpression.h"
+#include "engine/NumberText.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using uitest::Caret;
+
+namespace {
+
+class PadTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        zembo::DecimalSeparator = '.';
+        MathExpression::ResetVars();
+        form = uitest::shownForm();
+        pad = form->ScratchPad;
+    }
+    void TearDown() override
+    {
+        zembo::DecimalSeparator = '.';
+        MathExpression::ResetVars();
+    }
+
+    void type(const QString& text) { QTest::keyClicks(pad, text); }
+    void enter() { QTest::keyClick(pad, Qt::Key_Return); }
+    QString status() const { return form->Status->panelText(); }
+    QStringList lines() const { return uitest::padLines(*form); }
+    Caret caret() const { return uitest::caret(*form); }
+
+    // Whether every character of a line in [from, to) is bold in the colour.
+    bool lineIn(int line, int from, int to, TColor color) const
+    {
+        const int start = pad->LineIndex(line);
+        for (int i = from; i < to; ++i)
+            if (pad->CharColor(start + i) != color || !pad->CharBold(start + i)) return false;
+        return true;
+    }
+
+    std::unique_ptr<TForm1> form;
+    platform::RichEdit* pad = nullptr;
+};
+
+TEST_F(PadTest, StartsWithTheDefaultsOfAnEmptySettingsFile)
+{
+    EXPECT_EQ(form->windowTitle(), "zemboCalc - zemboWare");
+    EXPECT_EQ(form->size(), QSize(300, 300));
+    EXPECT_EQ(status(), "ready");
+    EXPECT_FALSE(form->VarsBar->isVisible());
+    EXPECT_EQ(form->functionPanel->width(), 100);
+    EXPECT_EQ(form->split->width(), 5);
+    EXPECT_EQ(form->Status->height(), 19);
+    EXPECT_EQ(form->padColor, 0x000000u);
+    EXPECT_EQ(form->textColor, 0xFFFFFFu);
+    EXPECT_EQ(form->answerColor, 0x00FFFFu); // yellow, red in the low byte
+    EXPECT_EQ(form->functionNameColor, 0x0000FFu);
+    EXPECT_EQ(form->resetType, 2);
+    EXPECT_EQ(form->decimalPlaces, 10);
+    EXPECT_EQ(pad->font().family(), "Verdana");
+    EXPECT_TRUE(pad->font().bold());
+    EXPECT_TRUE(pad->hasFocus());
+}
+
+struct EnterCase {
+    const char* name;
+    QString typed;          // typed from an empty pad, then Enter
+    int resetType;
+    int decimalPlaces;
+    char separator;
+    QStringList lines;      // the pad afterwards
+    QString status;
+    Caret caret;
+};
+
+TEST_F(PadTest, EnterEvaluatesTheLineAboveTheCaret)
+{
+    const EnterCase cases[] = {
+        {"cut, not rounded", "2/3", 2, 10, '.', {"2/3", " 0.6666666666"}, "ok", {1, 13}},
+        {"two decimals", "2/3", 2, 2, '.', {"2/3", " 0.66"}, "ok", {1, 5}},
+        {"no decimals keeps the point", "2/3", 2, 0, '.', {"2/3", " 0."}, "ok", {1, 3}},
+        {"comma separator", "1/4", 2, 10, ',', {"1/4", " 0,25"}, "ok", {1, 5}},
+        {"reset to the expression", "2+3", 1, 10, '.', {"2+3", " 5"}, "ok", {0, 3}},
+        {"reset after the answer, last line", "2+3", 3, 10, '.', {"2+3", " 5"}, "ok", {1, 2}},
+        {"other reset type stays behind the answer", "2+3", 7, 10, '.', {"2+3", " 5"}, "ok", {1, 2}},
+        {"line equal to its answer", "42", 2, 10, '.', {"42", ""}, "<ok>", {1, 0}},
+        {"blank line", "   ", 2, 10, '.', {"   ", ""}, "<ok>", {1, 0}},
+        {"assignment", "a=5", 2, 10, '.', {"a=5", ""}, "<ok> assigned variable", {1, 0}},
+    };
+    for (const EnterCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        form->resetType = c.resetType;
+        form->decimalPlaces = c.decimalPlaces;
+        zembo::DecimalSeparator = c.separator;
+        type(c.typed);
+        enter();
+        EXPECT_EQ(lines(), c.lines);
+        EXPECT_EQ(status(), c.status);
+        EXPECT_EQ(caret(), c.caret);
+        EXPECT_TRUE(lineIn(0, 0, int(c.typed.size()), form->textColor));
+        if (c.status == "ok") {
+            EXPECT_TRUE(lineIn(1, 0, int(c.lines[1].size()), form->answerColor));
+        }
+    }
+}
+
+TEST_F(PadTest, ResetToTheLineAfterTheAnswerGoesToTheEndOfThatLine)
+{
+    form->resetType = 3;
+    uitest::setPad(*form, "2+3\nabc", {0, 3});
+    enter();
+    EXPECT_EQ(lines(), QStringList({"2+3", " 5", "abc"}));
+    EXPECT_EQ(caret(), (Caret{2, 3}));
+}
+
+TEST_F(PadTest, EnterInTheMiddleOfALineWritesTheAnswerInFrontOfTheRest)
+{
+    uitest::setPad(*form, "12+34", {0, 3});
+    enter();
+    EXPECT_EQ(lines(), QStringList({"12+", " 1234"}));
+    EXPECT_TRUE(lineIn(1, 0, 3, form->answerColor));
+    EXPECT_TRUE(lineIn(1, 3, 5, form->textColor));
+    EXPECT_EQ(caret(), (Caret{1, 5}));
+}
+
+TEST_F(PadTest, AReleaseOnLineZeroEvaluatesNothing)
+{
+    uitest::setPad(*form, "2+3", {0, 3});
+    QTest::keyRelease(pad, Qt::Key_Return);
+    EXPECT_EQ(lines(), QStringList({"2+3"}));
+    EXPECT_EQ(status(), "ready");
+}
+
+TEST_F(PadTest, AReleaseWithoutItsPressEvaluatesLikeAnyEnter)
+{
+    uitest::setPad(*form, "2+3\n", {1, 0});
+    QTest::keyRelease(pad, Qt::Key_Return);
+    EXPECT_EQ(lines(), QStringList({"2+3", " 5"}));
+    EXPECT_EQ(status(), "ok");
+}
+
+TEST_F(PadTest, EnterOnAnEmptyLineLeavesStatusAndBarAlone)
+{
+    type("a=5");
+    enter();
+    form->Status->setPanelText("previous");
+    enter();
+    EXPECT_EQ(status(), "previous");
+    EXPECT_TRUE(form->VarsBar->isVisible());
+}
+
+TEST_F(PadTest, TypingBehindAnAnswerIsInTheTextColour)
+{
+    type("2+3");
+    enter();
+    type("*2");
+    EXPECT_EQ(lines()[1], " 5*2");
+    EXPECT_TRUE(lineIn(1, 0, 2, form->answerColor));
+    EXPECT_TRUE(lineIn(1, 2, 4, form->textColor));
+    enter();
+    EXPECT_EQ(lines()[2], " 10");
+}
+
+TEST_F(PadTest, AnAssignmentRefreshesTheVariablesBar)
+{
+    type("a=7");
+    enter();
+    type("a*6");
+    enter();
+    EXPECT_EQ(lines(), QStringList({"a=7", "a*6", " 42"}));
+    EXPECT_TRUE(form->VarsBar->isVisible());
+    EXPECT_EQ(form->VarsBar->panelText(), "A=7 ");
+}
+
+TEST_F(PadTest, AFloatingPointFaultShowsInTheStatusInLowerCase)
+{
+    type("10^5000");
+    enter();
+    EXPECT_EQ(status(), "<!> floating point overflow");
+    EXPECT_EQ(lines(), QStringList({"10^5000", ""}));
+}
+
+TEST_F(PadTest, AConversionErrorShowsABoxAndChangesNothing)
+{
+    type("binhex(1.5)");
+    form->Status->setPanelText("before");
+    const QString message = uitest::answerModalBox([&] { enter(); });
+    EXPECT_EQ(message, "'01.5' is not a valid integer value");
+    EXPECT_EQ(lines(), QStringList({"binhex(1.5)", ""}));
+    EXPECT_EQ(status(), "before");
+    // The loop goes on: the pad still evaluates.
+    type("1+1");
+    enter();
+    EXPECT_EQ(lines(), QStringList({"binhex(1.5)", "1+1", " 2"}));
+}
+
+struct PointCase {
+    const char* name;
+    QString text;
+    Caret at;
+    int key;                 // pressed and released with the caret there
+    QStringList after;       // the caret's line after each release, one release per entry
+    Caret caret;             // after the last release
+};
+
+TEST_F(PadTest, BarePointsGetALeadingZeroOneKindPerRelease)
+{
+    const PointCase cases[] = {
+        {"point typed at the start of a line that is not the last", "\nx", {0, 0}, Qt::Key_Period,
+         {"0."}, {0, 2}},
+        {"point typed on the last line", "x\n", {1, 0}, Qt::Key_Period, {"0."}, {1, 2}},
+        {"arrow onto a line that needs a zero", ".5+1\nx", {1, 0}, Qt::Key_Up, {"0.5+1"}, {0, 1}},
+        {"plus before times", "2*.5+.5\nx", {0, 0}, Qt::Key_Control, {"2*.5+0.5", "2*0.5+0.5"}, {0, 2}},
+        {"leading point first", ".5+.5\nx", {0, 5}, Qt::Key_Control, {"0.5+.5", "0.5+0.5"}, {0, 7}},
+        {"every bracket at once", "(.1)*(.2)\nx", {0, 0}, Qt::Key_Control, {"(0.1)*(0.2)"}, {0, 1}},
+    };
+    for (const PointCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        uitest::setPad(*form, c.text, c.at);
+        for (const QString& expected : c.after) {
+            QTest::keyClick(pad, Qt::Key(c.key));
+            EXPECT_EQ(pad->LineText(c.caret.line), expected);
+        }
+        EXPECT_EQ(caret(), c.caret);
+        EXPECT_EQ(status(), "ready");
+    }
+}
+
+TEST_F(PadTest, AFixedLineIsNotEvaluatedOnThatEnter)
+{
+    uitest::setPad(*form, "4.5", {0, 1});
+    enter();
+    EXPECT_EQ(lines(), QStringList({"4", "0.5"}));
+    EXPECT_EQ(status(), "ready");
+}
+
+TEST_F(PadTest, AFixKeepsTheColoursOfTheLine)
+{
+    type("2+3");
+    enter();
+    type("+.5");
+    EXPECT_EQ(lines()[1], " 5+0.5");
+    EXPECT_TRUE(lineIn(1, 0, 2, form->answerColor));
+    EXPECT_TRUE(lineIn(1, 2, 6, form->textColor));
+}
+
+TEST(SetCaretAtPos, ClampsToTheLineAndTreatsTheLastLineAsTheEnd)
+{
+    auto form = uitest::shownForm();
+    form->ScratchPad->setPlainText("abc\nde\nfghij");
+    struct Case {
+        int column, line;
+        int position;
+    } cases[] = {{1, 0, 1}, {9, 0, 3}, {2, 1, 6}, {0, 2, 12}, {1, 2, 12}};
+    for (const Case& c : cases) {
+        SetCaretAtPos(form->ScratchPad, c.column, c.line);
+        EXPECT_EQ(form->ScratchPad->SelStart(), c.position) << c.column << "," << c.line;
+    }
+}
+
+} // namespace

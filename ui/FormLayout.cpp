@@ -1,0 +1,54 @@
+#include "ui/zemboCalcMain.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+void TForm1::createControls()
+{
+    functionPanel = new QFrame(this);
+    functionPanel->setObjectName(QStringLiteral("functionPanel"));
+    functionPanel->setFixedWidth(100);
+    auto* panelLayout = new QVBoxLayout(functionPanel);
+    panelLayout->setContentsMargins(0, 0, 0, 0);
+    panelLayout->setSpacing(0);
+
+    split = new QWidget(this);
+    split->setObjectName(QStringLiteral("split"));
+    split->setFixedWidth(5);
+    split->setToolTip(QStringLiteral("click to collapse / expand"));
+
+    ScratchPad = new platform::RichEdit(this);
+    ScratchPad->setObjectName(QStringLiteral("ScratchPad"));
+    ScratchPad->setFrameShape(QFrame::NoFrame);
+    ScratchPad->document()->setDocumentMargin(3);
+    QFont padFont(QStringLiteral("Verdana"));
+    padFont.setPixelSize(13);
+    padFont.setBold(true);
+    ScratchPad->setFont(padFont);
+
+    Status = new StatusBar(this);
+    Status->setObjectName(QStringLiteral("Status"));
+    Status->setPanelText(QStringLiteral("ready"));
+
+    VarsBar = new StatusBar(this);
+    VarsBar->setObjectName(QStringLiteral("VarsBar"));
+    VarsBar->hide();
+
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(functionPanel);
+    row->addWidget(split);
+    row->addWidget(ScratchPad, 1);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addLayout(row, 1);
+    column->addWidget(Status);
+    column->addWidget(VarsBar);
+
+    setFocusProxy(ScratchPad);
+    ScratchPad->setFocus();
+}
