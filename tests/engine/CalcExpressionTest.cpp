@@ -1,0 +1,295 @@
+#include "engine/AnswerText.h"
+#include "engine/Exceptions.h"
+#include "engine/MathExpression.h"
+#include "engine/NumberText.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace MathExpression;
+
+namespace {
+
+class Engine : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetVars();
+        zembo::DecimalSeparator = '.';
+    }
+    void TearDown() override
+    {
+        ResetVars();
+        zembo::DecimalSeparator = '.';
+    }
+};
+
+struct Case {
+    const char* line;
+    CalcError code;
+    const char* answer; // nullptr: not checked
+};
+
+void ExpectCases(const std::vector<Case>& cases)
+{
+    for (const Case& c : cases) {
+        std::string answer = "stale";
+        CalcError code = ceNoError;
+        ASSERT_NO_THROW(code = CalcExpression(c.line, answer)) << c.line;
+        EXPECT_EQ(code, c.code) << c.line;
+        if (c.answer) EXPECT_EQ(answer, c.answer) << c.line;
+    }
+}
+
+template <typename E>
+void ExpectThrows(const char* line, const std::string& message)
+{
+    std::string answer;
+    try {
+        CalcExpression(line, answer);
+        ADD_FAILURE() << line << " raised nothing";
+    } catch (const E& e) {
+        EXPECT_EQ(e.Message(), message) << line;
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << line << " raised " << e.what();
+    }
+}
+
+} // namespace
+
+TEST_F(Engine, PrecedenceAndDirection)
+{
+    ExpectCases({
+        {"2+3*4", ceNoError, "14"},
+        {"(2+3)*4", ceNoError, "20"},
+        {"7-2-1", ceNoError, "4"},
+        {"8/2/2", ceNoError, "2"},
+        {"2^3^2", ceNoError, "64"},
+        {"-3^2", ceNoError, "-9"},
+        {"(-3)^2", ceNoError, "9"},
+        {"2**3", ceNoError, "8"},
+        {"6:4", ceNoError, "1.5"},
+        {"5--3", ceNoError, "8"},
+        {"5+-3", ceNoError, "2"},
+        {"5-+-+-3", ceNoError, "2"},
+        {"2*(-3)", ceNoError, "-6"},
+        {"2^(-1)", ceNoError, "0.5"},
+        {"((1+1)*2)", ceNoError, "4"},
+        {" 1 + 2 ", ceNoError, "3"},
+    });
+}
+
+TEST_F(Engine, EveryIntermediateResultIsFifteenDigitText)
+{
+    ExpectCases({
+        {"7/2", ceNoError, "3.5"},
+        {"1/3", ceNoError, "0.333333333333333"},
+        {"1/3*3", ceNoError, "0.999999999999999"},
+        {"0.1+0.2", ceNoError, "0.3"},
+        {"2^0.5", ceNoError, "1.4142135623731"},
+        {"10^14", ceNoError, "100000000000000"},
+        {"10^15", ceNoError, "1E15"},
+        {"1/10^4", ceNoError, "0.0001"},
+        {"1/10^5", ceNoError, "1E-5"},
+        {"123456789*987654321", ceNoError, "1.21932631112635E17"},
+        {"2^-16000", ceNoError, "3.3118402219455E-4817"},
+        {"10^-5000", ceNoError, "0"}, // below the smallest normal value
+        {"0.5^20000", ceNoError, "0"},
+    });
+}
+
+TEST_F(Engine, FactorialIsTheTrueFactorialOfTheTruncatedCount)
+{
+    ExpectCases({
+        {"5!", ceNoError, "120"},
+        {"0!", ceNoError, "1"},
+        {"1!", ceNoError, "1"},
+        {"2.9!", ceNoError, "2"},
+        {"13!", ceNoError, "6227020800"},
+        {"20!", ceNoError, "2.43290200817664E18"},
+        {"1754!", ceNoError, "1.97926189010501E4930"},
+        {"2^3!", ceNoError, "64"},
+        {"3!!", ceNoError, "3"},
+        {"(-3)!", ceExpressionError, nullptr},
+        {"(-0.5)!", ceExpressionError, nullptr},
+        {"(1.2.3)!", ceIncorrectNumber, nullptr},
+    });
+    ExpectThrows<zembo::EOverflow>("1755!", "Floating point overflow");
+    ExpectThrows<zembo::EOverflow>("99999999999999999999999!", "Floating point overflow");
+}
+
+TEST_F(Engine, DetectedFailuresEndTheEvaluation)
+{
+    ExpectCases({
+        {"1/0", ceDivisionByZero, nullptr},
+        {"1/(2-2)", ceDivisionByZero, nullptr},
+        {"((1/0)+2)", ceDivisionByZero, nullptr},
+        {"(-8)^(1/3)", ceExpressionError, nullptr},
+        {"1.2.3+1", ceIncorrectNumber, nullptr},
+        {"1..2+1", ceIncorrectNumber, nullptr},
+        {"*2", ceIncorrectNumber, nullptr},
+        {"()+1", ceIncorrectNumber, nullptr},
+        {"", ceEmptyExpression, ""},
+        {"   ", ceEmptyExpression, ""},
+        {"(1+2", ceBrackets, ""},
+        {")(", ceBrackets, ""},
+        {"(()", ceBrackets, ""},
+        {"1e5", ceUnknownFunction, nullptr},
+        {"foo(1)", ceUnknownFunction, nullptr},
+    });
+}
+
+TEST_F(Engine, FaultsOfArithmeticRaise)
+{
+    ExpectThrows<zembo::EInvalidOp>("(-8)^1.5", "Invalid floating point operation");
+    ExpectThrows<zembo::EZeroDivide>("0^(-1)", "Floating point division by zero");
+    ExpectThrows<zembo::EZeroDivide>("0^(-1.5)", "Floating point division by zero");
+    ExpectThrows<zembo::EOverflow>("10^5000", "Floating point overflow");
+    ExpectThrows<zembo::EOverflow>("10^4000*10^4000", "Floating point overflow");
+    ExpectThrows<zembo::EOverflow>("10^4931*20", "Floating point overflow");
+    ExpectThrows<zembo::EConvertError>("1.23.4+1", "'1.23.4' is not a valid floating point value");
+    ExpectThrows<zembo::EConvertError>("2*-", "'-' is not a valid floating point value");
+    ExpectThrows<zembo::EConvertError>("1,5*2", "'1,5' is not a valid floating point value");
+}
+
+TEST_F(Engine, PowerFollowsItsSteps)
+{
+    ExpectCases({
+        {"0^0", ceNoError, "1"},
+        {"0^5", ceNoError, "0"},
+        {"(-2)^3", ceNoError, "-8"},
+        {"(-2)^(-2)", ceNoError, "0.25"},
+        {"2^10", ceNoError, "1024"},
+        {"4^0.5", ceNoError, "2"},
+    });
+    EXPECT_EQ(Power(3, 4), 81);
+    EXPECT_EQ(Power(2, -3), 0.125L);
+    EXPECT_THROW(Power(-2, 1e10L), zembo::EInvalidOp); // whole, but beyond 32 bits: the logarithm
+}
+
+TEST_F(Engine, SignAfterTimesDivideOrPowerBelongsToTheOperand)
+{
+    ExpectCases({
+        {"2*-3", ceNoError, "-6"},
+        {"2^-1", ceNoError, "0.5"},
+        {"6/-4", ceNoError, "-1.5"},
+        {"2*+3", ceNoError, "6"},
+        {"2*-(1+2)", ceNoError, "-6"},
+        {"2*-(0-3)", ceNoError, "6"},
+        {"2*--3", ceNoError, "6"},
+        {"2:-4", ceNoError, "-0.5"},
+        {"2**-2", ceNoError, "0.25"},
+        {"-2*-2", ceNoError, "4"},
+    });
+}
+
+TEST_F(Engine, TermsThatNoOperationTouchedStayAsTyped)
+{
+    const std::string big = "1" + std::string(299, '0');
+    ExpectCases({
+        {"5", ceNoError, "5"},
+        {"007", ceNoError, "007"},
+        {"1.50", ceNoError, "1.50"},
+        {"2+", ceNoError, "2"},
+        {"2*", ceNoError, "2"},
+        {"()", ceNoError, ""},
+        {"[2+3]", ceNoError, "2+3"},
+        {"[[3]]", ceNoError, "3"},
+        {"[1e3]*2", ceNoError, "2000"},
+        {(big + "+0").c_str(), ceNoError, "1E299"},
+    });
+}
+
+TEST_F(Engine, CommaAsDecimalSeparator)
+{
+    zembo::DecimalSeparator = ',';
+    ExpectCases({
+        {"7/2", ceNoError, "3,5"},
+        {"1,5*2", ceNoError, "3"},
+    });
+    ExpectThrows<zembo::EConvertError>("1.5*2", "'1.5' is not a valid floating point value");
+}
+
+TEST_F(Engine, ErrorTexts)
+{
+    EXPECT_EQ(CalcErrorToStr(ceNoError), "<!> no error");
+    EXPECT_EQ(CalcErrorToStr(ceBrackets), "<!> could not parse brackets");
+    EXPECT_EQ(CalcErrorToStr(ceEmptyExpression), "<!> empty expression");
+    EXPECT_EQ(CalcErrorToStr(ceUnknownFunction), "<!> unknown function");
+    EXPECT_EQ(CalcErrorToStr(ceFunctionError), "<!> error while evaluating function");
+    EXPECT_EQ(CalcErrorToStr(ceDivisionByZero), "<!> division by zero");
+    EXPECT_EQ(CalcErrorToStr(ceExpressionError), "<!> error while evaluating expression");
+    EXPECT_EQ(CalcErrorToStr(ceIncorrectNumber), "<!> incorrect number");
+    EXPECT_EQ(CalcErrorToStr(ceAssignedVariable), "<ok> assigned variable");
+    EXPECT_EQ(CalcErrorToStr(9), "Unknown error");
+    EXPECT_EQ(CalcErrorToStr(-1), "Unknown error");
+}
+
+TEST_F(Engine, NumberAndFunctionTests)
+{
+    struct NumberCase {
+        const char* text;
+        bool number;
+    };
+    const NumberCase numbers[] = {
+        {"", false},   {"12", true},     {"-3", true},    {"+", true},     {"-", true},
+        {".5", true},  {",5", true},     {"1.2.3", false}, {"1..2", false}, {"1.23.4", true},
+        {"a1", false}, {"*", false},     {"-.", true},    {"-..", false},
+    };
+    for (const auto& c : numbers) EXPECT_EQ(IsNumber(c.text), c.number) << c.text;
+    EXPECT_TRUE(IsFunction("sin"));
+    EXPECT_TRUE(IsFunction("$x"));
+    EXPECT_TRUE(IsFunction("=x"));
+    EXPECT_FALSE(IsFunction(""));
+    EXPECT_FALSE(IsFunction("Sin"));
+    EXPECT_FALSE(IsFunction("1a"));
+    EXPECT_TRUE(TestBrackets("(()())"));
+    EXPECT_FALSE(TestBrackets(")("));
+    EXPECT_TRUE(TestBrackets("[()]"));
+    EXPECT_FALSE(TestBrackets("[(]"));
+}
+
+TEST_F(Engine, DeepNestingAndLongLines)
+{
+    const std::size_t depth = 1000000;
+    std::string nested = std::string(depth, '(') + "1+1" + std::string(depth, ')');
+    std::string answer;
+    EXPECT_EQ(CalcExpression(nested, answer), ceNoError);
+    EXPECT_EQ(answer, "2");
+
+    std::string deepError = std::string(depth, '(') + "1/0" + std::string(depth, ')');
+    EXPECT_EQ(CalcExpression(deepError, answer), ceDivisionByZero);
+
+    std::string sum;
+    for (int i = 0; i < 500000; ++i) sum += "1+";
+    sum += "1";
+    EXPECT_EQ(CalcExpression(sum, answer), ceNoError);
+    EXPECT_EQ(answer, "500001");
+}
+
+TEST_F(Engine, AnswerFormatForTheUser)
+{
+    struct FormatCase {
+        const char* answer;
+        int places;
+        char separator;
+        const char* shown;
+    };
+    const FormatCase cases[] = {
+        {"0.666666666666667", 10, '.', "0.6666666666"},
+        {"0.666666666666667", 2, '.', "0.66"},
+        {"0.666666666666667", 0, '.', "0."},
+        {"0.25", 10, ',', "0,25"},
+        {"120", 2, '.', "120"},
+        {"1.21932631112635E17", 4, '.', "1.2193E17"},
+        {"-1.5E-20", 10, '.', "-1.5E-20"},
+        {"1.2345E-7", 2, ',', "1,23E-7"},
+        {"1e20", 2, '.', "1e20"},
+        {"1.2e", 0, '.', "1."},
+    };
+    for (const auto& c : cases) {
+        zembo::DecimalSeparator = c.separator;
+        EXPECT_EQ(zembo::FormatAnswer(c.answer, c.places), c.shown) << c.answer;
+    }
+}

@@ -1,0 +1,37 @@
+// A stand-in for the function table that records what reaches it.
+#include "RecordingFunctions.h"
+
+#include <algorithm>
+
+namespace recording {
+std::vector<Call> calls;
+}
+
+namespace MathExpression {
+
+CalcError DoFuncCalc(const std::string& name, const std::string& argumentText,
+                     Extended& value, Extended argumentValue, std::string& textResult)
+{
+    value = 0;
+    textResult.clear();
+    recording::calls.push_back({name, argumentText, argumentValue});
+    if (name.size() > 1 && name[1] == '=') return AssignVariable(name, argumentValue);
+    if (name == "twice" || name == "log10" || name == "log2" || name == "hexdec") {
+        value = 2 * argumentValue;
+        return ceNoError;
+    }
+    if (name == "upper") {
+        textResult = argumentText;
+        std::transform(textResult.begin(), textResult.end(), textResult.begin(), ::toupper);
+        return ceNoError;
+    }
+    return ceUnknownFunction;
+}
+
+bool IsFunctionName(std::string_view name)
+{
+    return name == "twice" || name == "log10" || name == "log2" || name == "logxp1" || name == "hexdec"
+           || name == "upper" || name == "abc1";
+}
+
+} // namespace MathExpression

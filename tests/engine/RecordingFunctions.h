@@ -1,0 +1,14 @@
+#pragma once
+#include "engine/MathExpression.h"
+
+#include <string>
+#include <vector>
+
+namespace recording {
+struct Call {
+    std::string name;
+    std::string argumentText;
+    MathExpression::Extended argumentValue;
+};
+extern std::vector<Call> calls;
+} // namespace recording

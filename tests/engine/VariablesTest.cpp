@@ -1,0 +1,175 @@
+#include "engine/Exceptions.h"
+#include "engine/MathExpression.h"
+#include "engine/NumberText.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace MathExpression;
+
+namespace {
+
+class Variables : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetVars();
+        zembo::DecimalSeparator = '.';
+        Set('a', 2);
+        Set('b', 3);
+        Set('n', -3);
+        Set('x', 0.5L);
+    }
+    void TearDown() override
+    {
+        ResetVars();
+        zembo::DecimalSeparator = '.';
+    }
+    static void Set(char letter, Extended v) { variableValues[std::size_t(letter - 'a')] = v; }
+    static Extended Get(char letter) { return variableValues[std::size_t(letter - 'a')]; }
+
+    static CalcError Calc(const char* line, std::string* answer = nullptr)
+    {
+        std::string a;
+        const CalcError code = CalcExpression(line, a);
+        if (answer) *answer = a;
+        return code;
+    }
+};
+
+} // namespace
+
+TEST_F(Variables, SubstitutionOfLettersThatStandAlone)
+{
+    struct Case {
+        const char* in;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"a+b", "2+3"},
+        {"A*B", "2*3"},
+        {"a!", "2!"},
+        {"b-n", "3--3"},
+        {"2a", "22"},
+        {"sin(x)", "sin(0.5)"},
+        {"sin+1", "si-3+1"},
+        {"(ab)", "(ab)"},
+        {"a=5", "a=5"},
+        {"a + b", "2 + 3"},     // blanks do not change the neighbours
+        {"A = 5", "A = 5"},
+        {"( a )", "( 2 )"},
+        {"b a)", "b a)"},       // a letter before ")" after another letter stays
+        {"[a]", "[2]"},
+        {"a^2", "2^2"},
+        {"a.5", "a.5"},
+    };
+    for (const Case& c : cases) {
+        std::string text = c.in;
+        ParseForVariables(text);
+        EXPECT_EQ(text, c.out) << c.in;
+    }
+}
+
+TEST_F(Variables, ReadInExpressions)
+{
+    struct Case {
+        const char* line;
+        CalcError code;
+        const char* answer;
+    };
+    const Case cases[] = {
+        {"a+b", ceNoError, "5"},
+        {"A*B", ceNoError, "6"},
+        {"a!", ceNoError, "2"},
+        {"b-n", ceNoError, "6"},
+        {"b+n", ceNoError, "0"},
+        {"2a", ceNoError, "22"},
+        {"a + b", ceNoError, "5"},
+        {"n^2", ceNoError, "-9"},
+        {"(n)^2", ceNoError, "9"},
+        {"2*n", ceNoError, "-6"},
+        {"2*(n)", ceNoError, "-6"},
+        {"sin+1", ceUnknownFunction, nullptr},
+    };
+    for (const Case& c : cases) {
+        std::string answer;
+        EXPECT_EQ(Calc(c.line, &answer), c.code) << c.line;
+        if (c.answer) EXPECT_EQ(answer, c.answer) << c.line;
+    }
+}
+
+TEST_F(Variables, ScientificValuesAreUsable)
+{
+    Set('a', 1e20L);
+    Set('c', 1.5e-7L);
+    std::string answer;
+    EXPECT_EQ(Calc("a*2", &answer), ceNoError);
+    EXPECT_EQ(answer, "2E20");
+    EXPECT_EQ(Calc("c*2+a", &answer), ceNoError);
+    EXPECT_EQ(answer, "1E20");
+    EXPECT_EQ(Calc("2*-a", &answer), ceNoError);
+    EXPECT_EQ(answer, "-2E20");
+    EXPECT_EQ(Calc("(c)/3", &answer), ceNoError);
+    EXPECT_EQ(answer, "5E-8");
+}
+
+TEST_F(Variables, AssignmentTakesTheWholeRest)
+{
+    struct Case {
+        const char* line;
+        CalcError code;
+        char letter;
+        Extended stored;
+    };
+    const Case cases[] = {
+        {"a=5", ceAssignedVariable, 'a', 5},
+        {"A = 5", ceAssignedVariable, 'a', 5},
+        {"a=(2+3)", ceAssignedVariable, 'a', 5},
+        {"a=2+3", ceAssignedVariable, 'a', 5},
+        {"a=-5", ceAssignedVariable, 'a', -5},
+        {"a=(-5)", ceAssignedVariable, 'a', -5},
+        {"a=b", ceAssignedVariable, 'a', 3},
+        {"a=a*a+1", ceAssignedVariable, 'a', 5},
+        {"z=1/3", ceAssignedVariable, 'z', 0.333333333333333L},
+        {"q=1e3*2", ceUnknownFunction, 'q', 0},      // the rest fails: nothing stored
+        {"q=1/0", ceDivisionByZero, 'q', 0},
+        {"q=()", ceFunctionError, 'q', 0},           // no number
+        {"q=[ff]", ceFunctionError, 'q', 0},
+        {"2+q=5", ceAssignedVariable, 'q', 5},       // any other shape keeps the old rule
+        {"ab=5", ceUnknownFunction, 'a', 2},
+        {"$=5", ceFunctionError, 'a', 2},
+        {"==5", ceFunctionError, 'a', 2},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        EXPECT_EQ(Calc(c.line), c.code) << c.line;
+        EXPECT_EQ(Get(c.letter), c.stored) << c.line;
+    }
+    SetUp();
+    EXPECT_THROW(Calc("q=10^5000"), zembo::EOverflow);
+    EXPECT_EQ(Get('q'), 0);
+}
+
+TEST_F(Variables, StoredThirdGivesTheRoundedProduct)
+{
+    std::string answer;
+    EXPECT_EQ(Calc("x=(1/3)"), ceAssignedVariable);
+    EXPECT_EQ(Calc("x*3", &answer), ceNoError);
+    EXPECT_EQ(answer, "0.999999999999999");
+}
+
+TEST_F(Variables, StoreOperations)
+{
+    EXPECT_EQ(GetVariable("A"), 2);
+    EXPECT_EQ(GetVariable("b"), 3);
+    EXPECT_EQ(AssignVariable("k=", 7), ceAssignedVariable);
+    EXPECT_EQ(GetVariable("K"), 7);
+    EXPECT_EQ(AssignVariable("K", 8), ceFunctionError); // only lower case through here
+    EXPECT_EQ(AssignVariable("", 8), ceFunctionError);
+    EXPECT_EQ(GetVariable("k"), 7);
+    ResetVars();
+    std::string answer;
+    EXPECT_EQ(Calc("a+b", &answer), ceNoError);
+    EXPECT_EQ(answer, "0");
+}
