@@ -1,0 +1,286 @@
+#include "convert/convertNums.h"
+#include "engine/Exceptions.h"
+#include "engine/NumberText.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <string>
+
+using namespace convertNums;
+
+namespace {
+
+using TextRoutine = void (*)(std::string_view, std::string&, std::string&);
+
+struct TextCase {
+    const char* routine;
+    TextRoutine convert;
+    std::string input;
+    std::string result;
+    bool fails;
+};
+
+TEST(BaseConversion, TextToText)
+{
+    const TextCase cases[] = {
+        {"HexToBin", HexToBin, "1", "0001", false},
+        {"HexToBin", HexToBin, "A5", "10100101", false},
+        {"HexToBin", HexToBin, "0F", "00001111", false},
+        {"HexToBin", HexToBin, "1a", "0001", true}, // stops at the lower-case digit
+        {"HexToBin", HexToBin, "1G", "0001", true},
+        {"BinToHex", BinToHex, "1", "1", false},
+        {"BinToHex", BinToHex, "11", "3", false},
+        {"BinToHex", BinToHex, "1010", "0A", false},
+        {"BinToHex", BinToHex, "111", "07", false},
+        {"BinToHex", BinToHex, "11111", "1F", false},
+        {"BinToHex", BinToHex, "11111111", "0FF", false},
+        {"BinToHex", BinToHex, "", "0", false},
+        {"BinToHex", BinToHex, "1021", "0", true},
+        {"HexToOct", HexToOct, "7", "7", false},
+        {"HexToOct", HexToOct, "F", "17", false},
+        {"HexToOct", HexToOct, "10", "20", false},
+        {"HexToOct", HexToOct, "FF", "377", false},
+        {"HexToOct", HexToOct, "00FF", "377", false},
+        {"HexToOct", HexToOct, "0", "0", false},
+        {"HexToOct", HexToOct, "7FFFFFFF", "17777777777", false},
+        {"HexToOct", HexToOct, "FFFFFFFFFFFFFFFFFFFF", "377777777777777777777777777", false},
+        {"HexToOct", HexToOct, "", "0", false},
+        {"HexToOct", HexToOct, "1G", "", true},
+        {"HexToOct", HexToOct, "ff", "", true},
+        {"OctToHex", OctToHex, "17", "0F", false},
+        {"OctToHex", OctToHex, "7", "07", false},
+        {"OctToHex", OctToHex, "", "0", false},
+        {"OctToHex", OctToHex, "8", "0", true},
+        {"OctToBin", OctToBin, "17", "1111", false},
+        {"OctToBin", OctToBin, "007", "111", false},
+        {"OctToBin", OctToBin, "0", "0", false},
+        {"OctToBin", OctToBin, "", "", false},
+        {"OctToBin", OctToBin, "8", "", true},
+        {"OctToBin", OctToBin, "178", "", true},
+        {"BinToOct", BinToOct, "111111", "77", false},
+        {"BinToOct", BinToOct, "", "0", false},
+        {"BinToOct", BinToOct, std::string(63, '1'), std::string(21, '7'), false},
+        {"BinToOct", BinToOct, "12", "", true},
+        {"BinToOct", BinToOct, "1A", "", true},
+        {"BinToOct", BinToOct, "1" + std::string(63, '0'), "", true}, // beyond 63 bits
+        {"OctToDec", OctToDec, "17", "15", false},
+        {"OctToDec", OctToDec, "777", "511", false},
+        {"OctToDec", OctToDec, "", "0", false},
+        {"OctToDec", OctToDec, "18", "", true},
+    };
+    for (const auto& c : cases) {
+        std::string message;
+        std::string result = "stale";
+        c.convert(c.input, message, result);
+        EXPECT_EQ(result, c.result) << c.routine << "(" << c.input << ")";
+        EXPECT_EQ(!message.empty(), c.fails) << c.routine << "(" << c.input << ") message: " << message;
+    }
+}
+
+TEST(BaseConversion, MessagesAreKeptAndExact)
+{
+    std::string message = "earlier";
+    std::string result;
+    HexToBin("12", message, result);
+    EXPECT_EQ(message, "earlier"); // a success never clears the message
+    HexToBin("1x", message, result);
+    EXPECT_EQ(message, "invalid hex character.");
+    BinToHex("1021", message, result);
+    EXPECT_EQ(message, "not a value binary value.");
+    HexToDec("G", message);
+    EXPECT_EQ(message, "G is not a hex value.");
+}
+
+TEST(BaseConversion, DecToHex)
+{
+    struct Case {
+        zembo::Extended x;
+        const char* result;
+        const char* message;
+    } cases[] = {
+        {255, "FF", ""},
+        {0, "0", ""},
+        {-1, "FFFFFFFF", ""},
+        {2147483647, "7FFFFFFF", ""},
+        {-2147483648.0L, "80000000", ""},
+        {2.5L, "", "cannot convert 2.50 to hex."},
+        {4294967296.0L, "", "cannot convert 4294967296.00 to hex."},
+        {2147483648.0L, "", "cannot convert 2147483648.00 to hex."},
+    };
+    for (const auto& c : cases) {
+        std::string message;
+        std::string result = "stale";
+        DecToHex(c.x, message, result);
+        EXPECT_EQ(result, c.result) << static_cast<double>(c.x);
+        EXPECT_EQ(message, c.message) << static_cast<double>(c.x);
+    }
+    std::string message;
+    std::string result;
+    EXPECT_THROW(DecToHex(1E20L, message, result), zembo::EInvalidOp);
+
+    zembo::DecimalSeparator = ',';
+    DecToHex(2.5L, message, result);
+    zembo::DecimalSeparator = '.';
+    EXPECT_EQ(message, "cannot convert 2,50 to hex.");
+}
+
+TEST(BaseConversion, TextToInteger)
+{
+    struct Case {
+        const char* routine;
+        std::int32_t (*convert)(std::string_view, std::string&);
+        std::string input;
+        std::int32_t value;
+        bool fails;
+    } cases[] = {
+        {"HexToDec", HexToDec, "ff", 255, false},
+        {"HexToDec", HexToDec, "FF", 255, false},
+        {"HexToDec", HexToDec, "00000000FF", 255, false},
+        {"HexToDec", HexToDec, "FFFFFFFF", -1, false},
+        {"HexToDec", HexToDec, "80000000", INT32_MIN, false},
+        {"HexToDec", HexToDec, "", 0, true},
+        {"HexToDec", HexToDec, "G", 0, true},
+        {"HexToDec", HexToDec, "-1", 0, true},
+        {"HexToDec", HexToDec, "123456789", 0, true},
+        {"BinToDec", BinToDec, "1010", 10, false},
+        {"BinToDec", BinToDec, "", 0, false},
+        {"BinToDec", BinToDec, std::string(32, '1'), -1, false},
+        {"BinToDec", BinToDec, "0000" + std::string(31, '1'), INT32_MAX, false},
+        {"BinToDec", BinToDec, "102", 4, true}, // only the digit 1 counts
+        {"BinToDec", BinToDec, "1" + std::string(32, '0'), 0, true},
+    };
+    for (const auto& c : cases) {
+        std::string message;
+        EXPECT_EQ(c.convert(c.input, message), c.value) << c.routine << "(" << c.input << ")";
+        EXPECT_EQ(!message.empty(), c.fails) << c.routine << "(" << c.input << ")";
+    }
+}
+
+TEST(BaseConversion, IntegerToText)
+{
+    struct Case {
+        const char* routine;
+        void (*convert)(std::int32_t, std::string&);
+        std::int32_t n;
+        std::string result;
+    } cases[] = {
+        {"DecToBin", DecToBin, 0, "0"},
+        {"DecToBin", DecToBin, 5, "101"},
+        {"DecToBin", DecToBin, 1024, "10000000000"},
+        {"DecToBin", DecToBin, -1, std::string(32, '1')},
+        {"DecToOct", DecToOct, 8, "10"},
+        {"DecToOct", DecToOct, 65535, "177777"},
+        {"DecToOct", DecToOct, 65536, "200000"},
+        {"DecToOct", DecToOct, -1, "37777777777"},
+        {"DecToBinStr", DecToBinStr, 0, "000"},
+        {"DecToBinStr", DecToBinStr, 1, "001"},
+        {"DecToBinStr", DecToBinStr, 5, "101"},
+        {"DecToBinStr", DecToBinStr, 8, "001000"},
+        {"DecToBinStr", DecToBinStr, -1, "0" + std::string(32, '1')},
+    };
+    for (const auto& c : cases) {
+        std::string result;
+        c.convert(c.n, result);
+        EXPECT_EQ(result, c.result) << c.routine << "(" << c.n << ")";
+    }
+}
+
+TEST(BaseConversion, AnyBase)
+{
+    EXPECT_EQ(IntToAnyBase(5, 2, 8), "00000101");
+    EXPECT_EQ(IntToAnyBase(0, 8, 0), "0");
+    EXPECT_EQ(IntToAnyBase(35, 36, 0), "Z");
+    EXPECT_EQ(AnyBaseToInt("Z", 36), 35);
+    EXPECT_EQ(AnyBaseToInt("", 2), 0);
+    EXPECT_EQ(AnyBaseToInt("12", 2), 4); // no digit is compared with the base
+    EXPECT_EQ(AnyBaseToInt("1" + std::string(64, '0'), 2), 0); // wraps modulo 2^64
+
+    for (int base : {1, 37}) {
+        try {
+            AnyBaseToInt("1", base);
+            ADD_FAILURE() << "base " << base;
+        } catch (const zembo::EAssertionFailed& e) {
+            EXPECT_NE(std::string(e.what()).find("convertNums"), std::string::npos);
+        }
+        EXPECT_THROW(IntToAnyBase(1, base, 0), zembo::EAssertionFailed);
+    }
+    EXPECT_THROW(IntToAnyBase(-1, 2, 0), zembo::EAssertionFailed);
+}
+
+TEST(BaseConversion, DigitWeights)
+{
+    EXPECT_EQ(ConvertCharToWeight('9'), 9);
+    EXPECT_EQ(ConvertCharToWeight('A'), 10);
+    EXPECT_EQ(ConvertWeightToChar(35), 'Z');
+    for (char c : {'a', '$', ' '}) {
+        try {
+            ConvertCharToWeight(c);
+            ADD_FAILURE() << c;
+        } catch (const zembo::Exception& e) {
+            EXPECT_STREQ(e.what(), "ConvertCharToWeight: Argument out of range.");
+        }
+    }
+    for (int w : {-1, 36}) {
+        try {
+            ConvertWeightToChar(w);
+            ADD_FAILURE() << w;
+        } catch (const zembo::Exception& e) {
+            EXPECT_STREQ(e.what(), "ConvertWeightToChar: Argument out of range.");
+        }
+    }
+}
+
+TEST(BaseConversion, RaisedErrorsPassThrough)
+{
+    std::string message;
+    std::string result;
+    EXPECT_THROW(BinToOct("1a", message, result), zembo::Exception);
+    try {
+        BinToHex("1a", message, result);
+        ADD_FAILURE();
+    } catch (const zembo::EConvertError& e) {
+        EXPECT_STREQ(e.what(), "'001a' is not a valid integer value");
+    }
+}
+
+TEST(Measurement, Formulas)
+{
+    using zembo::Extended;
+    struct Case {
+        const char* routine;
+        Extended (*convert)(Extended);
+        Extended x;
+        const char* shown; // as the answer shows it, 15 significant digits
+    } cases[] = {
+        {"FarhToCels", FarhToCels, 212, "100"},
+        {"FarhToCels", FarhToCels, 32, "0"},
+        {"FarhToCels", FarhToCels, -40, "-40"},
+        {"CelsToFarh", CelsToFarh, 100, "212"},
+        {"CelsToFarh", CelsToFarh, 0, "32"},
+        {"CelsToFarh", CelsToFarh, -40, "-40"},
+        {"YardToMeter", YardToMeter, 1, "0.9144"},
+        {"MeterToYard", MeterToYard, 1, "1.0936132983377"},
+        {"FeetToMeter", FeetToMeter, 1, "3.2808398950131"},
+        {"MeterToFeet", MeterToFeet, 1, "0.3048"},
+        {"MileToMeter", MileToMeter, 1, "1609.344"},
+        {"MeterToMile", MeterToMile, 1609.344L, "1"},
+        {"MileToFeet", MileToFeet, 1, "5280"},
+        {"FeetToMile", FeetToMile, 5280, "1"},
+        {"MileToYard", MileToYard, 1, "1760"},
+        {"YardToMile", YardToMile, 1760, "1"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(zembo::FloatToText(c.convert(c.x)), c.shown) << c.routine << "(" << static_cast<double>(c.x) << ")";
+
+    // The factors are the extended values nearest to their decimals.
+    EXPECT_EQ(MeterToYard(1), 1.0936132983377L);
+    EXPECT_EQ(FeetToMeter(1), 3.2808398950131L);
+    EXPECT_EQ(YardToMeter(1), 0.9144L);
+    EXPECT_EQ(FarhToCels(33), 5.0L / 9.0L);
+
+    EXPECT_THROW(MileToFeet(LDBL_MAX), zembo::EOverflow);
+    EXPECT_THROW(MileToYard(-LDBL_MAX), zembo::EOverflow);
+}
+
+} // namespace
