@@ -27,11 +27,6 @@ using CheckedFormula = std::optional<Extended> (*)(const Argument&);
 // A conversion whose answer is a text: no value means ceFunctionError.
 using TextConversion = std::optional<std::string> (*)(const Argument&);
 
-struct Row {
-    std::string_view name;
-    std::variant<Formula, CheckedFormula, TextConversion> compute;
-};
-
 // Below this the hyperbolic rows give their limits.
 constexpr Extended tiny = 1E-16L;
 constexpr Extended infinity = std::numeric_limits<Extended>::infinity();
@@ -42,36 +37,61 @@ constexpr Extended gradToRad = 0.01570796326794896619231321691639751442099L;
 constexpr Extended radToGrad = 63.66197723675813430755350534900574481378L;
 constexpr Extended twoPi = 6.283185307179586476925286766559005768394L;
 
-template <Extended Factor>
-Extended Times(Extended x)
+// A unit conversion held as data: one or two steps, each with its constant.
+enum class Step { none, times, over, plus };
+
+struct Scaling {
+    Step firstStep;
+    Extended first;
+    Step secondStep = Step::none;
+    Extended second = 0;
+};
+
+constexpr Scaling Times(Extended factor)
 {
-    return x * Factor;
+    return {Step::times, factor};
 }
 
-template <Extended Divisor>
-Extended Over(Extended x)
+constexpr Scaling Over(Extended divisor)
 {
-    return x / Divisor;
+    return {Step::over, divisor};
 }
 
-template <Extended Addend>
-Extended Plus(Extended x)
+constexpr Scaling Plus(Extended addend)
 {
-    return x + Addend;
+    return {Step::plus, addend};
 }
 
 // Angle units convert through radians, one factor after the other.
-template <Extended ToRadians, Extended FromRadians>
-Extended ThroughRadians(Extended x)
+constexpr Scaling ThroughRadians(Extended toRadians, Extended fromRadians)
 {
-    return x * ToRadians * FromRadians;
+    return {Step::times, toRadians, Step::times, fromRadians};
 }
 
-template <Extended ToRadians>
-Extended ToCycles(Extended x)
+constexpr Scaling ToCycles(Extended toRadians)
 {
-    return x * ToRadians / twoPi;
+    return {Step::times, toRadians, Step::over, twoPi};
 }
+
+Extended Apply(Step step, Extended x, Extended constant)
+{
+    switch (step) {
+    case Step::times:
+        return x * constant;
+    case Step::over:
+        return x / constant;
+    case Step::plus:
+        return x + constant;
+    case Step::none:
+        break;
+    }
+    return x;
+}
+
+struct Row {
+    std::string_view name;
+    std::variant<Formula, Scaling, CheckedFormula, TextConversion> compute;
+};
 
 // (1 - x)(1 + x) rather than 1 - x^2: the same value, without losing the
 // digits of arguments near 1.
@@ -295,24 +315,24 @@ const auto rows = std::to_array<Row>({
     {"decoct", &FromWhole<DecToOct>},
     {"octbin", &FromText<OctToBin>},
     {"binoct", &FromText<BinToOct>},
-    {"raddeg", &Times<radToDeg>},
-    {"radgrad", &Times<radToGrad>},
-    {"radcycle", &Over<twoPi>},
-    {"degrad", &Times<degToRad>},
-    {"deggrad", &ThroughRadians<degToRad, radToGrad>},
-    {"degcycle", &ToCycles<degToRad>},
-    {"graddeg", &ThroughRadians<gradToRad, radToDeg>},
-    {"gradrad", &Times<gradToRad>},
-    {"gradcycle", &ToCycles<gradToRad>},
-    {"cyclerad", &Times<twoPi>},
-    {"cyclegrad", &ThroughRadians<twoPi, radToGrad>},
-    {"cycledeg", &ThroughRadians<twoPi, radToDeg>},
+    {"raddeg", Times(radToDeg)},
+    {"radgrad", Times(radToGrad)},
+    {"radcycle", Over(twoPi)},
+    {"degrad", Times(degToRad)},
+    {"deggrad", ThroughRadians(degToRad, radToGrad)},
+    {"degcycle", ToCycles(degToRad)},
+    {"graddeg", ThroughRadians(gradToRad, radToDeg)},
+    {"gradrad", Times(gradToRad)},
+    {"gradcycle", ToCycles(gradToRad)},
+    {"cyclerad", Times(twoPi)},
+    {"cyclegrad", ThroughRadians(twoPi, radToGrad)},
+    {"cycledeg", ThroughRadians(twoPi, radToDeg)},
     {"fahrcels", &FarhToCels},
-    {"fahrrank", &Plus<459.7L>},
+    {"fahrrank", Plus(459.7L)},
     {"celsfahr", &CelsToFarh},
-    {"celskel", &Plus<273.15L>},
-    {"kelrank", &Times<1.8L>},
-    {"rankkel", &Times<0.5556L>},
+    {"celskel", Plus(273.15L)},
+    {"kelrank", Times(1.8L)},
+    {"rankkel", Times(0.5556L)},
     {"meteryard", &MeterToYard},
     {"yardmeter", &YardToMeter},
     {"meterfeet", &FeetToMeter},
@@ -321,27 +341,27 @@ const auto rows = std::to_array<Row>({
     {"milefeet", &MileToFeet},
     {"metermile", &MeterToMile},
     {"milemeter", &MileToMeter},
-    {"milenmile", &Times<0.868L>},
-    {"nmilemile", &Times<1.15208L>},
+    {"milenmile", Times(0.868L)},
+    {"nmilemile", Times(1.15208L)},
     {"yardmile", &YardToMile},
     {"mileyard", &MileToYard},
-    {"inchmilli", &Times<25.4L>},
-    {"milliinch", &Times<0.0393701L>},
-    {"inchfeet", &Times<0.0833L>},
-    {"feetinch", &Times<12.0L>},
-    {"quartlit", &Times<0.9463L>},
-    {"litquart", &Times<1.057L>},
-    {"poundkg", &Times<0.4536L>},
-    {"kgpound", &Times<2.205L>},
-    {"poundton", &Times<0.0005L>},
-    {"tonpound", &Times<2000.0L>},
-    {"galoilbarrel", &Times<0.02381L>},
-    {"oilbarrelgal", &Times<42.0L>},
-    {"beercase", &Times<0.0416666666666667L>},
-    {"beerhalfbarrel", &Times<0.00520833333333333L>},
-    {"halfbarrelbeer", &Times<192.0L>},
-    {"ouncegram", &Times<28.3495L>},
-    {"gramounce", &Times<0.035274L>},
+    {"inchmilli", Times(25.4L)},
+    {"milliinch", Times(0.0393701L)},
+    {"inchfeet", Times(0.0833L)},
+    {"feetinch", Times(12.0L)},
+    {"quartlit", Times(0.9463L)},
+    {"litquart", Times(1.057L)},
+    {"poundkg", Times(0.4536L)},
+    {"kgpound", Times(2.205L)},
+    {"poundton", Times(0.0005L)},
+    {"tonpound", Times(2000.0L)},
+    {"galoilbarrel", Times(0.02381L)},
+    {"oilbarrelgal", Times(42.0L)},
+    {"beercase", Times(0.0416666666666667L)},
+    {"beerhalfbarrel", Times(0.00520833333333333L)},
+    {"halfbarrelbeer", Times(192.0L)},
+    {"ouncegram", Times(28.3495L)},
+    {"gramounce", Times(0.035274L)},
 });
 
 static_assert(rows.size() == 93);
@@ -368,6 +388,14 @@ struct Evaluate {
     CalcError operator()(Formula f) const
     {
         value = zembo::Guarded(f, argument.value);
+        return ceNoError;
+    }
+
+    CalcError operator()(const Scaling& s) const
+    {
+        value = zembo::Guarded(
+            [&s](Extended x) { return Apply(s.secondStep, Apply(s.firstStep, x, s.first), s.second); },
+            argument.value);
         return ceNoError;
     }
 
