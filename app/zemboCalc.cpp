@@ -1,4 +1,5 @@
 // The program entry: the fixed order in which the calculator starts, runs and ends.
+#include "app/JustOne.h"
 #include "app/aboutbox.h"
 #include "platform/HandlerGuard.h"
 #include "platform/LocaleSeparator.h"
@@ -15,6 +16,9 @@ int run(QApplication& app)
 {
     // Modules initialise: the single-instance guard runs here, before any window
     // exists, and may end the process after handing over to a running instance.
+    if (const auto exitCode = JustOne::RunGuard())
+        return *exitCode;
+    const JustOne::CleanupAtScopeEnd releaseGuard;
 
     // The application object is initialised.
     platform::ApplyLocaleDecimalSeparator();
@@ -22,6 +26,7 @@ int run(QApplication& app)
     TForm1 Form1;
     TAboutDialog AboutDialog(&Form1);
     Form1.AboutDialog = &AboutDialog;
+    JustOne::SetApplicationWindow(&Form1);
 
     Form1.show();
     return app.exec();

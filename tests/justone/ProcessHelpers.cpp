@@ -1,0 +1,117 @@
+#include "ProcessHelpers.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+#include <cstring>
+#include <sys/stat.h>
+
+namespace justone_test {
+
+std::vector<QString> Programs()
+{
+    std::vector<QString> programs = {QStringLiteral(ZEMBO_JUSTONE_DRIVER)};
+#ifdef ZEMBO_CALC_PROGRAM
+    programs.push_back(QStringLiteral(ZEMBO_CALC_PROGRAM));
+#endif
+    return programs;
+}
+
+Sandbox::Sandbox(QString program) : program_(std::move(program))
+{
+    runtimeFolder = base_.filePath(QStringLiteral("run"));
+    mkdir(runtimeFolder.toLocal8Bit().constData(), 0700);
+    environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeFolder);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("zembo.*.info=true"));
+}
+
+Sandbox::~Sandbox()
+{
+    for (auto& process : processes_) {
+        if (process->state() != QProcess::NotRunning) {
+            process->kill();
+            process->waitForFinished(5000);
+        }
+    }
+}
+
+QString Sandbox::ProgramPath(const QString& name) const
+{
+    return base_.filePath(name) + QLatin1Char('/') + QFileInfo(program_).fileName();
+}
+
+QProcess* Sandbox::Start(const QString& name, bool oneInstance, const QStringList& arguments)
+{
+    const QString path = ProgramPath(name);
+    const QFileInfo info(path);
+    QDir().mkpath(info.absolutePath());
+    if (!info.exists())
+        QFile::copy(program_, path);
+    QFile settings(info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".ini"));
+    settings.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    settings.write(oneInstance ? "[form]\noneinstance=1\n" : "[form]\noneinstance=0\n");
+    settings.close();
+
+    auto process = std::make_unique<QProcess>();
+    QProcessEnvironment env = environment;
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), info.absolutePath() + QStringLiteral("/config"));
+    process->setProcessEnvironment(env);
+    process->setWorkingDirectory(info.absolutePath());
+    process->setReadChannel(QProcess::StandardError);
+    process->start(path, arguments);
+    process->waitForStarted(10000);
+    processes_.push_back(std::move(process));
+    return processes_.back().get();
+}
+
+QByteArray Sandbox::BlockBytes() const
+{
+    QFile file(runtimeFolder + QStringLiteral("/zemboCalc"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+std::uint32_t Sandbox::BlockId() const
+{
+    const QByteArray bytes = BlockBytes();
+    std::uint32_t id = 0;
+    if (bytes.size() >= 4)
+        std::memcpy(&id, bytes.constData(), 4);
+    return id;
+}
+
+bool Sandbox::WaitForId(std::uint32_t id, int ms) const
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (BlockId() != id) {
+        if (timer.elapsed() > ms)
+            return false;
+        QThread::msleep(10);
+    }
+    return true;
+}
+
+QByteArray StandardError(QProcess* process)
+{
+    const QByteArray all = process->property("stderr").toByteArray() + process->readAllStandardError();
+    process->setProperty("stderr", all);
+    return all;
+}
+
+bool WaitForError(QProcess* process, const QByteArray& text, int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!StandardError(process).contains(text)) {
+        if (timer.elapsed() > ms || process->state() == QProcess::NotRunning)
+            return StandardError(process).contains(text);
+        process->waitForReadyRead(50);
+    }
+    return true;
+}
+
+} // namespace justone_test

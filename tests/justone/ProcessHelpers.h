@@ -1,0 +1,47 @@
+#pragma once
+// Real processes of a program that runs the guard, each a copy in its own folder
+// with its own settings file, all sharing one private runtime folder.
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace justone_test {
+
+// The programs to test: the driver, and the calculator when it is built.
+std::vector<QString> Programs();
+
+class Sandbox {
+public:
+    explicit Sandbox(QString program);
+    ~Sandbox();
+
+    // Starts a copy of the program named `name` whose settings file says
+    // "form"/"oneinstance" = `oneInstance`. The sandbox ends it at the latest.
+    QProcess* Start(const QString& name, bool oneInstance, const QStringList& arguments = {});
+    // The path the copy `name` runs from.
+    QString ProgramPath(const QString& name) const;
+
+    QString runtimeFolder;
+    QProcessEnvironment environment;
+
+    QByteArray BlockBytes() const;
+    std::uint32_t BlockId() const;
+    // Waits until offset 0 of the block holds `id`.
+    bool WaitForId(std::uint32_t id, int ms = 20000) const;
+
+private:
+    QString program_;
+    QTemporaryDir base_;
+    std::vector<std::unique_ptr<QProcess>> processes_;
+};
+
+// All that `process` has written to its standard error so far.
+QByteArray StandardError(QProcess* process);
+// Waits for `process` to write `text` to its standard error.
+bool WaitForError(QProcess* process, const QByteArray& text, int ms = 20000);
+
+} // namespace justone_test
