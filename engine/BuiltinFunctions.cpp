@@ -26,6 +26,10 @@ using Formula = Extended (*)(Extended);
 using CheckedFormula = std::optional<Extended> (*)(const Argument&);
 // A conversion whose answer is a text: no value means ceFunctionError.
 using TextConversion = std::optional<std::string> (*)(const Argument&);
+// A text in another base read as a number: no value means ceFunctionError.
+// Integer work only, so it runs outside the flag test: vectorised integer code
+// may set the invalid-operation flag.
+using TextToNumber = std::optional<std::int32_t> (*)(std::string_view);
 
 // Below this the hyperbolic rows give their limits.
 constexpr Extended tiny = 1E-16L;
@@ -90,7 +94,7 @@ Extended Apply(Step step, Extended x, Extended constant)
 
 struct Row {
     std::string_view name;
-    std::variant<Formula, Scaling, CheckedFormula, TextConversion> compute;
+    std::variant<Formula, Scaling, CheckedFormula, TextConversion, TextToNumber> compute;
 };
 
 // (1 - x)(1 + x) rather than 1 - x^2: the same value, without losing the
@@ -238,10 +242,10 @@ std::optional<std::string> DecimalToHex(const Argument& a)
 }
 
 template <std::int32_t (*Routine)(std::string_view, std::string&)>
-std::optional<Extended> ToDecimal(const Argument& a)
+std::optional<std::int32_t> ToDecimal(std::string_view text)
 {
     std::string message;
-    const std::int32_t n = Routine(a.text, message);
+    const std::int32_t n = Routine(text, message);
     if (!message.empty())
         return std::nullopt;
     return n;
@@ -410,6 +414,15 @@ struct Evaluate {
             },
             argument.value);
         return checked ? ceNoError : ceFunctionError;
+    }
+
+    CalcError operator()(TextToNumber f) const
+    {
+        const auto n = f(argument.text);
+        if (!n)
+            return ceFunctionError;
+        value = *n;
+        return ceNoError;
     }
 
     CalcError operator()(TextConversion f) const
