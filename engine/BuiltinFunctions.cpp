@@ -178,10 +178,11 @@ std::optional<Extended> Factorial(const Argument& a)
     if (x == 0)
         return 1;
     // Every count beyond the 64-bit range overflows the product.
-    if (x >= 0x1p63L)
+    const Extended n = RoundHalfEven(x);
+    if (n >= 0x1p63L)
         throw zembo::EOverflow();
     Extended result = x;
-    for (auto k = static_cast<std::int64_t>(RoundHalfEven(x)) - 1; k >= 1 && !std::isinf(result); --k)
+    for (auto k = static_cast<std::int64_t>(n) - 1; k >= 1 && !std::isinf(result); --k)
         result *= static_cast<Extended>(k);
     return result;
 }

@@ -89,6 +89,16 @@ TEST(FunctionTable, FailedRowsLeaveTheValueAtZero)
     EXPECT_EQ(text, "");
 }
 
+// Counts that round to 2^63 or beyond cannot be looped over; their product overflows.
+TEST(FunctionTable, FactorialOfHugeCountsOverflows)
+{
+    for (Extended x : {0x1p63L - 0.5L, 0x1p63L, 1E300L}) {
+        Extended value = 0;
+        std::string text;
+        EXPECT_THROW(DoFuncCalc("fact", "", value, x, text), zembo::EOverflow) << static_cast<double>(x);
+    }
+}
+
 // Texts in another base reach their row whole, whatever the variables hold.
 TEST(BaseConversionArguments, AreNotVariables)
 {
