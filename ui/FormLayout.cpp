@@ -1,5 +1,7 @@
 #include "ui/zemboCalcMain.h"
 
+#include "ui/MASplitter.h"
+
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -13,10 +15,8 @@ void TForm1::createControls()
     panelLayout->setContentsMargins(0, 0, 0, 0);
     panelLayout->setSpacing(0);
 
-    split = new QWidget(this);
+    split = new TMASplitter(this);
     split->setObjectName(QStringLiteral("split"));
-    split->setFixedWidth(5);
-    split->setToolTip(QStringLiteral("click to collapse / expand"));
 
     ScratchPad = new platform::RichEdit(this);
     ScratchPad->setObjectName(QStringLiteral("ScratchPad"));
@@ -48,6 +48,8 @@ void TForm1::createControls()
     column->addLayout(row, 1);
     column->addWidget(Status);
     column->addWidget(VarsBar);
+
+    createFunctionList();
 
     setFocusProxy(ScratchPad);
     ScratchPad->setFocus();

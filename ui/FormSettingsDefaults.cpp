@@ -23,7 +23,7 @@ void TForm1::FormShow(QObject*)
     QPalette palette = ScratchPad->palette();
     palette.setColor(QPalette::Base, platform::ToQColor(padColor));
     ScratchPad->setPalette(palette);
-    decimalPlaces = 10;
+    setDecimalPlaces(10);
     padFontName = ScratchPad->font().family();
     ShowVarsValues();
     postStartProc();

@@ -9,6 +9,8 @@
 //   FormSettingsDefaults.cpp  the settings handlers (defaults until the settings file is read)
 #include "platform/ColorRef.h"
 #include "platform/RichEdit.h"
+#include "ui/MASplitter.h"
+#include "ui/SmartListView.h"
 #include "ui/StatusBar.h"
 
 #include <QString>
@@ -17,6 +19,7 @@
 class QAction;
 class QFrame;
 class QMenu;
+class QToolButton;
 
 using TColor = platform::ColorRef;
 
@@ -31,14 +34,62 @@ public:
 
     // ---- controls, in the order the layout places them
     QFrame* functionPanel = nullptr;      // left edge, holds the function list
-    QWidget* split = nullptr;             // 5 pixels right of functionPanel
+    TMASplitter* split = nullptr;         // 5 pixels right of functionPanel
     platform::RichEdit* ScratchPad = nullptr;
     StatusBar* Status = nullptr;          // panel 0 is the status panel
     StatusBar* VarsBar = nullptr;         // hidden while every variable is 0
 
-    // ---- command menu (popup of the pad and both bars)
+    // ---- command menu (popup of the pad and both bars), FormCommands.cpp
     QMenu* commandMenu = nullptr;
+    QAction* clear1 = nullptr;
+    QAction* clearvariables1 = nullptr;
+    QAction* functionlist1 = nullptr;
+    QAction* assignvariables1 = nullptr;
+    QMenu* settings1 = nullptr;
+    QMenu* resetcursorto1 = nullptr;
+    QAction* ResetToLine = nullptr;       // the data() of an item is its tag
+    QAction* ResetToAnswer = nullptr;
+    QAction* ResetToBlank = nullptr;
+    QMenu* font1 = nullptr;
+    QMenu* size1 = nullptr;
+    QAction* N61 = nullptr;
+    QAction* N81 = nullptr;
+    QAction* N101 = nullptr;
+    QAction* N121 = nullptr;
+    QAction* N141 = nullptr;
+    QAction* N181 = nullptr;
+    QAction* N201 = nullptr;
+    QAction* N241 = nullptr;
+    QMenu* name1 = nullptr;
+    QAction* ariel1 = nullptr;            // the toolTip() of a name item is the font name
+    QAction* system1 = nullptr;
+    QAction* tohoma1 = nullptr;
+    QAction* verdena1 = nullptr;
+    QMenu* colors1 = nullptr;
+    QAction* blacksiamese1 = nullptr;
+    QAction* orangezembo1 = nullptr;
+    QAction* lily1 = nullptr;
+    QMenu* display1 = nullptr;
+    QAction* alwaysontop = nullptr;
+    QAction* savework = nullptr;
+    QAction* DecimalPlaces = nullptr;     // data() mirrors decimalPlaces
+    QAction* oneinstance = nullptr;
     QAction* about1 = nullptr;
+
+    // ---- the window's own system menu (Alt+Space)
+    QMenu* systemMenu = nullptr;
+    static constexpr int SC_TOGGLEFUNCTIONLIST = 1025;
+
+    // ---- function list panel (FormFunctionList.cpp)
+    QWidget* Panel1 = nullptr;
+    TSmartListView* functions = nullptr;
+    QWidget* Panel2 = nullptr;
+    QToolButton* pasteFunctionFromList = nullptr;
+    QToolButton* hideFunctionlist = nullptr;
+    QMenu* functionPopupMenu = nullptr;
+    QAction* Paste1 = nullptr;
+    int functionPanelTag = 100;           // the width the panel opens at
+    int splitTag = 0;                     // 1 from a click on the splitter to its next move report
 
     // ---- the about dialog, created by the program entry; shown modeless
     QWidget* AboutDialog = nullptr;
@@ -74,15 +125,53 @@ public:
 
     // ---- commands (FormCommands.cpp)
     void createCommandMenu();
+    void clear1Click(QObject* Sender);
+    void clearvariables1Click(QObject* Sender);
+    void assignvariables1Click(QObject* Sender);
+    void ResetToLineClick(QObject* Sender);
+    void FontSizeClick(QObject* Sender);
+    void fontNameClick(QObject* Sender);
+    void changeColorClick(QObject* Sender);
+    void alwaysontopClick(QObject* Sender);
+    void saveworkClick(QObject* Sender);
+    void DecimalPlacesClick(QObject* Sender);
+    void oneinstanceClick(QObject* Sender);
     void about1Click(QObject* Sender);
+    void WMSysCommand(int CmdType);
+    void WMACTIVATE();
+    // decimalPlaces and the tag of DecimalPlaces together.
+    void setDecimalPlaces(int places);
+    // The pad takes the font for all its text; every character keeps its colour and boldness.
+    void applyPadFont(const QFont& font);
+
+    // ---- function list (FormFunctionList.cpp)
+    void functionlist1Click(QObject* Sender);
+    void hideFunctionlistClick(QObject* Sender);
+    void splitClick(QObject* Sender);
+    void splitMoved(QObject* Sender);
+    void functionsDblClick(QObject* Sender);
+    void pasteFunctionFromListClick(QObject* Sender);
+    void Paste1Click(QObject* Sender);
+    void functionsMouseMove(QObject* Sender, Qt::KeyboardModifiers Shift, int X, int Y);
+    void pasteFunction(const QString& name);
+    // Sets the panel's width (at least 0); the toggle's caption follows only through
+    // updateFunctionListCaption.
+    void setFunctionPanelWidth(int width);
+    // "hide function list" while the panel is open, else "show function list".
+    void updateFunctionListCaption();
+    // The list takes the font's name and style at 8 points, in textColor on padColor.
+    void applyFunctionListFont(const QFont& font);
 
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool event(QEvent* event) override;   // FormCommands.cpp: activation
 
 private:
     void createControls();                // FormLayout.cpp
+    void createFunctionList();            // FormFunctionList.cpp
+    void createSystemMenu();              // FormCommands.cpp
     void showCommandMenu(QWidget* control, const QPoint& position);
     void postStartProc();
     void centreOnScreen();
