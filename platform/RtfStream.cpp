@@ -1,0 +1,733 @@
+#include "platform/RtfStream.h"
+
+#include <QFile>
+#include <QHash>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <optional>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+// ---------------------------------------------------------------- writer
+
+struct RunStyle {
+    int font = 0;
+    int halfPoints = 24;
+    bool bold = false;
+    int color = 0; // 0: automatic
+};
+
+class RtfWriter {
+public:
+    explicit RtfWriter(const QTextDocument& document) : document_(document) {}
+
+    QByteArray Write()
+    {
+        QByteArray body;
+        body.reserve(document_.characterCount() * 2 + 256);
+        body += "\\viewkind4\\uc1\\pard\\plain";
+        RunStyle current{-1, -1, false, -1};
+        for (QTextBlock block = document_.begin(); block.isValid(); block = block.next()) {
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                const QTextFragment fragment = it.fragment();
+                if (!fragment.isValid()) continue;
+                const RunStyle style = StyleOf(fragment.charFormatIndex(), fragment.charFormat());
+                WriteStyleChange(body, current, style);
+                current = style;
+                WriteText(body, fragment.text());
+            }
+            body += "\\par\n";
+        }
+        body += "}\n";
+
+        QByteArray head = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n{\\fonttbl";
+        for (qsizetype i = 0; i < fonts_.size(); ++i) {
+            head += "{\\f" + QByteArray::number(i) + "\\fnil\\fcharset0 ";
+            WriteFontName(head, fonts_[i]);
+            head += ";}";
+        }
+        head += "}\n{\\colortbl ;";
+        for (QRgb rgb : colors_)
+            head += "\\red" + QByteArray::number(qRed(rgb)) + "\\green" + QByteArray::number(qGreen(rgb)) + "\\blue" +
+                    QByteArray::number(qBlue(rgb)) + ';';
+        head += "}\n";
+        return head + body;
+    }
+
+private:
+    RunStyle StyleOf(int formatIndex, const QTextCharFormat& format)
+    {
+        const auto cached = styles_.constFind(formatIndex);
+        if (cached != styles_.constEnd()) return *cached;
+        const QFont font = format.font().resolve(document_.defaultFont());
+        RunStyle style;
+        style.font = IndexOf(fonts_, font.family());
+        double points = font.pointSizeF();
+        if (points <= 0) points = font.pixelSize() > 0 ? font.pixelSize() * 0.75 : 12;
+        style.halfPoints = std::clamp(int(std::lround(points * 2)), 1, 3276);
+        style.bold = font.weight() >= QFont::Bold;
+        if (format.hasProperty(QTextFormat::ForegroundBrush) && format.foreground().style() != Qt::NoBrush)
+            style.color = IndexOf(colors_, format.foreground().color().rgb() & 0xFFFFFF) + 1;
+        styles_.insert(formatIndex, style);
+        return style;
+    }
+
+    template <typename T>
+    static int IndexOf(QList<T>& list, const T& value)
+    {
+        const qsizetype at = list.indexOf(value);
+        if (at >= 0) return int(at);
+        list.push_back(value);
+        return int(list.size() - 1);
+    }
+
+    static void WriteStyleChange(QByteArray& out, const RunStyle& from, const RunStyle& to)
+    {
+        const qsizetype before = out.size();
+        if (to.font != from.font) out += "\\f" + QByteArray::number(to.font);
+        if (to.halfPoints != from.halfPoints) out += "\\fs" + QByteArray::number(to.halfPoints);
+        if (to.bold != from.bold) out += to.bold ? "\\b" : "\\b0";
+        if (to.color != from.color) out += "\\cf" + QByteArray::number(to.color);
+        if (out.size() != before || from.font < 0) out += ' ';
+    }
+
+    static void WriteUnicode(QByteArray& out, char16_t unit)
+    {
+        out += "\\u" + QByteArray::number(int(std::int16_t(unit))) + '?';
+    }
+
+    static void WriteText(QByteArray& out, const QString& text)
+    {
+        for (QChar qc : text) {
+            const char16_t c = qc.unicode();
+            if (c == u'\\' || c == u'{' || c == u'}') {
+                out += '\\';
+                out += char(c);
+            } else if (c == u'\t') {
+                out += "\\tab ";
+            } else if (c == 0x2028) {
+                out += "\\line ";
+            } else if (c >= 0x20 && c < 0x7F) {
+                out += char(c);
+            } else if (c >= 0xA0 && c <= 0xFF) {
+                // Latin-1 and code page 1252 agree from A0 on.
+                static const char hex[] = "0123456789abcdef";
+                out += "\\'";
+                out += hex[c >> 4];
+                out += hex[c & 0xF];
+            } else {
+                WriteUnicode(out, c);
+            }
+        }
+    }
+
+    static void WriteFontName(QByteArray& out, const QString& name)
+    {
+        // ";" ends the name in the font table: it goes as a hex escape.
+        QByteArray text;
+        WriteText(text, name);
+        text.replace(";", "\\'3b");
+        out += text;
+    }
+
+    const QTextDocument& document_;
+    QList<QString> fonts_;
+    QList<QRgb> colors_;
+    QHash<int, RunStyle> styles_;
+};
+
+// ---------------------------------------------------------------- reader
+
+// Bounds that keep a malformed document cheap.
+constexpr std::size_t kMaxDepth = 1000;
+constexpr int kMaxFonts = 4096;
+constexpr int kMaxColors = 4096;
+constexpr qsizetype kMaxFontName = 256;
+
+constexpr std::array<char16_t, 32> kCp1252High{
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+enum class Word {
+    // destinations
+    FontTable, ColorTable, SkipDestination,
+    // character formatting
+    Bold, Plain, Color, Font, FontSize, Red, Green, Blue,
+    // document
+    DefaultFont, CodePage, Ansi, UnicodeSkip, Unicode, Binary,
+    // text
+    Par, Tab, Cell, Char,
+};
+
+struct WordInfo {
+    Word word;
+    char16_t character = 0; // for Word::Char
+};
+
+const std::unordered_map<std::string_view, WordInfo>& Words()
+{
+    static const std::unordered_map<std::string_view, WordInfo> words = [] {
+        std::unordered_map<std::string_view, WordInfo> w{
+            {"fonttbl", {Word::FontTable}},
+            {"colortbl", {Word::ColorTable}},
+            {"b", {Word::Bold}},
+            {"plain", {Word::Plain}},
+            {"cf", {Word::Color}},
+            {"f", {Word::Font}},
+            {"fs", {Word::FontSize}},
+            {"red", {Word::Red}},
+            {"green", {Word::Green}},
+            {"blue", {Word::Blue}},
+            {"deff", {Word::DefaultFont}},
+            {"ansicpg", {Word::CodePage}},
+            {"ansi", {Word::Ansi}},
+            {"uc", {Word::UnicodeSkip}},
+            {"u", {Word::Unicode}},
+            {"bin", {Word::Binary}},
+            {"par", {Word::Par}},
+            {"line", {Word::Par}},
+            {"sect", {Word::Par}},
+            {"row", {Word::Par}},
+            {"tab", {Word::Tab}},
+            {"cell", {Word::Cell}},
+            {"nestcell", {Word::Cell}},
+            {"emdash", {Word::Char, 0x2014}},
+            {"endash", {Word::Char, 0x2013}},
+            {"emspace", {Word::Char, 0x2003}},
+            {"enspace", {Word::Char, 0x2002}},
+            {"qmspace", {Word::Char, 0x2005}},
+            {"bullet", {Word::Char, 0x2022}},
+            {"lquote", {Word::Char, 0x2018}},
+            {"rquote", {Word::Char, 0x2019}},
+            {"ldblquote", {Word::Char, 0x201C}},
+            {"rdblquote", {Word::Char, 0x201D}},
+        };
+        // Destinations whose content is not text of the document.
+        for (std::string_view d :
+             {"stylesheet", "info", "pict", "object", "header", "headerl", "headerr", "headerf", "footer",
+              "footerl", "footerr", "footerf", "footnote", "fldinst", "listtable", "listoverridetable", "revtbl",
+              "rsidtbl", "generator", "xmlnstbl", "themedata", "colorschememapping", "latentstyles", "datastore",
+              "pntext", "pntxta", "pntxtb", "pn", "listtext", "bkmkstart", "bkmkend", "annotation", "atnid",
+              "atnauthor", "txe", "xe", "tc", "tcn", "private", "nonshppict", "filetbl", "mmathPr", "userprops",
+              "docvar", "author", "operator", "title", "subject", "keywords", "comment", "doccomm", "buptim",
+              "creatim", "revtim", "printim", "fchars", "lchars", "pgdsctbl", "ftnsep", "ftnsepc", "ftncn",
+              "aftnsep", "aftnsepc", "aftncn", "shp", "shpinst", "shprslt", "do", "objdata", "objclass",
+              "objname", "template", "company", "manager", "category", "hlinkbase", "protusertbl", "wgrffmtfilter",
+              "passwordhash", "panose", "falt", "fontemb", "fontfile", "mhtmltag", "htmltag", "xmlopen",
+              "xmlclose", "background", "oldcprops", "oldpprops", "oldsprops", "oldtprops"})
+            w.emplace(d, WordInfo{Word::SkipDestination});
+        return w;
+    }();
+    return words;
+}
+
+class RtfReader {
+public:
+    RtfReader(const QByteArray& data, QTextDocument& document, const RtfReadOptions& options)
+        : data_(data), cursor_(&document), options_(options)
+    {
+    }
+
+    void Read()
+    {
+        const qsizetype n = data_.size();
+        while (pos_ < n) {
+            const char c = data_[pos_++];
+            switch (c) {
+            case '{':
+                skipFallback_ = 0;
+                Push();
+                break;
+            case '}':
+                skipFallback_ = 0;
+                Pop();
+                if (stack_.empty()) return Finish();
+                break;
+            case '\\':
+                Control();
+                break;
+            case '\r':
+            case '\n':
+                break;
+            default:
+                TextByte(static_cast<unsigned char>(c));
+                break;
+            }
+        }
+        Finish();
+    }
+
+private:
+    enum class Dest : unsigned char { Text, Skip, FontTable, ColorTable };
+
+    struct State {
+        Dest dest = Dest::Text;
+        bool bold = false;
+        int color = 0;
+        int font = -1; // -1: the default font
+        int halfPoints = 24;
+        int uc = 1;
+    };
+
+    struct Style {
+        bool bold;
+        int color;
+        int font;
+        int halfPoints;
+        bool operator==(const Style&) const = default;
+    };
+
+    State& Top() { return stack_.back(); }
+
+    void Push()
+    {
+        if (stack_.size() >= kMaxDepth) {
+            ++overflow_; // deeper groups share the state of the deepest one kept
+            return;
+        }
+        stack_.push_back(stack_.empty() ? State{} : stack_.back());
+    }
+
+    void Pop()
+    {
+        if (overflow_ > 0) {
+            --overflow_;
+            return;
+        }
+        if (stack_.empty()) return;
+        if (Top().dest == Dest::FontTable) CommitFontName();
+        stack_.pop_back();
+    }
+
+    // A control word or symbol after its backslash.
+    void Control()
+    {
+        const qsizetype n = data_.size();
+        if (pos_ >= n) return;
+        const char c = data_[pos_];
+        if (!IsLetter(c)) {
+            ++pos_;
+            Symbol(c);
+            return;
+        }
+        const qsizetype start = pos_;
+        while (pos_ < n && IsLetter(data_[pos_])) ++pos_;
+        const std::string_view name(data_.constData() + start, std::size_t(pos_ - start));
+        std::optional<int> param;
+        bool negative = false;
+        if (pos_ < n && data_[pos_] == '-' && pos_ + 1 < n && IsDigit(data_[pos_ + 1])) {
+            negative = true;
+            ++pos_;
+        }
+        if (pos_ < n && IsDigit(data_[pos_])) {
+            long long value = 0;
+            while (pos_ < n && IsDigit(data_[pos_])) {
+                // Every parameter is kept within 32 bits, however many digits follow.
+                value = std::min<long long>(value * 10 + (data_[pos_] - '0'), 1LL << 31);
+                ++pos_;
+            }
+            param = int(std::clamp<long long>(negative ? -value : value, INT32_MIN, INT32_MAX));
+        }
+        if (pos_ < n && data_[pos_] == ' ') ++pos_;
+        const auto found = Words().find(name);
+        if (found == Words().end()) {
+            skipFallback_ = 0;
+            return;
+        }
+        ControlWord(found->second, param);
+    }
+
+    void Symbol(char c)
+    {
+        switch (c) {
+        case '\\':
+        case '{':
+        case '}':
+            TextChar(char16_t(c));
+            break;
+        case '\'':
+            HexByte();
+            break;
+        case '*':
+            // An ignorable destination: nothing of it is text we use.
+            skipFallback_ = 0;
+            if (!stack_.empty()) Top().dest = Dest::Skip;
+            break;
+        case '~':
+            TextChar(0x00A0);
+            break;
+        case '_':
+            TextChar(0x2011);
+            break;
+        case '\r':
+        case '\n':
+            Paragraph();
+            break;
+        default: // optional hyphen, index marks and unknown symbols
+            skipFallback_ = 0;
+            break;
+        }
+    }
+
+    void HexByte()
+    {
+        int value = 0, digits = 0;
+        while (digits < 2 && pos_ < data_.size()) {
+            const int d = HexDigit(data_[pos_]);
+            if (d < 0) break;
+            value = value * 16 + d;
+            ++digits;
+            ++pos_;
+        }
+        if (digits == 0) return;
+        TextByte(static_cast<unsigned char>(value), true);
+    }
+
+    void ControlWord(const WordInfo& info, std::optional<int> param)
+    {
+        const int p = param.value_or(1);
+        if (info.word != Word::Binary && info.word != Word::Unicode) skipFallback_ = 0;
+        if (stack_.empty()) return;
+        State& s = Top();
+        switch (info.word) {
+        case Word::FontTable:
+            if (s.dest != Dest::Skip) s.dest = Dest::FontTable;
+            break;
+        case Word::ColorTable:
+            if (s.dest != Dest::Skip) s.dest = Dest::ColorTable;
+            colorPart_ = {};
+            break;
+        case Word::SkipDestination:
+            s.dest = Dest::Skip;
+            break;
+        case Word::Bold:
+            s.bold = p != 0;
+            break;
+        case Word::Plain:
+            s.bold = false;
+            s.color = 0;
+            s.font = -1;
+            s.halfPoints = 24;
+            break;
+        case Word::Color:
+            s.color = std::max(0, p);
+            break;
+        case Word::Font:
+            if (s.dest == Dest::FontTable) {
+                CommitFontName();
+                fontNumber_ = std::max(0, p);
+            } else {
+                s.font = std::max(0, p);
+            }
+            break;
+        case Word::FontSize:
+            s.halfPoints = p > 0 ? std::min(p, 3276) : 24;
+            break;
+        case Word::Red:
+        case Word::Green:
+        case Word::Blue:
+            if (s.dest == Dest::ColorTable) {
+                const int channel = info.word == Word::Red ? 0 : info.word == Word::Green ? 1 : 2;
+                colorPart_.rgb[channel] = std::clamp(p, 0, 255);
+                colorPart_.set = true;
+            }
+            break;
+        case Word::DefaultFont:
+            defaultFont_ = std::max(0, p);
+            break;
+        case Word::CodePage:
+            cp1252_ = p == 1252;
+            break;
+        case Word::Ansi:
+            break;
+        case Word::UnicodeSkip:
+            s.uc = std::clamp(p, 0, 16);
+            break;
+        case Word::Unicode:
+            if (!param) break;
+            TextChar(char16_t(*param < 0 ? *param + 65536 : *param)); // wraps what is out of range
+            skipFallback_ = s.uc;
+            break;
+        case Word::Binary:
+            // Raw bytes follow; they are data, never text or syntax.
+            pos_ += std::min<qsizetype>(std::max(0, param.value_or(0)), data_.size() - pos_);
+            break;
+        case Word::Par:
+            Paragraph();
+            break;
+        case Word::Tab:
+        case Word::Cell:
+            TextChar(u'\t');
+            break;
+        case Word::Char:
+            TextChar(info.character);
+            break;
+        }
+    }
+
+    // An escaped byte is always text: "\\'3b" is a semicolon within a font name.
+    void TextByte(unsigned char byte, bool escaped = false)
+    {
+        if (skipFallback_ > 0) {
+            --skipFallback_;
+            return;
+        }
+        if (stack_.empty()) return;
+        const Dest dest = Top().dest;
+        if (dest == Dest::ColorTable) {
+            if (byte == ';' && !escaped) {
+                if (colors_.size() < kMaxColors)
+                    colors_.push_back(colorPart_.set ? std::optional<QRgb>(qRgb(colorPart_.rgb[0], colorPart_.rgb[1],
+                                                                                 colorPart_.rgb[2]))
+                                                     : std::nullopt);
+                colorPart_ = {};
+            }
+            return;
+        }
+        if (dest == Dest::FontTable && byte == ';' && !escaped) {
+            CommitFontName();
+            return;
+        }
+        char16_t c = byte;
+        if (byte >= 0x80 && byte < 0xA0 && cp1252_) c = kCp1252High[byte - 0x80];
+        if (byte < 0x20 && byte != '\t') return; // control bytes are junk here
+        AddChar(c);
+    }
+
+    void TextChar(char16_t c)
+    {
+        if (stack_.empty()) return;
+        if (Top().dest == Dest::FontTable || Top().dest == Dest::Text) AddChar(c);
+    }
+
+    void AddChar(char16_t c)
+    {
+        State& s = Top();
+        if (s.dest == Dest::FontTable) {
+            if (fontName_.size() < kMaxFontName) fontName_ += QChar(c);
+            return;
+        }
+        if (s.dest != Dest::Text) return;
+        if (pendingParagraph_) {
+            Flush();
+            cursor_.insertBlock();
+            pendingParagraph_ = false;
+        }
+        const Style style{s.bold, s.color, s.font < 0 ? defaultFont_ : s.font, s.halfPoints};
+        if (!(style == runStyle_) && !run_.isEmpty()) Flush();
+        runStyle_ = style;
+        run_ += QChar(c);
+    }
+
+    void Paragraph()
+    {
+        skipFallback_ = 0;
+        if (stack_.empty() || Top().dest != Dest::Text) return;
+        Flush();
+        if (pendingParagraph_) cursor_.insertBlock();
+        // The last paragraph mark of a document ends it and makes no empty line.
+        pendingParagraph_ = true;
+    }
+
+    void CommitFontName()
+    {
+        if (fontNumber_ >= 0 && !fontName_.trimmed().isEmpty() && fonts_.size() < kMaxFonts)
+            fonts_.insert(fontNumber_, fontName_.trimmed());
+        fontName_.clear();
+    }
+
+    void Flush()
+    {
+        if (run_.isEmpty()) return;
+        Sanitize(run_);
+        cursor_.insertText(run_, FormatOf(runStyle_));
+        run_.clear();
+    }
+
+    // Characters that would upset the document structure, and lone surrogates.
+    static void Sanitize(QString& text)
+    {
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const char16_t c = text[i].unicode();
+            if (c == 0xFDD0 || c == 0xFDD1 || c == 0xFFFC || c == 0x2029 || c == 0) {
+                text[i] = QChar(0xFFFD);
+            } else if (QChar::isHighSurrogate(c)) {
+                if (i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode())) ++i;
+                else text[i] = QChar(0xFFFD);
+            } else if (QChar::isLowSurrogate(c)) {
+                text[i] = QChar(0xFFFD);
+            }
+        }
+    }
+
+    QTextCharFormat FormatOf(const Style& style)
+    {
+        QTextCharFormat format;
+        format.setFontWeight(style.bold ? QFont::Bold : QFont::Normal);
+        if (style.color > 0 && style.color < int(colors_.size()) && colors_[style.color])
+            format.setForeground(QColor::fromRgb(*colors_[style.color]));
+        if (options_.fonts) {
+            const auto name = fonts_.constFind(style.font);
+            if (name != fonts_.constEnd()) format.setFontFamilies({*name});
+            format.setFontPointSize(style.halfPoints / 2.0);
+        }
+        return format;
+    }
+
+    void Finish()
+    {
+        Flush();
+    }
+
+    static bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+    static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+    static int HexDigit(char c)
+    {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    }
+
+    struct ColorPart {
+        int rgb[3] = {0, 0, 0};
+        bool set = false;
+    };
+
+    const QByteArray& data_;
+    QTextCursor cursor_;
+    const RtfReadOptions& options_;
+    qsizetype pos_ = 0;
+    std::vector<State> stack_;
+    std::size_t overflow_ = 0;
+    int skipFallback_ = 0;
+    bool cp1252_ = true;
+    int defaultFont_ = 0;
+    QHash<int, QString> fonts_;
+    int fontNumber_ = -1;
+    QString fontName_;
+    std::vector<std::optional<QRgb>> colors_;
+    ColorPart colorPart_;
+    QString run_;
+    Style runStyle_{false, 0, 0, 24};
+    bool pendingParagraph_ = false;
+};
+
+// Runs a replacement of the whole content as one step that cannot be undone.
+template <typename Fill>
+void ReplaceContent(QTextDocument& document, Fill&& fill)
+{
+    const bool undo = document.isUndoRedoEnabled();
+    document.setUndoRedoEnabled(false);
+    {
+        QTextCursor cursor(&document);
+        cursor.beginEditBlock();
+        cursor.select(QTextCursor::Document);
+        cursor.removeSelectedText();
+        cursor.setBlockCharFormat(QTextCharFormat());
+        cursor.setCharFormat(QTextCharFormat());
+        fill();
+        cursor.endEditBlock();
+    }
+    document.setUndoRedoEnabled(undo);
+}
+
+} // namespace
+
+QByteArray WriteRtf(const QTextDocument& document)
+{
+    return RtfWriter(document).Write();
+}
+
+bool IsRtf(const QByteArray& data)
+{
+    return data.startsWith("{\\rtf");
+}
+
+void ReadRtf(const QByteArray& data, QTextDocument& document, const RtfReadOptions& options)
+{
+    ReplaceContent(document, [&] { RtfReader(data, document, options).Read(); });
+}
+
+void ReadPlainText(const QByteArray& data, QTextDocument& document, const QTextCharFormat& format)
+{
+    QByteArrayView bytes(data);
+    if (bytes.startsWith("\xEF\xBB\xBF")) bytes = bytes.sliced(3);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8(bytes);
+    if (utf8.hasError()) text = QString::fromLatin1(bytes);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
+    // Characters the document would take for structure.
+    for (QChar& c : text)
+        if (c.unicode() == 0 || c.unicode() == 0xFDD0 || c.unicode() == 0xFDD1 || c.unicode() == 0xFFFC ||
+            c.unicode() == 0x2029)
+            c = QChar(0xFFFD);
+    ReplaceContent(document, [&] {
+        QTextCursor cursor(&document);
+        const QStringList lines = text.split(u'\n');
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (i > 0) cursor.insertBlock();
+            cursor.insertText(lines[i], format);
+        }
+    });
+}
+
+bool ReadRichOrPlain(const QByteArray& data, QTextDocument& document, const RtfReadOptions& options)
+{
+    if (IsRtf(data)) {
+        ReadRtf(data, document, options);
+        return true;
+    }
+    ReadPlainText(data, document, options.plainTextFormat);
+    return false;
+}
+
+bool SaveRtfFile(const QString& fileName, const QTextDocument& document, QString* errorText)
+{
+    const QByteArray data = WriteRtf(document);
+    QSaveFile out(fileName);
+    if (!out.open(QIODevice::WriteOnly)) {
+        if (errorText) *errorText = out.errorString();
+        return false;
+    }
+    if (QFile::exists(fileName)) out.setPermissions(QFile::permissions(fileName));
+    if (out.write(data) != data.size() || !out.commit()) {
+        if (errorText) *errorText = out.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool LoadRichOrPlainFile(const QString& fileName, QTextDocument& document, const RtfReadOptions& options,
+                         QString* errorText)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (errorText) *errorText = file.errorString();
+        return false;
+    }
+    const QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        if (errorText) *errorText = file.errorString();
+        return false;
+    }
+    ReadRichOrPlain(data, document, options);
+    return true;
+}
+
+} // namespace platform

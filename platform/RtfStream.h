@@ -1,0 +1,46 @@
+#pragma once
+// The pad's rich-text stream: a writer and a reader between QTextDocument and
+// Rich Text Format. Each paragraph is a line; per character the writer keeps
+// colour, boldness, font and size, which other RTF readers open as written.
+// The reader takes what common writers produce, skips what it does not use, and
+// holds its groups on an explicit stack: no input makes it crash, recurse or hang.
+#include <QByteArray>
+#include <QString>
+#include <QTextCharFormat>
+
+class QTextDocument;
+
+namespace platform {
+
+struct RtfReadOptions {
+    // Put font names and sizes on the characters. The pad leaves them off: its
+    // font is a setting that applies to all of its text.
+    bool fonts = true;
+    // The format of text read from a file that is not RTF.
+    QTextCharFormat plainTextFormat;
+};
+
+QByteArray WriteRtf(const QTextDocument& document);
+
+// Data is taken as RTF when it starts with "{\rtf".
+bool IsRtf(const QByteArray& data);
+
+// Replaces the document's content with the RTF data (which must start as RTF).
+// The undo history starts afresh.
+void ReadRtf(const QByteArray& data, QTextDocument& document, const RtfReadOptions& options = {});
+
+// Replaces the document's content with plain text: UTF-8 when the data is valid
+// UTF-8 (a byte-order mark skipped), otherwise Latin-1.
+void ReadPlainText(const QByteArray& data, QTextDocument& document, const QTextCharFormat& format = {});
+
+// RTF when the data starts as RTF, plain text otherwise. True when it was RTF.
+bool ReadRichOrPlain(const QByteArray& data, QTextDocument& document, const RtfReadOptions& options = {});
+
+// The file is replaced atomically (temporary file in the same folder, then rename),
+// keeping its permissions. False, with the system's reason, when it cannot be written.
+bool SaveRtfFile(const QString& fileName, const QTextDocument& document, QString* errorText = nullptr);
+// False, with the system's reason, when the file cannot be read; the document is then unchanged.
+bool LoadRichOrPlainFile(const QString& fileName, QTextDocument& document, const RtfReadOptions& options = {},
+                         QString* errorText = nullptr);
+
+} // namespace platform
