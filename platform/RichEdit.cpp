@@ -11,10 +11,9 @@
 
 namespace platform {
 
-RichEdit::RichEdit(QWidget* parent) : QTextEdit(parent)
+RichEdit::RichEdit(QWidget* parent) : QPlainTextEdit(parent)
 {
-    setLineWrapMode(QTextEdit::NoWrap);
-    setAcceptRichText(false);
+    setLineWrapMode(QPlainTextEdit::NoWrap);
     setTabChangesFocus(true);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -170,16 +169,16 @@ void RichEdit::keyPressEvent(QKeyEvent* event)
         (event->modifiers() & ~Qt::KeypadModifier)) {
         QKeyEvent plain(QEvent::KeyPress, event->key(), Qt::NoModifier, event->text(),
                         event->isAutoRepeat(), event->count());
-        QTextEdit::keyPressEvent(&plain);
+        QPlainTextEdit::keyPressEvent(&plain);
         event->setAccepted(plain.isAccepted());
         return;
     }
-    QTextEdit::keyPressEvent(event);
+    QPlainTextEdit::keyPressEvent(event);
 }
 
 void RichEdit::keyReleaseEvent(QKeyEvent* event)
 {
-    QTextEdit::keyReleaseEvent(event);
+    QPlainTextEdit::keyReleaseEvent(event);
     // A held key repeats its press only, as the desktop reports it.
     if (event->isAutoRepeat()) return;
     int key = VirtualKeyFromEvent(*event);

@@ -1,18 +1,20 @@
 #pragma once
-// The pad control: a QTextEdit of plain paragraphs without wrapping, with the
-// rich-edit operations the window's handlers are written against. Lines are
-// paragraphs, numbered from 0; positions count characters from 0 over the whole
-// text, one per line break. Every operation works on one block: none walks or
-// copies the document, so a long pad costs no more per key than a short one.
+// The pad control: paragraphs without wrapping, each character with its own colour
+// and weight, and the rich-edit operations the window's handlers are written
+// against. Lines are paragraphs, numbered from 0; positions count characters from 0
+// over the whole text, one per line break. Every operation works on one block: none
+// walks or copies the document. The plain-text layout keeps an edit in a long pad
+// as cheap as in a short one (the rich-text layout walks every paragraph per edit);
+// it still draws each character's own format.
 #include "platform/ColorRef.h"
 
-#include <QTextEdit>
+#include <QPlainTextEdit>
 
 #include <functional>
 
 namespace platform {
 
-class RichEdit : public QTextEdit {
+class RichEdit : public QPlainTextEdit {
     Q_OBJECT
 public:
     explicit RichEdit(QWidget* parent = nullptr);

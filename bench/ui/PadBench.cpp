@@ -1,0 +1,107 @@
+// One Enter evaluation (key release to answer inserted) on pads of different length,
+// with the caret near the end. The figure for 100,000 lines should stay close to the
+// one for 10 lines: no handler may walk or copy the whole document per key.
+#include "engine/MathExpression.h"
+#include "ui/zemboCalcMain.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QTextCursor>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+QApplication& app()
+{
+    static int argc = 1;
+    static char name[] = "bench_ui_pad";
+    static char* argv[] = {name, nullptr};
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication* instance = new QApplication(argc, argv);
+    return *instance;
+}
+
+std::unique_ptr<TForm1> padOf(int lines)
+{
+    app();
+    auto form = std::make_unique<TForm1>();
+    form->show();
+    QCoreApplication::processEvents();
+    QString text;
+    text.reserve(lines * 12);
+    for (int i = 0; i < lines; ++i) text += QStringLiteral("%1*3+1\n").arg(i);
+    form->ScratchPad->setPlainText(text);
+    form->ScratchPad->SetSel(-1, -1);
+    form->ScratchPad->ensureCursorVisible();
+    QCoreApplication::processEvents();
+    return form;
+}
+
+// Takes the pad back to its first length, so every iteration sees the same pad.
+void trimTo(TForm1& form, int length)
+{
+    QTextCursor cursor(form.ScratchPad->document());
+    cursor.setPosition(length);
+    cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    form.ScratchPad->SetSel(-1, -1);
+    QCoreApplication::processEvents();
+}
+
+// The release alone: evaluation, answer insertion, caret reset and variables bar.
+void BM_EnterRelease(benchmark::State& state)
+{
+    auto form = padOf(int(state.range(0)));
+    const int length = form->ScratchPad->TextLength();
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTest::keyClicks(form->ScratchPad, QStringLiteral("12*34"));
+        QTest::keyPress(form->ScratchPad, Qt::Key_Return);
+        state.ResumeTiming();
+        QTest::keyRelease(form->ScratchPad, Qt::Key_Return);
+        state.PauseTiming();
+        trimTo(*form, length);
+        state.ResumeTiming();
+    }
+    state.counters["lines"] = double(form->ScratchPad->LineCount());
+}
+
+// A whole Enter as the user presses it: the press breaks the line, the release evaluates.
+void BM_EnterPressAndRelease(benchmark::State& state)
+{
+    auto form = padOf(int(state.range(0)));
+    const int length = form->ScratchPad->TextLength();
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTest::keyClicks(form->ScratchPad, QStringLiteral("12*34"));
+        state.ResumeTiming();
+        QTest::keyClick(form->ScratchPad, Qt::Key_Return);
+        state.PauseTiming();
+        trimTo(*form, length);
+        state.ResumeTiming();
+    }
+}
+
+// One typed character: the key-down colour check and the bare-point check run for it.
+void BM_TypeCharacter(benchmark::State& state)
+{
+    auto form = padOf(int(state.range(0)));
+    const int length = form->ScratchPad->TextLength();
+    for (auto _ : state) {
+        QTest::keyClick(form->ScratchPad, Qt::Key_1);
+        state.PauseTiming();
+        trimTo(*form, length);
+        state.ResumeTiming();
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_EnterRelease)->Arg(10)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EnterPressAndRelease)->Arg(10)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TypeCharacter)->Arg(10)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();
