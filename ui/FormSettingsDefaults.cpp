@@ -34,6 +34,7 @@ void TForm1::WMStartProc()
     QFont font(QStringLiteral("Verdana"));
     font.setPointSize(10);
     font.setBold(true);
+    applyFunctionListFont(font);
     ScratchPad->setFont(font);
     QPalette palette = ScratchPad->palette();
     palette.setColor(QPalette::Text, platform::ToQColor(textColor));
