@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -36,6 +37,31 @@ int CloseKeepingErrno(int fd)
     ::close(fd);
     errno = error;
     return -1;
+}
+
+// Sockets "zemboCalc-<digits>" in the folder: endpoints of ended instances.
+void RemoveLeftEndpoints(int folder)
+{
+    const int copy = ::dup(folder);
+    DIR* dir = copy < 0 ? nullptr : fdopendir(copy);
+    if (!dir) {
+        if (copy >= 0)
+            ::close(copy);
+        return;
+    }
+    const std::size_t prefix = std::strlen(SharedBlock::kName);
+    while (const dirent* entry = readdir(dir)) {
+        const char* name = entry->d_name;
+        if (std::strncmp(name, SharedBlock::kName, prefix) != 0 || name[prefix] != '-')
+            continue;
+        const char* digits = name + prefix + 1;
+        if (*digits == 0 || std::strspn(digits, "0123456789") != std::strlen(digits))
+            continue;
+        struct stat st {};
+        if (fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISSOCK(st.st_mode))
+            unlinkat(folder, name, 0);
+    }
+    closedir(dir);
 }
 
 } // namespace
@@ -78,7 +104,6 @@ int SharedBlock::Open(const QString& folder)
         return errno;
     fd_ = ::openat(dir, kName, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     int error = fd_ < 0 ? errno : 0;
-    ::close(dir);
     if (error == 0) {
         struct stat st {};
         if (fstat(fd_, &st) != 0)
@@ -89,7 +114,8 @@ int SharedBlock::Open(const QString& folder)
             error = errno;
     }
     if (error == 0)
-        error = TakeHolderLock();
+        error = TakeHolderLock(dir);
+    ::close(dir);
     if (error != 0) {
         Close();
         return error;
@@ -98,7 +124,7 @@ int SharedBlock::Open(const QString& folder)
     return 0;
 }
 
-int SharedBlock::TakeHolderLock()
+int SharedBlock::TakeHolderLock(int folder)
 {
     existed_ = false;
     if (SetLock(fd_, F_WRLCK) != 0) {
@@ -126,9 +152,11 @@ int SharedBlock::TakeHolderLock()
             return 0;
         }
     }
-    // Alone: a fresh, zeroed block of exactly kSize bytes.
+    // Alone: a fresh, zeroed block of exactly kSize bytes. Nobody else can get
+    // past the lock meanwhile, so no live endpoint is among those removed.
     if (ftruncate(fd_, 0) != 0 || ftruncate(fd_, kSize) != 0)
         return errno;
+    RemoveLeftEndpoints(folder);
     if (SetLock(fd_, F_RDLCK) != 0)
         return errno;
     return 0;

@@ -5,7 +5,8 @@
 //
 // Each holder keeps a shared lock on the file; a new holder that gets the
 // exclusive lock is alone (every earlier holder has ended or crashed) and zeroes
-// the block, so a dead instance never makes it look alive.
+// the block, so a dead instance never makes it look alive. While alone it also
+// removes the endpoint sockets "zemboCalc-<id>" that ended instances left.
 #include <QString>
 #include <cstddef>
 #include <cstdint>
@@ -53,7 +54,7 @@ public:
     void SetCommandLine(std::string_view text);
 
 private:
-    int TakeHolderLock();
+    int TakeHolderLock(int folder);
 
     int fd_ = -1;
     unsigned char* view_ = nullptr;

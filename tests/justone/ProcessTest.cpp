@@ -119,14 +119,18 @@ TEST_P(GuardProcessTest, CrashedInstanceDoesNotLookAlive)
 {
     QProcess* crashed = sandbox.Start("crashed", true);
     ASSERT_TRUE(sandbox.WaitForId(Pid(crashed)));
+    const QString leftOver = sandbox.runtimeFolder + QString("/zemboCalc-%1").arg(Pid(crashed));
     crashed->kill();
     ASSERT_TRUE(crashed->waitForFinished(5000));
+
+    ASSERT_TRUE(QFileInfo::exists(leftOver));
 
     QProcess* next = sandbox.Start("next", true);
     ASSERT_TRUE(sandbox.WaitForId(Pid(next)));
     EXPECT_TRUE(KeepsRunning(next));
     EXPECT_FALSE(StandardError(next).contains("no running instance took"))
         << "the block should have been created afresh";
+    EXPECT_FALSE(QFileInfo::exists(leftOver));
 }
 
 TEST_P(GuardProcessTest, LongCommandLineIsStoredCut)

@@ -7,7 +7,11 @@
 #include <QTemporaryDir>
 #include <cerrno>
 #include <string>
+#include <QFileInfo>
+#include <cstring>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 using platform::SharedBlock;
@@ -88,6 +92,40 @@ TEST_F(SharedBlockTest, BlockLeftByEndedHoldersStartsAfresh)
     EXPECT_FALSE(fresh.ExistedAlready());
     EXPECT_EQ(fresh.InstanceId(), 0u);
     EXPECT_EQ(fileBytes(), QByteArray(SharedBlock::kSize, '\0'));
+}
+
+void BindSocket(const QString& path)
+{
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.toLocal8Bit().constData(), sizeof address.sun_path - 1);
+    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    close(fd); // as a killed instance leaves it
+}
+
+TEST_F(SharedBlockTest, HolderAloneRemovesEndpointsOfEndedInstancesOnly)
+{
+    const QStringList left = {"zemboCalc-12", "zemboCalc-99999"};
+    const QStringList kept = {"zemboCalc-x1", "zemboCalc-", "other-12"};
+    for (const QString& name : left + kept)
+        BindSocket(folder + "/" + name);
+    QFile notSocket(folder + "/zemboCalc-7");
+    ASSERT_TRUE(notSocket.open(QIODevice::WriteOnly));
+    notSocket.close();
+
+    SharedBlock first;
+    ASSERT_EQ(first.Open(folder), 0);
+    for (const QString& name : left)
+        EXPECT_FALSE(QFileInfo::exists(folder + "/" + name)) << name.toStdString();
+    for (const QString& name : kept + QStringList {"zemboCalc-7"})
+        EXPECT_TRUE(QFileInfo::exists(folder + "/" + name)) << name.toStdString();
+
+    // A holder that joins a live block leaves the live instances' endpoints alone.
+    BindSocket(folder + "/zemboCalc-12");
+    SharedBlock second;
+    ASSERT_EQ(second.Open(folder), 0);
+    EXPECT_TRUE(QFileInfo::exists(folder + "/zemboCalc-12"));
 }
 
 TEST_F(SharedBlockTest, ShortFileOfLiveBlockIsGrownNotFaulted)
