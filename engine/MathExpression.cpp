@@ -5,6 +5,8 @@
 #include "engine/NumberText.h"
 
 #include <cmath>
+#include <algorithm>
+#include <cstring>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -23,25 +25,39 @@ namespace {
 class ExprChain {
 public:
     static constexpr std::uint32_t none = std::numeric_limits<std::uint32_t>::max();
+    static constexpr std::size_t kKeep = 1 << 16;
 
-    void Reset(std::string text)
+    // Empties the chain and returns its store for the new text; capacity is kept.
+    std::string& Reset(std::size_t textSize)
     {
-        store_ = std::move(text);
+        store_.clear();
         entries_.clear();
+        // No text gives more entries than characters (plus a leading "0").
+        store_.reserve(textSize + 64);
+        entries_.reserve(textSize + 2);
         head_ = tail_ = none;
         count_ = 0;
+        return store_;
+    }
+    // Gives back what an unusually long line took.
+    void Trim()
+    {
+        if (store_.capacity() > kKeep) std::string().swap(store_);
+        if (entries_.capacity() > kKeep) std::vector<Entry>().swap(entries_);
     }
     const std::string& Store() const { return store_; }
 
-    void Push(std::size_t offset, std::size_t length)
+    // capacity: the bytes of the store the entry owns and may overwrite.
+    void Push(std::size_t offset, std::size_t length, std::size_t capacity)
     {
-        entries_.push_back({std::uint32_t(offset), std::uint32_t(length), none});
+        entries_.push_back({std::uint32_t(offset), std::uint32_t(length), std::uint32_t(capacity), none});
         const auto index = std::uint32_t(entries_.size() - 1);
         if (head_ == none) head_ = index;
         else entries_[tail_].next = index;
         tail_ = index;
         ++count_;
     }
+    void Push(std::size_t offset, std::size_t length) { Push(offset, length, length); }
     void PushText(std::string_view text)
     {
         const std::size_t offset = store_.size();
@@ -74,8 +90,15 @@ public:
     }
     void SetText(std::uint32_t e, std::string_view text)
     {
-        entries_[e].offset = std::uint32_t(store_.size());
-        entries_[e].length = std::uint32_t(text.size());
+        Entry& entry = entries_[e];
+        if (text.size() <= entry.capacity) {
+            // In place: a long line of operations does not grow the store.
+            std::memcpy(&store_[entry.offset], text.data(), text.size());
+            entry.length = std::uint32_t(text.size());
+            return;
+        }
+        entry.offset = std::uint32_t(store_.size());
+        entry.length = entry.capacity = std::uint32_t(text.size());
         store_.append(text);
     }
     void SetNumber(std::uint32_t e, Extended value)
@@ -87,13 +110,16 @@ public:
     void KillValue(std::uint32_t e)
     {
         const std::uint32_t dead = entries_[e].next;
+        Absorb(e, dead);
         entries_[e].next = entries_[dead].next;
         --count_;
     }
     // Unlinks the operator cur and its right operand; prev takes their place.
     void KillPV(std::uint32_t prev, std::uint32_t cur)
     {
-        entries_[prev].next = entries_[entries_[cur].next].next;
+        const std::uint32_t right = entries_[cur].next;
+        if (Absorb(prev, cur)) Absorb(prev, right);
+        entries_[prev].next = entries_[right].next;
         count_ -= 2;
     }
 
@@ -101,8 +127,18 @@ private:
     struct Entry {
         std::uint32_t offset;
         std::uint32_t length;
+        std::uint32_t capacity;
         std::uint32_t next;
     };
+    // The bytes of a dead entry that follow e's own become e's.
+    bool Absorb(std::uint32_t e, std::uint32_t dead)
+    {
+        Entry& a = entries_[e];
+        const Entry& d = entries_[dead];
+        if (a.offset + a.capacity != d.offset || d.capacity == 0) return false;
+        a.capacity += d.capacity;
+        return true;
+    }
     std::string store_;
     std::vector<Entry> entries_;
     std::uint32_t head_ = none;
@@ -139,7 +175,6 @@ constexpr std::size_t kLongestName = 32;
 void Rewrite(std::string_view in, std::string& out)
 {
     out.clear();
-    out.reserve(in.size());
     const std::size_t n = in.size();
     for (std::size_t i = 0; i < n;) {
         const char c = in[i];
@@ -176,16 +211,26 @@ class Evaluator {
 public:
     CalcError DoMathCalc(std::string_view text, std::string& result);
     CalcError DoCalc(std::string_view text, std::string& result);
+    void Trim()
+    {
+        chain_.Trim();
+        if (levels_.size() > 64) {
+            levels_.resize(64);
+            levels_.shrink_to_fit();
+        }
+    }
 
 private:
     void Tokenise();
     void PushToken(std::size_t offset, std::size_t length, Cls cls);
     CalcError SolveChain(std::string& result);
+    void CountCandidates(std::size_t counts[8]) const;
     bool ApplyPass(int pass, std::uint32_t& cur, std::uint32_t prev, CalcError& code);
 
     ExprChain chain_;
-    std::vector<Cls> classes_; // class of each pushed entry, for the sign rule
-    std::string rewritten_;
+    // Classes of the last two pushed entries, for the sign rule.
+    Cls lastCls_ = Cls::None;
+    Cls beforeLastCls_ = Cls::None;
     std::vector<std::string> levels_;
 };
 
@@ -196,14 +241,13 @@ void Evaluator::PushToken(std::size_t offset, std::size_t length, Cls cls)
     if (cls == Cls::Number || cls == Cls::Group) {
         const std::uint32_t sign = chain_.FromTail(0);
         const std::uint32_t op = chain_.FromTail(1);
-        if (op != ExprChain::none && (classes_[sign] == Cls::Plus || classes_[sign] == Cls::Minus)) {
+        if (op != ExprChain::none && (lastCls_ == Cls::Plus || lastCls_ == Cls::Minus)) {
             const std::string_view s = chain_.Text(sign);
             const std::string_view o = chain_.Text(op);
             if (s.size() == 1 && o.size() == 1 && (o[0] == '*' || o[0] == '/' || o[0] == '^')) {
                 const bool minus = s[0] == '-';
                 const std::size_t signOffset = offset - 1;
                 chain_.PopTail();
-                classes_.pop_back();
                 if (!minus) {
                     chain_.Push(offset, length);
                 } else if (cls == Cls::Number) {
@@ -217,25 +261,25 @@ void Evaluator::PushToken(std::size_t offset, std::size_t length, Cls cls)
                     else negated = "-" + std::string(g);
                     chain_.PushText(negated);
                 }
-                classes_.push_back(cls);
+                lastCls_ = cls;
                 return;
             }
         }
     }
     chain_.Push(offset, length);
-    classes_.push_back(cls);
+    beforeLastCls_ = lastCls_;
+    lastCls_ = cls;
 }
 
 void Evaluator::Tokenise()
 {
     const std::string& s = chain_.Store();
     const std::size_t n = s.size();
-    classes_.clear();
+    lastCls_ = beforeLastCls_ = Cls::None;
     Cls cls = Cls::None;
     bool nothingListed = true;
     bool inGroup = false;
     std::size_t start = 0; // token = s[start, i)
-    std::size_t zero = std::string::npos;
     std::size_t i = 0;
     for (; i < n; ++i) {
         const char c = s[i];
@@ -252,15 +296,10 @@ void Evaluator::Tokenise()
         const Cls listed = ClassOf(c);
         if (listed != Cls::Unlisted) cls = listed;
         if ((c == '+' || c == '-') && nothingListed) {
-            if (zero == std::string::npos) {
-                // "0" for a leading sign; appended once to the store.
-                zero = chain_.Store().size();
-                chain_.PushText("0");
-                classes_.push_back(Cls::Number);
-            } else {
-                chain_.Push(zero, 1);
-                classes_.push_back(Cls::Number);
-            }
+            // "0" for a leading sign (once: the sign clears the flag).
+            chain_.PushText("0");
+            beforeLastCls_ = lastCls_;
+            lastCls_ = Cls::Number;
         }
         if (listed != Cls::Unlisted) nothingListed = false;
         if (old == Cls::Word && cls == Cls::Number && IsDigit(c)) {
@@ -358,21 +397,52 @@ bool Evaluator::ApplyPass(int pass, std::uint32_t& cur, std::uint32_t prev, Calc
     return true;
 }
 
+// How many entries each pass could match; a pass with none is not scanned.
+void Evaluator::CountCandidates(std::size_t counts[8]) const
+{
+    std::fill(counts, counts + 8, 0);
+    for (std::uint32_t e = chain_.Head(); e != ExprChain::none; e = chain_.Next(e)) {
+        const std::string_view t = chain_.Text(e);
+        if (IsFunction(t)) ++counts[1];
+        else if (t.size() == 1) {
+            switch (t[0]) {
+            case '!': ++counts[2]; break;
+            case '^': ++counts[3]; break;
+            case '/': ++counts[4]; break;
+            case '*': ++counts[5]; break;
+            case '-': ++counts[6]; break;
+            case '+': ++counts[7]; break;
+            default: break;
+            }
+        }
+    }
+}
+
 CalcError Evaluator::SolveChain(std::string& result)
 {
     CalcError code = ceNoError;
+    // A reduction of passes 2 to 7 removes exactly one entry that its pass matches
+    // and leaves numbers; only a function may write any text, so pass 1 recounts.
+    std::size_t counts[8];
+    CountCandidates(counts);
     int pass = 1;
     while (chain_.Count() > 1 && code == ceNoError && pass <= 7) {
-        bool reduced = false;
+        if (counts[pass] == 0) {
+            ++pass;
+            continue;
+        }
+        std::size_t reductions = 0;
         std::uint32_t cur = chain_.Head();
         std::uint32_t prev = cur;
         while (chain_.Next(cur) != ExprChain::none) {
-            reduced |= ApplyPass(pass, cur, prev, code);
+            if (ApplyPass(pass, cur, prev, code)) ++reductions;
             prev = cur;
             if (code != ceNoError) break;
             if (chain_.Next(cur) != ExprChain::none) cur = chain_.Next(cur);
         }
-        if (!reduced) ++pass;
+        if (reductions == 0) ++pass;
+        else if (pass == 1) CountCandidates(counts);
+        else counts[pass] -= reductions;
     }
     result.assign(chain_.Text(chain_.Head()));
     return code;
@@ -382,9 +452,7 @@ CalcError Evaluator::DoMathCalc(std::string_view text, std::string& result)
 {
     result.clear();
     if (text.empty()) return ceNoError;
-    Rewrite(text, rewritten_);
-    chain_.Reset(std::move(rewritten_));
-    rewritten_ = std::string();
+    Rewrite(text, chain_.Reset(text.size()));
     Tokenise();
     if (chain_.Count() == 0) return ceNoError;
     return SolveChain(result);
@@ -467,7 +535,25 @@ CalcError CalcExpression(std::string_view input, std::string& answer)
     if (text.empty()) return ceEmptyExpression;
     LowerCase(text);
 
-    Evaluator eval;
+    // One evaluator per thread keeps its buffers from line to line; a nested call
+    // (from within a function) gets its own.
+    static thread_local Evaluator shared;
+    static thread_local bool busy = false;
+    Evaluator local;
+    Evaluator& eval = busy ? local : shared;
+    struct Release {
+        bool& flag;
+        bool mine;
+        Evaluator& e;
+        ~Release()
+        {
+            if (mine) {
+                e.Trim();
+                flag = false;
+            }
+        }
+    } release{busy, !busy, eval};
+    busy = true;
     // A letter, "=" and a rest: the rest is a whole expression whose number is stored.
     const bool assignment = text.size() > 2 && text[0] >= 'a' && text[0] <= 'z' && text[1] == '=';
     const std::string_view expr = assignment ? std::string_view(text).substr(2) : std::string_view(text);
@@ -522,11 +608,21 @@ bool IsNumber(std::string_view text)
     const char c = text[0];
     if (!(c == '+' || c == ',' || c == '-' || c == '.' || IsDigit(c))) return false;
     if ((c == '+' || c == '-') && text.size() > 1 && IsDigit(text[1])) return true;
-    if (text.find("..") != std::string_view::npos) return false;
-    const std::size_t first = text.find('.');
-    if (first == std::string_view::npos) return true;
-    const std::size_t second = text.find('.', first + 1);
-    return second != first + 2;
+    // No "..", and the second "." not two places after the first.
+    std::size_t first = std::string_view::npos;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '.') continue;
+        if (i + 1 < text.size() && text[i + 1] == '.') return false;
+        if (first == std::string_view::npos) first = i;
+        else if (i == first + 2) return false;
+        else {
+            // Only the second "." counts; look on for ".." alone.
+            for (std::size_t k = i + 1; k + 1 < text.size(); ++k)
+                if (text[k] == '.' && text[k + 1] == '.') return false;
+            return true;
+        }
+    }
+    return true;
 }
 
 bool IsFunction(std::string_view text)

@@ -135,52 +135,70 @@ Rest RestOf(u128 remainder, u128 half)
     return Rest::AboveHalf;
 }
 
+enum class Scaled { Ok, TooFew, Unsupported };
+
+// floor(v * 10^k) exactly, with what is left over, rounded to 18 digits.
+Scaled ScaledDigits(const ExtendedBits& b, int k, Digits18& out)
+{
+    std::uint64_t floor;
+    Rest rest;
+    if (k >= 0) {
+        if (k > kMaxExactPow10) return Scaled::Unsupported;
+        const u128 p = u128(b.mantissa) * kPow5.v[k];
+        const int s = b.exponent + k; // v * 10^k = p * 2^s
+        if (s >= 0) {
+            if (s > 63 || (p >> (64 - s)) != 0) return Scaled::Unsupported;
+            floor = std::uint64_t(p << s);
+            rest = Rest::Zero;
+        } else {
+            const int sh = -s;
+            if (sh > 127) return Scaled::TooFew;
+            const u128 q = p >> sh;
+            if (q >= u128(kPow10[19])) return Scaled::Unsupported;
+            floor = std::uint64_t(q);
+            rest = RestOf(p & ((u128(1) << sh) - 1), u128(1) << (sh - 1));
+        }
+    } else {
+        // Values of 10^18 and more: the integer part, divided by 10^j.
+        const int j = -k;
+        if (b.exponent > 63) return Scaled::Unsupported;
+        u128 intPart;
+        bool fraction = false;
+        if (b.exponent >= 0) {
+            intPart = u128(b.mantissa) << b.exponent;
+        } else {
+            intPart = b.mantissa >> -b.exponent;
+            fraction = (b.mantissa & ((std::uint64_t(1) << -b.exponent) - 1)) != 0;
+        }
+        const u128 p10 = Pow10U128(j);
+        const u128 q = intPart / p10;
+        if (q >= u128(kPow10[19])) return Scaled::Unsupported;
+        floor = std::uint64_t(q);
+        rest = RestOf(intPart % p10, p10 / 2);
+        if (rest == Rest::Half && fraction) rest = Rest::AboveHalf;
+        if (rest == Rest::Zero && fraction) rest = Rest::BelowHalf;
+    }
+    if (floor < kPow10[17]) return Scaled::TooFew;
+    out = RoundDigits(floor, rest, -k);
+    return Scaled::Ok;
+}
+
 // Exact integer arithmetic for the magnitudes that occur in practice
 // (about 1E-10 to 1.7E38); false when the value lies outside.
 bool FastDigits18(long double v, Digits18& out)
 {
     const ExtendedBits b = Split(v);
-    const int binExp = b.exponent + 63; // v in [2^binExp, 2^(binExp+1))
-    // floor(binExp * log10(2)); may be one too low, which RoundDigits absorbs.
-    const int e10 = int(std::floor(binExp * 0.30102999566398119521L));
-    const int k = 17 - e10; // scale so that v * 10^k has 18 or 19 digits
-    if (k >= 0) {
-        if (k > kMaxExactPow10) return false;
-        const u128 p = u128(b.mantissa) * kPow5.v[k];
-        const int s = b.exponent + k; // v * 10^k = p * 2^s
-        if (s >= 0) {
-            if (s > 63) return false;
-            out = RoundDigits(std::uint64_t(p << s), Rest::Zero, -k);
-            return true;
+    const std::int64_t binExp = b.exponent + 63; // v in [2^binExp, 2^(binExp+1))
+    // About floor(binExp * log10(2)); one off either way is caught below.
+    const int e10 = int((binExp * 1292913986ll) >> 32);
+    for (int k = 17 - e10, tries = 0; tries < 3; ++k, ++tries) {
+        switch (ScaledDigits(b, k, out)) {
+        case Scaled::Ok: return true;
+        case Scaled::Unsupported: return false;
+        case Scaled::TooFew: break;
         }
-        const int sh = -s;
-        if (sh > 127) return false;
-        const u128 q = p >> sh;
-        const u128 r = p & ((u128(1) << sh) - 1);
-        if (q >= u128(kPow10[19])) return false;
-        out = RoundDigits(std::uint64_t(q), RestOf(r, u128(1) << (sh - 1)), -k);
-        return true;
     }
-    // Values of 10^18 and more: the integer part, divided by 10^j.
-    const int j = -k;
-    if (b.exponent > 63) return false;
-    u128 intPart;
-    bool fraction = false;
-    if (b.exponent >= 0) {
-        intPart = u128(b.mantissa) << b.exponent;
-    } else {
-        intPart = b.mantissa >> -b.exponent;
-        fraction = (b.mantissa & ((std::uint64_t(1) << -b.exponent) - 1)) != 0;
-    }
-    const u128 p10 = Pow10U128(j);
-    const u128 q = intPart / p10;
-    const u128 r = intPart % p10;
-    Rest rest = RestOf(r, p10 / 2);
-    if (rest == Rest::Half && fraction) rest = Rest::AboveHalf;
-    if (rest == Rest::Zero && fraction) rest = Rest::BelowHalf;
-    if (q >= u128(kPow10[19])) return false;
-    out = RoundDigits(std::uint64_t(q), rest, j);
-    return true;
+    return false;
 }
 
 Digits18 SlowDigits18(long double v)
@@ -202,21 +220,49 @@ Digits18 SlowDigits18(long double v)
 std::size_t FormatFloat(Extended value, char* out)
 {
     char* p = out;
-    if (std::isnan(value)) {
-        std::memcpy(p, "NAN", 3);
-        return 3;
-    }
-    if (std::isinf(value)) {
-        if (value < 0) *p++ = '-';
+    unsigned char raw[sizeof(long double)];
+    std::memcpy(raw, &value, sizeof raw);
+    std::uint16_t se;
+    std::memcpy(&se, raw + 8, 2);
+    std::uint64_t mantissa;
+    std::memcpy(&mantissa, raw, 8);
+    const bool negative = (se & 0x8000) != 0;
+    const int field = se & 0x7fff;
+    if (field == 0x7fff) {
+        if ((mantissa << 1) != 0) {
+            std::memcpy(p, "NAN", 3);
+            return 3;
+        }
+        if (negative) *p++ = '-';
         std::memcpy(p, "INF", 3);
         return std::size_t(p - out) + 3;
     }
-    const bool negative = std::signbit(value);
-    const long double magnitude = std::fabs(value);
-    if (magnitude < LDBL_MIN) {
+    if (field == 0) { // zero, or too small to be normalised
         *p = '0';
         return 1;
     }
+    if (!(mantissa >> 63)) { // not a valid extended encoding
+        std::memcpy(p, "NAN", 3);
+        return 3;
+    }
+    if (negative) *p++ = '-';
+
+    // Whole numbers below 10^15 are written as they are.
+    const int binExp = field - 16383 - 63;
+    if (binExp < 0 && binExp > -64 && (mantissa & ((std::uint64_t(1) << -binExp) - 1)) == 0) {
+        std::uint64_t whole = mantissa >> -binExp;
+        if (whole < kPow10[15]) {
+            char buf[16];
+            int k = 16;
+            do {
+                buf[--k] = char('0' + whole % 10);
+                whole /= 10;
+            } while (whole);
+            std::memcpy(p, buf + k, std::size_t(16 - k));
+            return std::size_t(p - out) + std::size_t(16 - k);
+        }
+    }
+    const long double magnitude = std::fabs(value);
 
     Digits18 d18;
     if (!FastDigits18(magnitude, d18)) d18 = SlowDigits18(magnitude);
@@ -229,21 +275,25 @@ std::size_t FormatFloat(Extended value, char* out)
         digits = kPow10[14];
         ++exp10;
     }
-    int count = 15;
-    while (digits % 10 == 0) {
-        digits /= 10;
-        ++exp10;
-        --count;
-    }
+    // The 15 digits, two at a time, then without trailing zeros.
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
     char text[16];
-    for (int i = count - 1; i >= 0; --i) {
-        text[i] = char('0' + digits % 10);
-        digits /= 10;
+    text[14] = char('0' + digits % 10);
+    digits /= 10;
+    for (int i = 12; i >= 0; i -= 2) {
+        const auto pair = unsigned(digits % 100) * 2;
+        digits /= 100;
+        text[i] = kPairs[pair];
+        text[i + 1] = kPairs[pair + 1];
     }
+    int count = 15;
+    while (text[count - 1] == '0') --count;
     // value = 0.d1d2... * 10^e
-    const int e = exp10 + count;
+    const int e = exp10 + 15;
 
-    if (negative) *p++ = '-';
     if (e >= -3 && e <= 15) {
         if (e > 0) {
             for (int i = 0; i < e; ++i) *p++ = i < count ? text[i] : '0';

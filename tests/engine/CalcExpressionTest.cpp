@@ -38,7 +38,9 @@ void ExpectCases(const std::vector<Case>& cases)
         CalcError code = ceNoError;
         ASSERT_NO_THROW(code = CalcExpression(c.line, answer)) << c.line;
         EXPECT_EQ(code, c.code) << c.line;
-        if (c.answer) EXPECT_EQ(answer, c.answer) << c.line;
+        if (c.answer) {
+            EXPECT_EQ(answer, c.answer) << c.line;
+        }
     }
 }
 

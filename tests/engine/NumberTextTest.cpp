@@ -249,7 +249,9 @@ TEST(TextToInt, ReadsDecimalAndHexadecimal)
     for (const Case& c : cases) {
         int v = 0;
         EXPECT_EQ(zembo::TryTextToInt(c.text, v), c.ok) << c.text;
-        if (c.ok) EXPECT_EQ(v, c.value) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(v, c.value) << c.text;
+        }
     }
     try {
         zembo::TextToInt("x1");

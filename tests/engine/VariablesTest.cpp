@@ -95,7 +95,9 @@ TEST_F(Variables, ReadInExpressions)
     for (const Case& c : cases) {
         std::string answer;
         EXPECT_EQ(Calc(c.line, &answer), c.code) << c.line;
-        if (c.answer) EXPECT_EQ(answer, c.answer) << c.line;
+        if (c.answer) {
+            EXPECT_EQ(answer, c.answer) << c.line;
+        }
     }
 }
 
