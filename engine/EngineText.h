@@ -1,6 +1,7 @@
 #pragma once
 // Text rules shared by the variable substitution and the evaluator.
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace MathExpression {
@@ -11,5 +12,8 @@ namespace MathExpression {
 // Blanks are skipped, letters compared in either case, so the raw line and the
 // lowered line without blanks give the same answer.
 bool BaseArgumentGroup(std::string_view text, std::size_t open, std::size_t& close);
+
+// ParseForVariables from text into out.
+void SubstituteVariables(std::string_view text, std::string& out);
 
 } // namespace MathExpression

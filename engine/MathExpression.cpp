@@ -9,6 +9,7 @@
 #include <cstring>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace MathExpression {
@@ -210,14 +211,17 @@ void Rewrite(std::string_view in, std::string& out)
 class Evaluator {
 public:
     CalcError DoMathCalc(std::string_view text, std::string& result);
-    CalcError DoCalc(std::string_view text, std::string& result);
+    // Leaves the text with its groups replaced in Groups(); on a failure in a group,
+    // failed receives what that group's evaluation left.
+    CalcError DoCalc(std::string_view text, std::string& failed);
+    std::string_view Groups() const { return groups_; }
+    std::string& Line() { return line_; }
     void Trim()
     {
         chain_.Trim();
-        if (levels_.size() > 64) {
-            levels_.resize(64);
-            levels_.shrink_to_fit();
-        }
+        if (groups_.capacity() > ExprChain::kKeep) std::string().swap(groups_);
+        if (line_.capacity() > ExprChain::kKeep) std::string().swap(line_);
+        if (starts_.capacity() > ExprChain::kKeep) std::vector<std::size_t>().swap(starts_);
     }
 
 private:
@@ -231,7 +235,9 @@ private:
     // Classes of the last two pushed entries, for the sign rule.
     Cls lastCls_ = Cls::None;
     Cls beforeLastCls_ = Cls::None;
-    std::vector<std::string> levels_;
+    std::string line_;                 // the line being evaluated
+    std::string groups_;               // the text with the groups done so far
+    std::vector<std::size_t> starts_;  // where each open group begins in it
 };
 
 // A "+" or "-" right after "*", "/" or "^" goes with the number or group that
@@ -459,12 +465,13 @@ CalcError Evaluator::DoMathCalc(std::string_view text, std::string& result)
 }
 
 // Replaces each round-bracket group, innermost first, by "[" its value "]".
-// One buffer per open level instead of one call per level: deep nesting is fine.
-CalcError Evaluator::DoCalc(std::string_view text, std::string& result)
+// The open groups are suffixes of one buffer instead of one call per level, so
+// deep nesting costs neither stack nor a string per level.
+CalcError Evaluator::DoCalc(std::string_view text, std::string& failed)
 {
-    std::size_t depth = 0;
-    if (levels_.empty()) levels_.emplace_back();
-    levels_[0].clear();
+    std::string& out = groups_;
+    out.clear();
+    starts_.clear();
     std::string value;
     const std::size_t n = text.size();
     for (std::size_t i = 0; i < n; ++i) {
@@ -472,36 +479,33 @@ CalcError Evaluator::DoCalc(std::string_view text, std::string& result)
         if (c == '(') {
             std::size_t close;
             if (BaseArgumentGroup(text, i, close)) {
-                std::string& cur = levels_[depth];
-                cur += '[';
-                cur.append(text, i + 1, close - i - 1);
-                cur += ']';
+                out += '[';
+                out.append(text, i + 1, close - i - 1);
+                out += ']';
                 i = close;
                 continue;
             }
-            ++depth;
-            if (levels_.size() <= depth) levels_.emplace_back();
-            levels_[depth].clear();
+            starts_.push_back(out.size());
         } else if (c == ')') {
-            if (depth == 0) continue; // unbalanced; TestBrackets keeps this out
-            const CalcError code = DoMathCalc(levels_[depth], value);
-            --depth;
+            if (starts_.empty()) continue; // unbalanced; TestBrackets keeps this out
+            const std::size_t start = starts_.back();
+            starts_.pop_back();
+            const CalcError code = DoMathCalc(std::string_view(out).substr(start), value);
             if (code != ceNoError) {
-                result = value;
+                failed = value;
                 return code;
             }
-            std::string& cur = levels_[depth];
-            cur += '[';
-            cur += value;
-            cur += ']';
+            out.resize(start);
+            out += '[';
+            out += value;
+            out += ']';
         } else {
             std::size_t j = i + 1;
             while (j < n && text[j] != '(' && text[j] != ')') ++j;
-            levels_[depth].append(text, i, j - i);
+            out.append(text, i, j - i);
             i = j - 1;
         }
     }
-    result.swap(levels_[0]);
     return ceNoError;
 }
 
@@ -526,21 +530,12 @@ void RemoveSpaces(std::string& s)
 
 CalcError CalcExpression(std::string_view input, std::string& answer)
 {
-    std::string text(input);
-    ParseForVariables(text);
-    answer.clear();
-    if (text.empty()) return ceEmptyExpression;
-    if (!TestBrackets(text)) return ceBrackets;
-    RemoveSpaces(text);
-    if (text.empty()) return ceEmptyExpression;
-    LowerCase(text);
-
     // One evaluator per thread keeps its buffers from line to line; a nested call
     // (from within a function) gets its own.
     static thread_local Evaluator shared;
     static thread_local bool busy = false;
-    Evaluator local;
-    Evaluator& eval = busy ? local : shared;
+    std::optional<Evaluator> local;
+    Evaluator& eval = busy ? local.emplace() : shared;
     struct Release {
         bool& flag;
         bool mine;
@@ -554,17 +549,23 @@ CalcError CalcExpression(std::string_view input, std::string& answer)
         }
     } release{busy, !busy, eval};
     busy = true;
+
+    std::string& text = eval.Line();
+    SubstituteVariables(input, text);
+    answer.clear();
+    if (text.empty()) return ceEmptyExpression;
+    if (!TestBrackets(text)) return ceBrackets;
+    RemoveSpaces(text);
+    if (text.empty()) return ceEmptyExpression;
+    LowerCase(text);
+
     // A letter, "=" and a rest: the rest is a whole expression whose number is stored.
     const bool assignment = text.size() > 2 && text[0] >= 'a' && text[0] <= 'z' && text[1] == '=';
     const std::string_view expr = assignment ? std::string_view(text).substr(2) : std::string_view(text);
 
-    std::string groups;
-    CalcError code = eval.DoCalc(expr, groups);
-    if (code != ceNoError) {
-        answer = std::move(groups);
-        return code;
-    }
-    code = eval.DoMathCalc(groups, answer);
+    CalcError code = eval.DoCalc(expr, answer);
+    if (code != ceNoError) return code;
+    code = eval.DoMathCalc(eval.Groups(), answer);
     if (!assignment || code != ceNoError) return code;
     Extended value;
     if (!IsNumber(answer) || !TryTextToFloat(answer, value)) return ceFunctionError;

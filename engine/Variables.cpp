@@ -66,6 +66,13 @@ Extended GetVariable(std::string_view name)
 void ParseForVariables(std::string& text)
 {
     std::string out;
+    SubstituteVariables(text, out);
+    text.swap(out);
+}
+
+void SubstituteVariables(std::string_view text, std::string& out)
+{
+    out.clear();
     out.reserve(text.size() + 16);
     // The substituted texts of this call, one per letter, made when first needed.
     std::string values[VariableCount];
@@ -107,7 +114,6 @@ void ParseForVariables(std::string& text)
         }
         if (c != ' ') before = c;
     }
-    text.swap(out);
 }
 
 CalcError AssignVariable(std::string_view name, Extended value)

@@ -1,0 +1,53 @@
+// Any line, any variables: the engine answers with a code or one of its own
+// exceptions. Anything else, a crash, a hang or a sanitizer report is a finding.
+#include "engine/Exceptions.h"
+#include "engine/MathExpression.h"
+#include "engine/NumberText.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    // The first byte picks the separator and a variable state; the rest are lines.
+    if (size == 0) return 0;
+    const std::uint8_t control = data[0];
+    zembo::DecimalSeparator = (control & 1) ? ',' : '.';
+    MathExpression::ResetVars();
+    if (control & 2) {
+        const long double values[] = {2, -3, 0.5L, 1e20L, -1.5e-7L, 1e4000L, 0};
+        for (int i = 0; i < MathExpression::VariableCount; ++i)
+            MathExpression::variableValues[std::size_t(i)] = values[std::size_t(i) % 7];
+    }
+    std::string_view rest(reinterpret_cast<const char*>(data) + 1, size - 1);
+    while (true) {
+        const std::size_t end = rest.find('\n');
+        const std::string_view line = rest.substr(0, end);
+        std::string answer;
+        try {
+            const MathExpression::CalcError code = MathExpression::CalcExpression(line, answer);
+            if (code < MathExpression::ceNoError || code > MathExpression::ceAssignedVariable) std::abort();
+            if ((code == MathExpression::ceEmptyExpression || code == MathExpression::ceBrackets) && !answer.empty())
+                std::abort();
+        } catch (const zembo::EConvertError&) {
+        } catch (const zembo::EMathError&) {
+        }
+        if (end == std::string_view::npos) break;
+        rest.remove_prefix(end + 1);
+    }
+    // Text to number and back agree with themselves.
+    long double v;
+    const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
+    if (zembo::TryTextToFloat(text, v)) {
+        const std::string written = zembo::FloatToText(v);
+        long double again;
+        if (written != "INF" && written != "-INF" && written != "NAN" && !zembo::TryTextToFloat(written, again))
+            std::abort();
+    }
+    return 0;
+}
