@@ -254,7 +254,7 @@ std::optional<std::int32_t> ToDecimal(std::string_view text)
 
 using namespace convertNums;
 
-const auto rows = std::to_array<Row>({
+constexpr auto rows = std::to_array<Row>({
     {"ln", +[](const Argument& a) -> std::optional<Extended> {
          if (!(a.value > 0))
              return std::nullopt;
