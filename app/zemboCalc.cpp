@@ -1,6 +1,7 @@
 // The program entry: the fixed order in which the calculator starts, runs and ends.
 #include "app/JustOne.h"
 #include "app/aboutbox.h"
+#include "packaging/AppIdentity.h"
 #include "platform/HandlerGuard.h"
 #include "platform/LocaleSeparator.h"
 #include "ui/zemboCalcMain.h"
@@ -39,6 +40,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral(ZEMBO_PRODUCT_NAME));
     QApplication::setApplicationVersion(QStringLiteral(ZEMBO_VERSION));
+    ApplyDesktopIdentity();
     // A failure before the message loop ends the process with exit code 1.
     int exitCode = 1;
     platform::RunGuarded(nullptr, [&] { exitCode = run(app); });

@@ -101,9 +101,9 @@ grep -q "<release version=\"$version\"" /usr/share/metainfo/$id.metainfo.xml ||
 step "the installed evaluator"
 out=$(/usr/bin/zembocalc-eval 2+3) || fail "zembocalc-eval 2+3 failed"
 [[ "$out" == "5" ]] || fail "zembocalc-eval 2+3 printed '$out'"
-out=$(/usr/bin/zembocalc-eval --version) || fail "zembocalc-eval --version failed"
-[[ "$out" == *"zemboCalc"*"$version"* ]] || fail "zembocalc-eval --version printed '$out', package is $version"
-echo "2+3 -> 5; --version: $out"
+eval_version=$(/usr/bin/zembocalc-eval --version) || fail "zembocalc-eval --version failed"
+[[ "$eval_version" == "zemboCalc $version" ]] || fail "zembocalc-eval --version printed '$eval_version', package is $version"
+echo "2+3 -> 5; --version: $eval_version"
 
 step "the installed window, run by an ordinary user"
 if ! id "$user" >/dev/null 2>&1; then
@@ -120,8 +120,18 @@ runuser -u "$user" -- env -i HOME="$home" USER="$user" LOGNAME="$user" PATH=/usr
 app=$!
 ws_pids+=("$app")
 wid=$(ws_wait_window "^zemboCalc - zemboWare$") || { cat "$work/window.log"; fail "no zemboCalc window appeared"; }
-xprop -id "$wid" _NET_WM_ICON | head -c 200 | grep -q '_NET_WM_ICON(CARDINAL) =' || fail "the window has no icon"
+xprop -id "$wid" _NET_WM_ICON >"$work/icon.txt" 2>&1 || true
+grep -q '_NET_WM_ICON(CARDINAL) =' "$work/icon.txt" || fail "the window has no icon: $(head -c 200 "$work/icon.txt")"
 ws_type_line "$wid" "2+3"
+# "about" is the last item of the pad's menu; its dialog is captioned with the version.
+eval "$(xdotool getwindowgeometry --shell "$wid")"
+xdotool mousemove --window "$wid" $((WIDTH * 2 / 3)) $((HEIGHT / 3)) click 3
+sleep 0.5
+xdotool key Up Return
+about=$(ws_wait_window "^$eval_version\$" 10) || fail "no about dialog captioned '$eval_version'"
+xdotool windowactivate --sync "$about" >/dev/null 2>&1 || true
+xdotool key --clearmodifiers alt+F4
+sleep 0.5
 rc=0
 ws_close_window "$wid" "$app" || rc=$?
 [[ $rc -eq 0 ]] || { cat "$work/window.log"; fail "the window did not close cleanly (status $rc)"; }
