@@ -16,6 +16,7 @@
 #include <QWindow>
 
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -105,6 +106,46 @@ int decimalPlacesFromEntry(const QString& entry)
     bool ok = false;
     const int places = entry.trimmed().toInt(&ok, 10);
     return ok && places >= 1 && places <= 10 ? places : defaultDecimalPlaces;
+}
+
+// Gives every run of the pad's text the format that change returns for it, if
+// any, in one edit (one undo step).
+template <class Change>
+void reformatText(QTextDocument* document, Change change)
+{
+    struct Span {
+        int start, length;
+        QTextCharFormat format;
+    };
+    std::vector<Span> spans;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (std::optional<QTextCharFormat> format = change(fragment.charFormat()))
+                spans.push_back({fragment.position(), fragment.length(), *format});
+        }
+    }
+    if (spans.empty())
+        return;
+    QTextCursor cursor(document);
+    cursor.beginEditBlock();
+    for (const Span& span : spans) {
+        cursor.setPosition(span.start);
+        cursor.setPosition(span.start + span.length, QTextCursor::KeepAnchor);
+        cursor.setCharFormat(span.format);
+    }
+    cursor.endEditBlock();
+}
+
+constexpr std::array ownFontProperties{QTextFormat::FontFamilies, QTextFormat::FontFamily,
+                                       QTextFormat::FontPointSize, QTextFormat::FontPixelSize,
+                                       QTextFormat::FontSizeAdjustment};
+
+QTextCharFormat withoutOwnFont(QTextCharFormat format)
+{
+    for (int property : ownFontProperties)
+        format.clearProperty(property);
+    return format;
 }
 
 } // namespace
@@ -307,39 +348,13 @@ void TForm1::applyPadFont(const QFont& font)
     ScratchPad->setFont(font);
     // Text that carries a font of its own would keep it: drop that, so the pad's
     // font shows everywhere while colour and boldness stay as they are.
-    const auto ownFont = [](const QTextCharFormat& format) {
-        return format.hasProperty(QTextFormat::FontFamilies) || format.hasProperty(QTextFormat::FontFamily) ||
-               format.hasProperty(QTextFormat::FontPointSize) || format.hasProperty(QTextFormat::FontPixelSize);
-    };
-    const auto withoutOwnFont = [](QTextCharFormat format) {
-        for (int property : {QTextFormat::FontFamilies, QTextFormat::FontFamily, QTextFormat::FontPointSize,
-                             QTextFormat::FontPixelSize, QTextFormat::FontSizeAdjustment})
-            format.clearProperty(property);
-        return format;
-    };
-    struct Span {
-        int start, length;
-        QTextCharFormat format;
-    };
-    std::vector<Span> spans;
-    QTextDocument* document = ScratchPad->document();
-    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            if (ownFont(fragment.charFormat()))
-                spans.push_back({fragment.position(), fragment.length(), withoutOwnFont(fragment.charFormat())});
+    reformatText(ScratchPad->document(), [](const QTextCharFormat& format) -> std::optional<QTextCharFormat> {
+        for (int property : ownFontProperties) {
+            if (format.hasProperty(property))
+                return withoutOwnFont(format);
         }
-    }
-    if (!spans.empty()) {
-        QTextCursor cursor(document);
-        cursor.beginEditBlock();
-        for (const Span& span : spans) {
-            cursor.setPosition(span.start);
-            cursor.setPosition(span.start + span.length, QTextCursor::KeepAnchor);
-            cursor.setCharFormat(span.format);
-        }
-        cursor.endEditBlock();
-    }
+        return std::nullopt;
+    });
     if (!ScratchPad->textCursor().hasSelection())
         ScratchPad->setCurrentCharFormat(withoutOwnFont(ScratchPad->currentCharFormat()));
     ScratchPad->viewport()->update();
@@ -378,38 +393,17 @@ void TForm1::changeColorClick(QObject* Sender)
     const std::array<std::pair<TColor, TColor>, 3> roles{{
         {textColor, theme.text}, {answerColor, theme.answer}, {functionNameColor, theme.functionName}}};
     const QColor plainText = ScratchPad->palette().color(QPalette::Text);
-    struct Span {
-        int start, length;
-        QColor color;
-    };
-    std::vector<Span> spans;
-    QTextDocument* document = ScratchPad->document();
-    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            const QTextCharFormat format = fragment.charFormat();
-            const TColor color = platform::FromQColor(
-                format.hasProperty(QTextFormat::ForegroundBrush) ? format.foreground().color() : plainText);
-            for (const auto& [oldColor, newColor] : roles) {
-                if (color == oldColor) {
-                    spans.push_back({fragment.position(), fragment.length(), platform::ToQColor(newColor)});
-                    break;
-                }
+    reformatText(ScratchPad->document(), [&](QTextCharFormat format) -> std::optional<QTextCharFormat> {
+        const TColor color = platform::FromQColor(
+            format.hasProperty(QTextFormat::ForegroundBrush) ? format.foreground().color() : plainText);
+        for (const auto& [oldColor, newColor] : roles) {
+            if (color == oldColor) {
+                format.setForeground(platform::ToQColor(newColor));
+                return format;
             }
         }
-    }
-    if (!spans.empty()) {
-        QTextCursor cursor(document);
-        cursor.beginEditBlock();
-        for (const Span& span : spans) {
-            cursor.setPosition(span.start);
-            cursor.setPosition(span.start + span.length, QTextCursor::KeepAnchor);
-            QTextCharFormat recolour;
-            recolour.setForeground(span.color);
-            cursor.mergeCharFormat(recolour);
-        }
-        cursor.endEditBlock();
-    }
+        return std::nullopt;
+    });
 
     padColor = theme.pad;
     textColor = theme.text;

@@ -5,7 +5,8 @@
 //   FormLayout.cpp            the controls and their placement
 //   FormPad.cpp               the pad's key handlers and the answer insertion
 //   FormVarsBar.cpp           the variables bar
-//   FormCommands.cpp          the command menu and its commands
+//   FormCommands.cpp          the command menu, its commands, the system menu, activation
+//   FormFunctionList.cpp      the function list panel, its toggle and the paste
 //   FormSettingsDefaults.cpp  the settings handlers (defaults until the settings file is read)
 #include "platform/ColorRef.h"
 #include "platform/RichEdit.h"
