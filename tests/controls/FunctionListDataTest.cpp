@@ -1,5 +1,7 @@
 #include "ui/FunctionListData.h"
 
+#include "engine/MathExpression.h"
+
 #include <QImage>
 #include <QStringList>
 #include <algorithm>
@@ -20,6 +22,12 @@ TEST(FunctionListData, EightyFourSortedItemsWithTwoNamesTwice)
     EXPECT_EQ(captions.size(), 82);
     for (const auto& item : items)
         EXPECT_FALSE(item.description.isEmpty()) << item.caption.toStdString();
+}
+
+TEST(FunctionListData, EveryListedNameIsAFunctionOfTheEngine)
+{
+    for (const auto& item : functionListItems())
+        EXPECT_TRUE(MathExpression::IsFunctionName(item.caption.toStdString())) << item.caption.toStdString();
 }
 
 TEST(FunctionListData, Descriptions)
