@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Drives the command menu and the function list of the real window: a right click
-# opens the menu, the keyboard picks the theme "white fluffy", a double click in the
-# list pastes "sqrt"; screenshots are kept, the window is closed through the window
-# manager and the program must end with exit code 0.
+# opens the menu, the keyboard picks the theme "white fluffy" and "always on top", a
+# double click in the list pastes "sqrt"; screenshots are kept, the window must be
+# above others after an activation change, and after a close through the window
+# manager the program must end with exit code 0.
 # Usage: menus_session.sh ZEMBOCALC_BINARY ARTEFACT_DIR DISPLAY
 set -uo pipefail
 bin="$1" out="$2" display="${3:-:15}"
@@ -22,6 +23,14 @@ eval "$(xwininfo -id "$E2E_WID" | awk -F: '
     /Height/ {print "wh=" $2+0}')"
 e2e_log "window at $wx,$wy size ${ww}x$wh"
 
+# settings > display > always on top; the stacking follows at the next activation change.
+xdotool mousemove $((wx + ww - 60)) $((wy + 60)) click 3
+sleep 0.5
+e2e_key Down Down Down Down Right
+e2e_key Down Down Down Right
+e2e_key Return
+sleep 0.3
+
 # Right click in the pad, then settings > color themes > white fluffy.
 xdotool mousemove $((wx + ww - 60)) $((wy + 60)) click 3
 sleep 0.5
@@ -33,6 +42,7 @@ e2e_screenshot "$out/menu_theme.png"
 # The release of this Return reaches the pad, where the caret is still on line 0.
 e2e_key Return
 sleep 0.3
+
 e2e_type "2+3"; e2e_key Return
 
 # Into the list: a click on its top row, then type-ahead to "sqrt".
@@ -56,8 +66,17 @@ xdotool mousemove "$((wx + 30))" "$((wy + 25 + (first + last) / 2))" click --rep
 sleep 0.5
 e2e_screenshot "$out/menus_session.png"
 
+# The window manager's own menu takes the activation away and gives it back.
+e2e_key alt+space
+e2e_key Escape
+xdotool windowactivate --sync "$E2E_WID" >/dev/null 2>&1 || true
+sleep 0.3
+ontop=$(xprop -id "$E2E_WID" _NET_WM_STATE)
+e2e_log "$ontop"
+
 e2e_close_window
 rc=$(e2e_wait_exit 10)
 echo "exit code: $rc"
 [[ -s "$out/menus_session.png" ]] || { echo "no screenshot"; exit 1; }
+[[ "$ontop" == *_NET_WM_STATE_ABOVE* ]] || { echo "always on top did not reach the window manager"; exit 1; }
 [[ "$rc" == 0 ]]
