@@ -8,8 +8,25 @@
 #include <algorithm>
 
 namespace {
+
 constexpr int splitterWidth = 5;
+
+// The box layout that holds the widget, searched through nested layouts.
+QBoxLayout* boxHolding(QLayout* layout, QWidget* widget)
+{
+    if (!layout)
+        return nullptr;
+    auto* box = qobject_cast<QBoxLayout*>(layout);
+    if (box && box->indexOf(widget) >= 0)
+        return box;
+    for (int i = 0; i < layout->count(); ++i) {
+        if (QBoxLayout* found = boxHolding(layout->itemAt(i)->layout(), widget))
+            return found;
+    }
+    return nullptr;
 }
+
+}  // namespace
 
 QEvent::Type TMASplitter::mouseEnterNotification()
 {
@@ -65,25 +82,6 @@ void TMASplitter::leaveEvent(QEvent* e)
     notifyParent(mouseLeaveNotification());
     emit OnMouseLeave(this);
 }
-
-namespace {
-
-// The box layout that holds the widget, searched through nested layouts.
-QBoxLayout* boxHolding(QLayout* layout, QWidget* widget)
-{
-    if (!layout)
-        return nullptr;
-    auto* box = qobject_cast<QBoxLayout*>(layout);
-    if (box && box->indexOf(widget) >= 0)
-        return box;
-    for (int i = 0; i < layout->count(); ++i) {
-        if (QBoxLayout* found = boxHolding(layout->itemAt(i)->layout(), widget))
-            return found;
-    }
-    return nullptr;
-}
-
-}  // namespace
 
 QWidget* TMASplitter::findControl() const
 {
