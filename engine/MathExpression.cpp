@@ -37,6 +37,7 @@ public:
         store_.reserve(textSize + 64);
         entries_.reserve(textSize + 2);
         head_ = tail_ = none;
+        cached_ = none;
         count_ = 0;
         return store_;
     }
@@ -91,6 +92,7 @@ public:
     }
     void SetText(std::uint32_t e, std::string_view text)
     {
+        if (e == cached_) cached_ = none;
         Entry& entry = entries_[e];
         if (text.size() <= entry.capacity) {
             // In place: a long line of operations does not grow the store.
@@ -105,7 +107,19 @@ public:
     void SetNumber(std::uint32_t e, Extended value)
     {
         char buf[kMaxFloatText];
-        SetText(e, std::string_view(buf, FormatFloat(value, buf)));
+        zembo::Reread reread;
+        SetText(e, std::string_view(buf, FormatFloat(value, buf, &reread)));
+        if (reread.known) {
+            cached_ = e;
+            cachedValue_ = reread.value;
+        }
+    }
+    // The value of an entry that SetNumber wrote last, without reading its text.
+    bool CachedValue(std::uint32_t e, Extended& value) const
+    {
+        if (e != cached_) return false;
+        value = cachedValue_;
+        return true;
     }
     // Unlinks the entry after e.
     void KillValue(std::uint32_t e)
@@ -144,6 +158,8 @@ private:
     std::vector<Entry> entries_;
     std::uint32_t head_ = none;
     std::uint32_t tail_ = none;
+    std::uint32_t cached_ = none;
+    Extended cachedValue_ = 0;
     std::size_t count_ = 0;
 };
 
@@ -367,13 +383,15 @@ bool Evaluator::ApplyPass(int pass, std::uint32_t& cur, std::uint32_t prev, Calc
     static constexpr char ops[] = {'^', '/', '*', '-', '+'};
     const char op = ops[pass - 3];
     if (!IsOperatorText(text, op)) return false;
-    const std::string_view left = chain_.Text(prev);
     const std::string_view right = chain_.Text(next);
-    if (!IsNumber(left) || !IsNumber(right)) {
+    // The left operand is mostly the result just written: its value is known.
+    Extended a;
+    const bool known = chain_.CachedValue(prev, a);
+    if ((!known && !IsNumber(chain_.Text(prev))) || !IsNumber(right)) {
         code = ceIncorrectNumber;
         return false;
     }
-    const Extended a = TextToFloat(left);
+    if (!known) a = TextToFloat(chain_.Text(prev));
     const Extended b = TextToFloat(right);
     Extended r;
     switch (op) {

@@ -217,8 +217,9 @@ Digits18 SlowDigits18(long double v)
 
 } // namespace
 
-std::size_t FormatFloat(Extended value, char* out)
+std::size_t FormatFloat(Extended value, char* out, Reread* reread)
 {
+    if (reread) reread->known = false;
     char* p = out;
     unsigned char raw[sizeof(long double)];
     std::memcpy(raw, &value, sizeof raw);
@@ -239,6 +240,7 @@ std::size_t FormatFloat(Extended value, char* out)
     }
     if (field == 0) { // zero, or too small to be normalised
         *p = '0';
+        if (reread) *reread = {0.0L, true};
         return 1;
     }
     if (!(mantissa >> 63)) { // not a valid extended encoding
@@ -252,14 +254,16 @@ std::size_t FormatFloat(Extended value, char* out)
     if (binExp < 0 && binExp > -64 && (mantissa & ((std::uint64_t(1) << -binExp) - 1)) == 0) {
         std::uint64_t whole = mantissa >> -binExp;
         if (whole < kPow10[15]) {
-            char buf[16];
-            int k = 16;
+            // Straight into the output: a copy through a byte buffer stalls the loads.
+            if (reread) *reread = {value, true};
+            int n = 1;
+            while (n < 15 && whole >= kPow10[n]) ++n;
+            char* q = p + n;
             do {
-                buf[--k] = char('0' + whole % 10);
+                *--q = char('0' + whole % 10);
                 whole /= 10;
             } while (whole);
-            std::memcpy(p, buf + k, std::size_t(16 - k));
-            return std::size_t(p - out) + std::size_t(16 - k);
+            return std::size_t(p - out) + std::size_t(n);
         }
     }
     const long double magnitude = std::fabs(value);
@@ -280,6 +284,7 @@ std::size_t FormatFloat(Extended value, char* out)
         "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
         "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
         "8081828384858687888990919293949596979899";
+    const std::uint64_t rounded = digits;
     char text[16];
     text[14] = char('0' + digits % 10);
     digits /= 10;
@@ -293,6 +298,16 @@ std::size_t FormatFloat(Extended value, char* out)
     while (text[count - 1] == '0') --count;
     // value = 0.d1d2... * 10^e
     const int e = exp10 + 15;
+    if (reread) {
+        // What reading the text back gives: its digits times a power of ten,
+        // one correctly rounded operation, as in TryTextToFloat.
+        const int x = e - count;
+        if (x >= -kMaxExactPow10 && x <= kMaxExactPow10) {
+            const long double d = static_cast<long double>(rounded / kPow10[15 - count]);
+            const long double r = x >= 0 ? d * kPow10L.v[x] : d / kPow10L.v[-x];
+            *reread = {negative ? -r : r, true};
+        }
+    }
 
     if (e >= -3 && e <= 15) {
         if (e > 0) {

@@ -17,8 +17,14 @@ extern char DecimalSeparator;
 // otherwise scientific ("1.5E20", "1E-5"); DecimalSeparator as the point.
 std::string FloatToText(Extended value);
 // The same into a buffer of at least kMaxFloatText bytes; returns the length.
+// When reread is given and it is cheap, it receives what TextToFloat of the
+// written text gives (known = true), so that the text need not be read again.
 inline constexpr int kMaxFloatText = 32;
-std::size_t FormatFloat(Extended value, char* out);
+struct Reread {
+    Extended value;
+    bool known;
+};
+std::size_t FormatFloat(Extended value, char* out, Reread* reread = nullptr);
 
 // Text to number: optional blanks, sign, digits, DecimalSeparator, exponent.
 // Throws EConvertError "'%s' is not a valid floating point value".

@@ -121,6 +121,27 @@ TEST(FloatToText, WritesFifteenDigitsInFixedOrScientificNotation)
     for (const Case& c : cases) EXPECT_EQ(FloatToText(c.value), c.text) << double(c.value);
 }
 
+TEST(FloatToText, TheValueReportedForRereadingIsWhatReadingGives)
+{
+    std::mt19937_64 rng(4242);
+    for (const char separator : {'.', ','}) {
+        SeparatorScope scope(separator);
+        for (int i = 0; i < 100000; ++i) {
+            const int e = int(rng() % 140) - 70;
+            const long double v = std::ldexp(static_cast<long double>(rng() | (1ull << 63)), e - 63)
+                                  * ((rng() & 1) ? -1 : 1);
+            const long double whole = std::round(v);
+            for (const long double x : {v, whole}) {
+                char buf[zembo::kMaxFloatText];
+                zembo::Reread reread{};
+                const std::string text(buf, zembo::FormatFloat(x, buf, &reread));
+                if (!reread.known) continue;
+                ASSERT_TRUE(SameBits(reread.value, TextToFloat(text))) << text;
+            }
+        }
+    }
+}
+
 TEST(FloatToText, UsesTheDecimalSeparator)
 {
     SeparatorScope comma(',');
