@@ -224,6 +224,22 @@ void Rewrite(std::string_view in, std::string& out)
     }
 }
 
+// True when "[" value "]" evaluates to value again: the rewriting leaves it as it
+// is and it stays one verbatim entry.
+bool StableInBrackets(std::string_view v)
+{
+    if (!v.empty() && v.front() == '[') return false;
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        const char c = v[i];
+        if (c == ']' || c == ':') return false;
+        if (i + 1 == v.size()) break;
+        const char d = v[i + 1];
+        if ((c == '+' || c == '-') && (d == '+' || d == '-')) return false;
+        if ((c == '*' || c == '[') && d == c) return false;
+    }
+    return true;
+}
+
 class Evaluator {
 public:
     CalcError DoMathCalc(std::string_view text, std::string& result);
@@ -491,6 +507,11 @@ CalcError Evaluator::DoCalc(std::string_view text, std::string& failed)
     out.clear();
     starts_.clear();
     std::string value;
+    // The last group replaced, "[" value "]", when evaluating it again as the only
+    // content of its enclosing group gives the same value: deep nesting around one
+    // long value then does not copy it once per level.
+    std::size_t lastStart = std::string::npos;
+    std::size_t lastEnd = std::string::npos;
     const std::size_t n = text.size();
     for (std::size_t i = 0; i < n; ++i) {
         const char c = text[i];
@@ -501,6 +522,7 @@ CalcError Evaluator::DoCalc(std::string_view text, std::string& failed)
                 out.append(text, i + 1, close - i - 1);
                 out += ']';
                 i = close;
+                lastStart = std::string::npos;
                 continue;
             }
             starts_.push_back(out.size());
@@ -508,6 +530,7 @@ CalcError Evaluator::DoCalc(std::string_view text, std::string& failed)
             if (starts_.empty()) continue; // unbalanced; TestBrackets keeps this out
             const std::size_t start = starts_.back();
             starts_.pop_back();
+            if (start == lastStart && out.size() == lastEnd) continue;
             const CalcError code = DoMathCalc(std::string_view(out).substr(start), value);
             if (code != ceNoError) {
                 failed = value;
@@ -517,11 +540,18 @@ CalcError Evaluator::DoCalc(std::string_view text, std::string& failed)
             out += '[';
             out += value;
             out += ']';
+            if (StableInBrackets(value)) {
+                lastStart = start;
+                lastEnd = out.size();
+            } else {
+                lastStart = std::string::npos;
+            }
         } else {
             std::size_t j = i + 1;
             while (j < n && text[j] != '(' && text[j] != ')') ++j;
             out.append(text, i, j - i);
             i = j - 1;
+            lastStart = std::string::npos;
         }
     }
     return ceNoError;

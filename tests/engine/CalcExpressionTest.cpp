@@ -263,6 +263,16 @@ TEST_F(Engine, DeepNestingAndLongLines)
     std::string deepError = std::string(depth, '(') + "1/0" + std::string(depth, ')');
     EXPECT_EQ(CalcExpression(deepError, answer), ceDivisionByZero);
 
+    // Deep nesting around one long verbatim value.
+    const std::string digits(1000000, '7');
+    std::string wrapped = std::string(100000, '(') + "[" + digits + "]" + std::string(100000, ')');
+    EXPECT_EQ(CalcExpression(wrapped, answer), ceNoError);
+    EXPECT_EQ(answer, digits);
+    EXPECT_EQ(CalcExpression("((((2]))))", answer), ceNoError);
+    EXPECT_EQ(answer, "2");
+    EXPECT_EQ(CalcExpression("(((1+-1)))", answer), ceNoError);
+    EXPECT_EQ(answer, "0");
+
     std::string sum;
     for (int i = 0; i < 500000; ++i) sum += "1+";
     sum += "1";
