@@ -2,8 +2,10 @@
 #
 #   e2e_start_display :N        Xvfb on display :N plus openbox; sets DISPLAY
 #   e2e_start_app BIN DIR       copies BIN into DIR (so its settings and workspace
-#                               files land there) and starts it; sets E2E_APP_PID
-#   e2e_wait_window TITLE       waits until a window of that title is visible; sets E2E_WID
+#                               files land there; no copy when BIN is in DIR already)
+#                               and starts it there; sets E2E_APP_PID
+#   e2e_wait_window TITLE       waits (up to 30 s) until a window of that title is
+#                               visible and activates it; sets E2E_WID
 #   e2e_type TEXT               types TEXT into the focused window
 #   e2e_key KEY...              presses keys by xdotool name (Return, alt+F4, ...)
 #   e2e_screenshot FILE         the whole screen as a PNG
@@ -20,10 +22,13 @@ e2e_log() { echo "e2e: $*" >&2; }
 e2e_start_display() {
     local display="$1"
     Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-    E2E_PIDS+=($!)
+    local xvfb=$!
+    E2E_PIDS+=($xvfb)
     export DISPLAY="$display"
     local i
     for i in $(seq 100); do
+        # An Xvfb that ends at once found the display taken: never type into another's.
+        kill -0 "$xvfb" 2>/dev/null || { e2e_log "display $display is in use"; return 1; }
         xdpyinfo >/dev/null 2>&1 && break
         sleep 0.05
     done
@@ -43,7 +48,7 @@ e2e_start_app() {
     local bin="$1" dir="$2"
     mkdir -p "$dir/run" "$dir/config"
     chmod 700 "$dir/run"
-    cp "$bin" "$dir/"
+    [[ "$(dirname "$bin")" -ef "$dir" ]] || cp "$bin" "$dir/"
     # A private runtime folder keeps this instance apart from any other running one.
     XDG_RUNTIME_DIR="$dir/run" XDG_CONFIG_HOME="$dir/config" "$dir/$(basename "$bin")" \
         >"$dir/stdout.log" 2>"$dir/stderr.log" &
@@ -54,7 +59,8 @@ e2e_start_app() {
 e2e_wait_window() {
     local title="$1" i
     E2E_WID=""
-    for i in $(seq 200); do
+    # A first start on a cold machine builds the font cache: allow it 30 s.
+    for i in $(seq 600); do
         E2E_WID=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n1)
         [[ -n "$E2E_WID" ]] && break
         sleep 0.05
