@@ -52,9 +52,14 @@ needed=$(find "$work/root" -type f -perm -u+x -exec sh -c 'file -b "$1" | grep -
   xargs -r objdump -p | awk '/NEEDED/ {print $2}' | sort -u)
 [[ -n "$needed" ]] || fail "no shared libraries found in the package's binaries"
 # With /usr merged, dpkg knows a library by one of its two paths only.
-owner() { dpkg -S "$1" 2>/dev/null | head -n 1 | cut -d: -f1 | grep .; }
+# (awk reads to the end: an early exit would break the pipe under pipefail.)
+owner() {
+  local pkg
+  pkg=$(dpkg -S "$1" 2>/dev/null | awk -F: '!/^diversion/ && p == "" {p = $1} END {print p}') || true
+  [[ -n "$pkg" ]] && echo "$pkg"
+}
 from_libs=$(for lib in $needed; do
-  path=$(ldconfig -p | awk -v l="$lib" '$1 == l && /x86-64|x86_64/ {print $NF; exit}')
+  path=$(ldconfig -p | awk -v l="$lib" '$1 == l && /x86-64/ && p == "" {p = $NF} END {print p}')
   [[ -n "$path" ]] || { echo "?$lib"; continue; }
   owner "$path" || owner "$(readlink -f "$path")" || echo "?$lib"
 done | sort -u)
