@@ -557,21 +557,28 @@ CalcError Evaluator::DoCalc(std::string_view text, std::string& failed)
     return ceNoError;
 }
 
-// Letters of the 8-bit code page (Latin-1) to lower case.
-void LowerCase(std::string& s)
+// Tests the round brackets, removes the spaces and lowers the letters of the
+// 8-bit code page (Latin-1), in one pass; false when the brackets do not
+// balance (the text is then of no further use).
+bool CompactLine(std::string& s)
 {
-    for (char& ch : s) {
-        const auto u = static_cast<unsigned char>(ch);
-        if ((u >= 'A' && u <= 'Z') || (u >= 0xC0 && u <= 0xDE && u != 0xD7)) ch = char(u + 0x20);
-    }
-}
-
-void RemoveSpaces(std::string& s)
-{
+    std::size_t depth = 0;
+    bool balanced = true;
     std::size_t w = 0;
-    for (const char c : s)
-        if (c != ' ') s[w++] = c;
+    for (std::size_t r = 0; r < s.size(); ++r) {
+        const auto u = static_cast<unsigned char>(s[r]);
+        if (u == ' ') continue;
+        if (u == '(') ++depth;
+        else if (u == ')') {
+            if (depth == 0) balanced = false;
+            else --depth;
+        }
+        const bool upper = (u >= 'A' && u <= 'Z') || (u >= 0xC0 && u <= 0xDE && u != 0xD7);
+        s[w++] = char(upper ? u + 0x20 : u);
+    }
+    if (!balanced || depth != 0) return false;
     s.resize(w);
+    return true;
 }
 
 } // namespace
@@ -602,10 +609,8 @@ CalcError CalcExpression(std::string_view input, std::string& answer)
     SubstituteVariables(input, text);
     answer.clear();
     if (text.empty()) return ceEmptyExpression;
-    if (!TestBrackets(text)) return ceBrackets;
-    RemoveSpaces(text);
+    if (!CompactLine(text)) return ceBrackets;
     if (text.empty()) return ceEmptyExpression;
-    LowerCase(text);
 
     // A letter, "=" and a rest: the rest is a whole expression whose number is stored.
     const bool assignment = text.size() > 2 && text[0] >= 'a' && text[0] <= 'z' && text[1] == '=';

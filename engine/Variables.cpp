@@ -81,6 +81,20 @@ void SubstituteVariables(std::string_view text, std::string& out)
     const std::size_t n = text.size();
     for (std::size_t i = 0; i < n; ++i) {
         const char c = text[i];
+        if (!IsLetter(c) && c != '(') {
+            // Copy the run up to the next letter or "(" at once.
+            std::size_t j = i + 1;
+            while (j < n && !IsLetter(text[j]) && text[j] != '(') ++j;
+            out.append(text, i, j - i);
+            for (std::size_t k = j; k > i; --k) {
+                if (text[k - 1] != ' ') {
+                    before = text[k - 1];
+                    break;
+                }
+            }
+            i = j - 1;
+            continue;
+        }
         if (c == '(') {
             std::size_t close;
             if (BaseArgumentGroup(text, i, close)) {
