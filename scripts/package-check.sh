@@ -119,7 +119,7 @@ home=$(getent passwd "$user" | cut -d: -f6)
 rm -rf "$home/.config/zembocalc"
 runtime="$work/runtime"
 install -d -m 0700 -o "$user" "$runtime"
-ws_start_display "$display"
+ws_start_display "$display" || fail "no X display of our own"
 runuser -u "$user" -- env -i HOME="$home" USER="$user" LOGNAME="$user" PATH=/usr/bin:/bin \
   DISPLAY="$DISPLAY" XDG_RUNTIME_DIR="$runtime" LANG=C.UTF-8 zembocalc >"$work/window.log" 2>&1 &
 app=$!

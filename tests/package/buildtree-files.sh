@@ -16,7 +16,7 @@ cp "$exe" "$work/tree/zembocalc"
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/runtime"
 unset QT_QPA_PLATFORM
 
-ws_start_display "$3"
+ws_start_display "$3" || exit 1
 "$work/tree/zembocalc" &
 app=$!
 ws_pids+=("$app")

@@ -19,15 +19,21 @@ ws_stop() {
 # close request a user's window manager sends.
 ws_start_display() {
   export DISPLAY=":$1"
+  # Never type into someone else's display.
+  if xdpyinfo >/dev/null 2>&1; then
+    echo "display $DISPLAY is in use" >&2
+    return 1
+  fi
   Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-  ws_pids+=($!)
+  local xvfb=$!
+  ws_pids+=("$xvfb")
   local i
   for ((i = 0; i < 100; i++)); do
+    kill -0 "$xvfb" 2>/dev/null || { echo "Xvfb could not start on $DISPLAY (in use?)" >&2; return 1; }
     xdpyinfo >/dev/null 2>&1 && break
-    kill -0 "${ws_pids[-1]}" 2>/dev/null || { echo "Xvfb could not start on $DISPLAY (in use?)" >&2; return 1; }
     sleep 0.1
   done
-  xdpyinfo >/dev/null 2>&1 || { echo "Xvfb on $DISPLAY does not answer" >&2; return 1; }
+  kill -0 "$xvfb" 2>/dev/null && xdpyinfo >/dev/null 2>&1 || { echo "Xvfb on $DISPLAY does not answer" >&2; return 1; }
   openbox --sm-disable >/dev/null 2>&1 &
   ws_pids+=($!)
   # openbox manages the screen once it has set its supporting-window property.
