@@ -10,7 +10,8 @@
 #   e2e_key KEY...              presses keys by xdotool name (Return, alt+F4, ...)
 #   e2e_screenshot FILE         the whole screen as a PNG
 #   e2e_close_window            closes E2E_WID through the window manager (Alt+F4)
-#   e2e_wait_exit [SECONDS]     waits for the app to end; prints its exit code
+#   e2e_wait_exit [SECONDS]     waits for the app to end; sets E2E_APP_RC to its
+#                               exit code (124 when it did not end in time)
 #   e2e_cleanup                 ends what these helpers started (called on EXIT)
 #
 # Every process is ended by its own process id; nothing is killed by name.
@@ -82,19 +83,20 @@ e2e_close_window() {
 }
 
 e2e_wait_exit() {
-    local seconds="${1:-10}" i rc
+    # Runs in the shell that started the app (not in a $(...) subshell): only that
+    # shell can collect the app's exit status.
+    local seconds="${1:-10}" i
+    E2E_APP_RC=124
     for i in $(seq $((seconds * 20))); do
         kill -0 "$E2E_APP_PID" 2>/dev/null || break
         sleep 0.05
     done
     if kill -0 "$E2E_APP_PID" 2>/dev/null; then
         e2e_log "the app did not end within $seconds s"
-        echo 124
-        return
+        return 1
     fi
     wait "$E2E_APP_PID"
-    rc=$?
-    echo "$rc"
+    E2E_APP_RC=$?
 }
 
 e2e_cleanup() {

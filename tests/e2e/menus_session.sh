@@ -75,7 +75,8 @@ ontop=$(xprop -id "$E2E_WID" _NET_WM_STATE)
 e2e_log "$ontop"
 
 e2e_close_window
-rc=$(e2e_wait_exit 10)
+e2e_wait_exit 10
+rc=$E2E_APP_RC
 echo "exit code: $rc"
 [[ -s "$out/menus_session.png" ]] || { echo "no screenshot"; exit 1; }
 [[ "$ontop" == *_NET_WM_STATE_ABOVE* ]] || { echo "always on top did not reach the window manager"; exit 1; }

@@ -19,7 +19,8 @@ sleep 0.5
 e2e_screenshot "$out/pad_session.png"
 
 e2e_close_window
-rc=$(e2e_wait_exit 20)
+e2e_wait_exit 20
+rc=$E2E_APP_RC
 echo "exit code: $rc"
 [[ -s "$out/pad_session.png" ]] || { echo "no screenshot"; exit 1; }
 [[ "$rc" == 0 ]] || { cat "$out/app/stderr.log"; exit 1; }

@@ -28,11 +28,16 @@ std::unique_ptr<TForm1> shownForm()
     return form;
 }
 
-QStringList padLines(const TForm1& form)
+QStringList padText(const platform::RichEdit& edit)
 {
     QStringList lines;
-    for (int i = 0; i < form.ScratchPad->LineCount(); ++i) lines << form.ScratchPad->LineText(i);
+    for (int i = 0; i < edit.LineCount(); ++i) lines << edit.LineText(i);
     return lines;
+}
+
+QStringList padLines(const TForm1& form)
+{
+    return padText(*form.ScratchPad);
 }
 
 Caret caret(const TForm1& form)

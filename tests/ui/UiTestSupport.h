@@ -30,6 +30,7 @@ struct Caret {
 std::unique_ptr<TForm1> shownForm();
 
 QStringList padLines(const TForm1& form);
+QStringList padText(const platform::RichEdit& edit);
 Caret caret(const TForm1& form);
 // Puts text into the pad without key events and the caret at a line and column.
 void setPad(TForm1& form, const QString& text, Caret at);

@@ -1,0 +1,142 @@
+// The rich-edit operations the pad handlers rely on, and the key codes they see.
+#include "UiTestSupport.h"
+
+#include "platform/RichEdit.h"
+#include "platform/VirtualKeys.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+struct RichEditTest : ::testing::Test {
+    void SetUp() override
+    {
+        uitest::app();
+        edit = std::make_unique<platform::RichEdit>();
+        edit->show();
+        edit->setPlainText("abc\nde\n\nfghij");
+    }
+    std::unique_ptr<platform::RichEdit> edit;
+};
+
+TEST_F(RichEditTest, LinesAndPositions)
+{
+    EXPECT_EQ(edit->LineCount(), 4);
+    EXPECT_EQ(edit->TextLength(), 13);
+    const struct {
+        int line, index, length;
+        const char* text;
+    } lines[] = {{0, 0, 3, "abc"}, {1, 4, 2, "de"}, {2, 7, 0, ""}, {3, 8, 5, "fghij"}, {4, -1, 0, ""}};
+    for (const auto& l : lines) {
+        EXPECT_EQ(edit->LineIndex(l.line), l.index) << l.line;
+        EXPECT_EQ(edit->LineLength(l.line), l.length) << l.line;
+        EXPECT_EQ(edit->LineText(l.line), l.text) << l.line;
+    }
+    EXPECT_EQ(edit->LineFromChar(5), 1);
+    EXPECT_EQ(edit->LineFromChar(7), 2);
+    EXPECT_EQ(edit->LineFromChar(99), 3);
+    // -1: the caret's line, or the start of the selection.
+    edit->SetSel(9, 2);
+    EXPECT_EQ(edit->SelStart(), 2);
+    EXPECT_EQ(edit->LineFromChar(-1), 0);
+    EXPECT_EQ(edit->LineIndex(-1), 0);
+}
+
+TEST_F(RichEditTest, ANegativePositionIsTheEnd)
+{
+    edit->SetSel(-1, -1);
+    EXPECT_EQ(edit->SelStart(), 13);
+    edit->SetSel(0, -1);
+    EXPECT_EQ(edit->SelEnd(), 13);
+    EXPECT_EQ(edit->SelStart(), 0);
+}
+
+TEST_F(RichEditTest, ReplacedTextTakesTheInsertionAttributes)
+{
+    edit->SetSel(4, 6);
+    edit->SetSel(6, 6);
+    edit->SetInsertionAttributes(0x00FFFF, true);
+    edit->ReplaceSel("XY");
+    EXPECT_EQ(edit->LineText(1), "deXY");
+    EXPECT_EQ(edit->CharColor(6), 0x00FFFFu);
+    EXPECT_TRUE(edit->CharBold(7));
+    EXPECT_EQ(edit->InsertionColor(), 0x00FFFFu);
+    // A selection keeps its colours when only the insertion point is asked to change.
+    edit->SetSel(6, 8);
+    edit->SetInsertionAttributes(0xFFFFFF, false);
+    EXPECT_EQ(edit->CharColor(6), 0x00FFFFu);
+}
+
+TEST_F(RichEditTest, EveryLineStaysOneParagraph)
+{
+    edit->setPlainText("");
+    QTest::keyClicks(edit.get(), "1+2");
+    QTest::keyClick(edit.get(), Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClicks(edit.get(), "3");
+    EXPECT_EQ(edit->LineCount(), 2);
+    EXPECT_EQ(edit->LineText(1), "3");
+
+    auto* pasted = new QMimeData;
+    pasted->setHtml("<table><tr><td>4</td></tr></table>");
+    pasted->setText(QString::fromUtf8("4\r\n5\u2028" "6"));
+    QGuiApplication::clipboard()->setMimeData(pasted);
+    edit->paste();
+    EXPECT_EQ(uitest::padText(*edit), QStringList({"1+2", "34", "5", "6"}));
+}
+
+TEST_F(RichEditTest, KeyHandlersSeeVirtualKeyCodesAndMayDropAKey)
+{
+    std::vector<int> down, up;
+    edit->OnKeyDown = [&](int& key, Qt::KeyboardModifiers) {
+        down.push_back(key);
+        if (key == 'X') key = 0;
+    };
+    edit->OnKeyUp = [&](int& key, Qt::KeyboardModifiers) { up.push_back(key); };
+    edit->setPlainText("");
+    QTest::keyClick(edit.get(), Qt::Key_A);
+    QTest::keyClick(edit.get(), Qt::Key_X);
+    QTest::keyClick(edit.get(), Qt::Key_Return);
+    QTest::keyClick(edit.get(), Qt::Key_Period);
+    edit->SendEndKey();
+    EXPECT_EQ(down, (std::vector<int>{'A', 'X', 13, 190, 35}));
+    EXPECT_EQ(up, (std::vector<int>{'A', 'X', 13, 190}));
+    EXPECT_EQ(edit->toPlainText(), "a\n.");
+}
+
+TEST_F(RichEditTest, AFailingHandlerShowsItsMessageAndTheKeyIsDropped)
+{
+    edit->setPlainText("");
+    edit->OnKeyDown = [](int&, Qt::KeyboardModifiers) { throw std::runtime_error("handler failed"); };
+    const QString message = uitest::answerModalBox([&] { QTest::keyClick(edit.get(), Qt::Key_A); });
+    EXPECT_EQ(message, "handler failed");
+    EXPECT_EQ(edit->toPlainText(), "");
+}
+
+TEST(VirtualKeys, MapsQtKeysToWindowsCodes)
+{
+    using platform::VirtualKeyFromQt;
+    const struct {
+        int qt;
+        Qt::KeyboardModifiers modifiers;
+        int vk;
+    } cases[] = {
+        {Qt::Key_Return, Qt::NoModifier, 13}, {Qt::Key_Enter, Qt::KeypadModifier, 13},
+        {Qt::Key_Escape, Qt::NoModifier, 27}, {Qt::Key_End, Qt::NoModifier, 35},
+        {Qt::Key_F1, Qt::NoModifier, 112},    {Qt::Key_F10, Qt::NoModifier, 121},
+        {Qt::Key_Q, Qt::NoModifier, 'Q'},     {Qt::Key_7, Qt::NoModifier, '7'},
+        {Qt::Key_7, Qt::KeypadModifier, 103}, {Qt::Key_Period, Qt::KeypadModifier, 110},
+        {Qt::Key_ParenLeft, Qt::NoModifier, '9'}, {Qt::Key_Eacute, Qt::NoModifier, 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(VirtualKeyFromQt(c.qt, c.modifiers), c.vk) << c.qt;
+}
+
+} // namespace
