@@ -34,8 +34,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (code < MathExpression::ceNoError || code > MathExpression::ceAssignedVariable) std::abort();
             if ((code == MathExpression::ceEmptyExpression || code == MathExpression::ceBrackets) && !answer.empty())
                 std::abort();
-        } catch (const zembo::EConvertError&) {
-        } catch (const zembo::EMathError&) {
+        } catch (const zembo::EAssertionFailed&) {
+            // A broken precondition is a fault of ours, never of the line.
+            std::abort();
+        } catch (const zembo::Exception&) {
+            // Conversion, floating-point and digit-weight errors are answers.
         }
         if (end == std::string_view::npos) break;
         rest.remove_prefix(end + 1);
