@@ -1,0 +1,30 @@
+// Font text and colour hex text from any bytes; a font read without error writes
+// and reads back the same when its name can stand in the font text.
+#include "engine/Exceptions.h"
+#include "settings/zemboMisc.h"
+
+#include <cstdlib>
+#include <string_view>
+
+extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t size)
+{
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    try {
+        zemboMisc::HexToTColor(text);
+    } catch (const zembo::EConvertError&) {
+    }
+    zemboMisc::FontRecord font;
+    font.name = "Verdana";
+    try {
+        zemboMisc::StringToFont(text, font);
+    } catch (const zembo::EConvertError&) {
+        return 0;
+    }
+    if (font.name.find(',') != std::string::npos) return 0;
+    zemboMisc::FontRecord back;
+    zemboMisc::StringToFont(zemboMisc::FontToString(font), back);
+    if (!(back == font)) std::abort();
+    const zemboMisc::TColor rgb = font.color & 0xFFFFFF;
+    if (zemboMisc::HexToTColor(zemboMisc::TColorToHex(font.color)) != rgb) std::abort();
+    return 0;
+}
