@@ -1,5 +1,7 @@
 #include "platform/Profile.h"
 
+#include "engine/NumberText.h"
+
 #include <QFile>
 #include <QLockFile>
 #include <QSaveFile>
@@ -87,6 +89,14 @@ public:
     const QList<Line>& Lines() const { return lines_; }
     const QByteArray& Bytes() const { return bytes_; }
     QByteArray Eol() const { return crlf_ ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\n"); }
+    // What the line needs after it before another line can follow: nothing when it
+    // has its "\n", the rest of the line end when it stops after "\r", else a line end.
+    QByteArray MissingEol(const Line& line) const
+    {
+        if (line.next > line.start && bytes_[line.next - 1] == '\n') return {};
+        if (line.next > line.end) return QByteArrayLiteral("\n");
+        return Eol();
+    }
 
     // A new line in the file's own encoding where it can carry the text.
     QByteArray Encode(const QString& text) const
@@ -255,13 +265,13 @@ QByteArray ProfileTextWrite(const QByteArray& contents, const QString& section, 
             if (lines[i].kind == Kind::Key) after = i;
         const Line& prev = lines[after];
         result = bytes.left(prev.next);
-        if (prev.next == prev.end) result += eol; // the file's last line had no line end
+        result += text.MissingEol(prev);
         result += KeyLine(text, key, value) + eol + bytes.mid(prev.next);
         return result;
     }
     result = bytes;
     if (!lines.isEmpty()) {
-        if (lines.back().next == lines.back().end) result += eol;
+        result += text.MissingEol(lines.back());
         if (lines.back().kind != Kind::Blank) result += eol;
     }
     result += text.Encode(u'[' + OneLine(section) + u']') + eol + KeyLine(text, key, value) + eol;
@@ -355,7 +365,8 @@ bool EraseProfileSection(const QString& fileName, const QString& section, QStrin
 }
 
 EIniFileException::EIniFileException(const QString& fileName, const QString& reason)
-    : zembo::Exception(QStringLiteral("Unable to write to %1").arg(fileName).toStdString()), reason_(reason)
+    : zembo::Exception(QStringLiteral("Unable to write to %1").arg(fileName).toLatin1().toStdString()),
+      reason_(reason)
 {
 }
 
@@ -418,6 +429,21 @@ bool IniFile::ReadBool(const QString& section, const QString& key, bool defaultV
     return ReadInteger(section, key, defaultValue ? 1 : 0) != 0;
 }
 
+long double IniFile::ReadFloat(const QString& section, const QString& key, long double defaultValue) const
+{
+    const std::string text = ReadString(section, key, QString()).toLatin1().toStdString();
+    if (text.empty()) return defaultValue;
+    zembo::Extended value = 0;
+    if (zembo::TryTextToFloat(text, value)) return value;
+    std::string other = text;
+    const char separator = zembo::DecimalSeparator;
+    const char alternative = separator == ',' ? '.' : ',';
+    for (char& c : other)
+        if (c == alternative) c = separator;
+    if (other != text && zembo::TryTextToFloat(other, value)) return value;
+    return defaultValue;
+}
+
 bool IniFile::ValueExists(const QString& section, const QString& key) const
 {
     return ProfileKeyExists(fileName_, section, key);
@@ -447,6 +473,12 @@ void IniFile::WriteInteger(const QString& section, const QString& key, int value
 void IniFile::WriteBool(const QString& section, const QString& key, bool value) const
 {
     WriteString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void IniFile::WriteFloat(const QString& section, const QString& key, long double value) const
+{
+    const double stored = static_cast<double>(value);
+    WriteString(section, key, QString::fromLatin1(zembo::FloatToText(stored)));
 }
 
 void IniFile::DeleteKey(const QString& section, const QString& key) const

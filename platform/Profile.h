@@ -67,6 +67,9 @@ public:
     int ReadInteger(const QString& section, const QString& key, int defaultValue) const;
     // An integer, any value other than 0 meaning true.
     bool ReadBool(const QString& section, const QString& key, bool defaultValue) const;
+    // The locale's decimal separator first, then the other of "." and ",", so that a
+    // value written under either separator reads back; the default when neither does.
+    long double ReadFloat(const QString& section, const QString& key, long double defaultValue) const;
     bool ValueExists(const QString& section, const QString& key) const;
     bool SectionExists(const QString& section) const;
     QStringList ReadSection(const QString& section) const;
@@ -75,6 +78,8 @@ public:
     void WriteString(const QString& section, const QString& key, const QString& value) const;
     void WriteInteger(const QString& section, const QString& key, int value) const;
     void WriteBool(const QString& section, const QString& key, bool value) const;
+    // As a double, 15 significant digits, with the locale's decimal separator.
+    void WriteFloat(const QString& section, const QString& key, long double value) const;
     void DeleteKey(const QString& section, const QString& key) const;
     void EraseSection(const QString& section) const;
 

@@ -422,9 +422,9 @@ void TForm1::alwaysontopClick(QObject*)
 {
     alwaysontop->setChecked(!alwaysontop->isChecked());
     // Everything is saved and read back at once; the stacking follows at the next
-    // activation change.
-    TCloseAction action = caHide;
-    FormClose(this, action);
+    // activation change. A save that fails stops here: reading back would replace
+    // the pad with what the files still hold.
+    SaveSettings();
     FormShow(this);
 }
 

@@ -7,7 +7,7 @@
 //   FormVarsBar.cpp           the variables bar
 //   FormCommands.cpp          the command menu, its commands, the system menu, activation
 //   FormFunctionList.cpp      the function list panel, its toggle and the paste
-//   FormSettingsDefaults.cpp  the settings handlers (defaults until the settings file is read)
+//   settings/FormSettings.cpp the settings file and workspace: create, show, start, close
 #include "platform/ColorRef.h"
 #include "platform/RichEdit.h"
 #include "ui/MASplitter.h"
@@ -118,11 +118,16 @@ public:
     // ---- variables bar (FormVarsBar.cpp)
     void ShowVarsValues();
 
-    // ---- settings handlers
+    // ---- settings handlers (settings/FormSettings.cpp)
     void FormCreate(QObject* Sender);
     void FormShow(QObject* Sender);
     void WMStartProc();
     void FormClose(QObject* Sender, TCloseAction& Action);
+    // The close-time save: bounds, workspace, settings, variables, in this order. Throws
+    // at the first write that fails; writes nothing that the last show did not read.
+    void SaveSettings();
+    unsigned loadedSettings = 0;          // what the last show read, one bit per setting
+    TColor padFontColor = 0x00FFFFFF;     // the colour of the font text last applied to the pad
 
     // ---- commands (FormCommands.cpp)
     void createCommandMenu();
@@ -176,6 +181,9 @@ private:
     void showCommandMenu(QWidget* control, const QPoint& position);
     void postStartProc();
     void centreOnScreen();
+    void installSessionSaving();          // settings/FormSettings.cpp
+    // After a failed save: the error and the question whether to close without saving.
+    bool askCloseWithoutSaving(const QString& message);
 };
 
 // Puts the caret at a column of a line and scrolls it into view.

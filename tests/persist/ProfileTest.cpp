@@ -96,6 +96,7 @@ TEST(ProfileWrite, ChangesOneLineAndKeepsTheRest)
          "[pad]\na=1\nb=2\n; c\n\n[vars]\nA=1\n"},
         {"added to an empty section", "[pad]\n\n[vars]\n", "pad", "b", "2", "[pad]\nb=2\n\n[vars]\n"},
         {"added at the end without final line end", "[pad]\na=1", "pad", "b", "2", "[pad]\na=1\nb=2\n"},
+        {"last line ends in a lone CR", "[pad]\na=1\r", "pad", "b", "2", "[pad]\na=1\r\nb=2\n"},
         {"new section", "[pad]\na=1\n", "form", "top", "5", "[pad]\na=1\n\n[form]\ntop=5\n"},
         {"new section after blank line", "[pad]\na=1\n\n", "form", "top", "5", "[pad]\na=1\n\n[form]\ntop=5\n"},
         {"new section, CRLF file", "[pad]\r\na=1", "form", "top", "5", "[pad]\r\na=1\r\n\r\n[form]\r\ntop=5\r\n"},

@@ -49,7 +49,7 @@ protected:
 TEST_F(PadTest, StartsWithTheDefaultsOfAnEmptySettingsFile)
 {
     EXPECT_EQ(form->windowTitle(), "zemboCalc - zemboWare");
-    EXPECT_EQ(form->size(), QSize(300, 300));
+    EXPECT_EQ(form->frameGeometry().size(), QSize(300, 300)); // the outer frame
     EXPECT_EQ(status(), "ready");
     EXPECT_FALSE(form->VarsBar->isVisible());
     EXPECT_EQ(form->functionPanel->width(), 100);

@@ -1,6 +1,9 @@
 #include "UiTestSupport.h"
 
+#include "platform/AppPaths.h"
+
 #include <QMessageBox>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTimer>
@@ -14,6 +17,10 @@ QApplication& app()
     static char* argv[] = {name, nullptr};
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     static QApplication* instance = new QApplication(argc, argv);
+    // The settings and workspace of the tests stay in a folder of their own.
+    static QTemporaryDir folder;
+    static const bool placed = (platform::SetExecutablePathForTesting(folder.filePath("zembocalc")), true);
+    (void)placed;
     return *instance;
 }
 

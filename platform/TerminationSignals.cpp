@@ -1,0 +1,83 @@
+#include "platform/TerminationSignals.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QSocketNotifier>
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+int pipeFds[2] = {-1, -1};
+
+extern "C" void WriteSignalByte(int signo)
+{
+    const int saved = errno;
+    const unsigned char byte = static_cast<unsigned char>(signo);
+    // Async-signal-safe: one write to a non-blocking pipe, nothing else.
+    [[maybe_unused]] const ssize_t written = ::write(pipeFds[1], &byte, 1);
+    errno = saved;
+}
+
+struct Registration {
+    QPointer<QObject> context;
+    std::function<void()> handler;
+    bool running = false;
+};
+
+Registration& Current()
+{
+    static Registration registration;
+    return registration;
+}
+
+void Dispatch()
+{
+    unsigned char bytes[64];
+    ssize_t count;
+    int last = 0;
+    while ((count = ::read(pipeFds[0], bytes, sizeof bytes)) > 0) last = bytes[count - 1];
+    if (last == 0) return;
+    Registration& r = Current();
+    if (!r.context || !r.handler) {
+        std::signal(last, SIG_DFL);
+        std::raise(last);
+        return;
+    }
+    if (r.running) return;
+    r.running = true;
+    const std::function<void()> handler = r.handler;
+    handler();
+    r.running = false;
+}
+
+bool Install()
+{
+    if (::pipe2(pipeFds, O_CLOEXEC | O_NONBLOCK) != 0) return false;
+    auto* notifier = new QSocketNotifier(pipeFds[0], QSocketNotifier::Read, QCoreApplication::instance());
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] { Dispatch(); });
+    struct sigaction action {};
+    action.sa_handler = WriteSignalByte;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
+    return true;
+}
+
+} // namespace
+
+void OnTerminationSignal(QObject* context, std::function<void()> handler)
+{
+    static const bool installed = Install();
+    if (!installed) return;
+    Current().context = context;
+    Current().handler = std::move(handler);
+}
+
+} // namespace platform

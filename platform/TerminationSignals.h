@@ -1,0 +1,15 @@
+#pragma once
+// SIGTERM and SIGHUP as a request to end, handled on the GUI thread: the signal
+// handler only writes to a pipe, whose reading end a socket notifier watches.
+#include <functional>
+
+class QObject;
+
+namespace platform {
+
+// The handler runs for each SIGTERM or SIGHUP while context lives; a signal that
+// arrives while the handler runs is dropped. Without a living context a signal
+// ends the process as it would without this.
+void OnTerminationSignal(QObject* context, std::function<void()> handler);
+
+} // namespace platform

@@ -1,0 +1,481 @@
+// Settings and workspace written by one window and read by the next, through real
+// files in a folder of the test's own.
+#include "ui/zemboCalcMain.h"
+
+#include "engine/MathExpression.h"
+#include "engine/NumberText.h"
+#include "platform/AppPaths.h"
+#include "platform/Profile.h"
+#include "settings/zemboIni.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFrame>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+
+namespace {
+
+QApplication& App()
+{
+    static int argc = 1;
+    static char name[] = "settings_window_tests";
+    static char* argv[] = {name, nullptr};
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
+}
+
+// Runs action; every message box it opens is answered with button. Returns the
+// texts of the boxes, joined by "|".
+QString Answer(const std::function<void()>& action, QMessageBox::StandardButton button = QMessageBox::Ok)
+{
+    QStringList texts;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            texts << box->text();
+            if (QAbstractButton* b = box->button(button)) b->click();
+            else box->reject();
+        }
+    });
+    poll.start();
+    action();
+    poll.stop();
+    return texts.join(u'|');
+}
+
+class FormSettings : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        App();
+        zembo::DecimalSeparator = '.';
+        MathExpression::ResetVars();
+        platform::SetExecutablePathForTesting(dir.filePath("zembocalc"));
+    }
+    void TearDown() override
+    {
+        platform::SetExecutablePathForTesting(QString());
+        zembo::DecimalSeparator = '.';
+        MathExpression::ResetVars();
+    }
+
+    QString ini() const { return dir.filePath("zembocalc.ini"); }
+    QString wrk() const { return dir.filePath("zembocalc.wrk"); }
+    QString value(const char* section, const char* key) const
+    {
+        return platform::GetProfileString(ini(), section, key, "<missing>");
+    }
+    void put(const QString& path, const QByteArray& bytes) const
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    QByteArray contents(const QString& path) const
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    // A window created and shown, with its start-up run to the end; boxes answered.
+    std::unique_ptr<TForm1> start(QString* boxes = nullptr)
+    {
+        std::unique_ptr<TForm1> form;
+        const QString texts = Answer([&] {
+            form = std::make_unique<TForm1>();
+            form->show();
+            QCoreApplication::processEvents();
+            QCoreApplication::processEvents();
+        });
+        if (boxes) *boxes = texts;
+        else EXPECT_EQ(texts, QString());
+        return form;
+    }
+    // Closes the window; the answer goes to a box that asks.
+    QString stop(TForm1& form, QMessageBox::StandardButton button = QMessageBox::No)
+    {
+        return Answer([&] { form.close(); }, button);
+    }
+    static void type(TForm1& form, const QString& text, TColor color)
+    {
+        form.ScratchPad->SetSel(-1, -1);
+        form.ScratchPad->SetInsertionAttributes(color, true);
+        form.ScratchPad->ReplaceSel(text);
+    }
+    static QString lines(const TForm1& form)
+    {
+        QStringList out;
+        for (int i = 0; i < form.ScratchPad->LineCount(); ++i) out << form.ScratchPad->LineText(i);
+        return out.join(u'\n');
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(FormSettings, FirstStartHasTheDefaultsAndTheCloseWritesThem)
+{
+    auto form = start();
+    EXPECT_EQ(form->frameGeometry().size(), QSize(300, 300));
+    const QRect screen = form->screen()->availableGeometry();
+    EXPECT_LE(std::abs(form->frameGeometry().center().x() - screen.center().x()), 1);
+    EXPECT_EQ(form->padColor, 0x000000u);
+    EXPECT_EQ(form->textColor, 0xFFFFFFu);
+    EXPECT_EQ(form->answerColor, 0x00FFFFu);
+    EXPECT_EQ(form->functionNameColor, 0x0000FFu);
+    EXPECT_TRUE(form->savework->isChecked());
+    EXPECT_TRUE(form->oneinstance->isChecked());
+    EXPECT_FALSE(form->alwaysontop->isChecked());
+    EXPECT_EQ(form->resetType, 2);
+    EXPECT_TRUE(form->ResetToAnswer->isChecked());
+    EXPECT_FALSE(form->ResetToLine->isChecked() || form->ResetToBlank->isChecked());
+    EXPECT_EQ(form->decimalPlaces, 10);
+    EXPECT_EQ(form->functionPanel->width(), 100);
+    EXPECT_EQ(form->ScratchPad->font().family(), "Verdana");
+    EXPECT_EQ(form->ScratchPad->font().pointSize(), 10);
+    EXPECT_TRUE(form->ScratchPad->font().bold());
+    EXPECT_EQ(form->ScratchPad->palette().color(QPalette::Text), QColor(Qt::white));
+    EXPECT_EQ(form->functions->font().pointSize(), 8);
+
+    EXPECT_EQ(stop(*form), QString());
+    EXPECT_FALSE(form->isVisible());
+    const std::pair<const char*, const char*> expected[] = {
+        {"bkgcolor", "000000"}, {"color", "FFFFFF"}, {"anscolor", "FFFF00"}, {"rwcolor", "FF0000"},
+        {"resettype", "2"},     {"font", "\"Verdana\", 10, [Bold], [clWhite]"},
+    };
+    for (const auto& [key, text] : expected) EXPECT_EQ(value("pad", key), text) << key;
+    EXPECT_EQ(value("display", "alwaysontop"), "0");
+    EXPECT_EQ(value("display", "saveworkspace"), "1");
+    EXPECT_EQ(value("display", "decimalplaces"), "10");
+    EXPECT_EQ(value("display", "functionswidth"), "100");
+    EXPECT_EQ(value("form", "width"), "300");
+    EXPECT_EQ(value("form", "height"), "300");
+    EXPECT_EQ(value("form", "oneinstance"), "<missing>") << "only its command writes it";
+    EXPECT_TRUE(platform::GetProfileKeys(ini(), "vars").isEmpty());
+    EXPECT_TRUE(QFile::exists(wrk()));
+}
+
+TEST_F(FormSettings, EveryKeySurvivesARestart)
+{
+    {
+        auto form = start();
+        form->padColor = 0x112233;
+        form->textColor = 0x00FF00;
+        form->answerColor = 0x0099FF;
+        form->functionNameColor = 0xFF0000;
+        form->ResetToLineClick(form->ResetToLine);
+        form->alwaysontop->setChecked(true);
+        form->setDecimalPlaces(4);
+        form->setFunctionPanelWidth(150);
+        form->fontNameClick(form->tohoma1);
+        MathExpression::variableValues[0] = 1.0L / 3;
+        MathExpression::variableValues[25] = -2.5E-20L;
+        EXPECT_EQ(stop(*form), QString());
+    }
+    EXPECT_EQ(value("pad", "bkgcolor"), "332211");
+    EXPECT_EQ(value("vars", "A"), "0.333333333333333");
+    EXPECT_EQ(value("vars", "Z"), "-2.5E-20");
+    MathExpression::ResetVars();
+
+    auto form = start();
+    EXPECT_EQ(form->padColor, 0x112233u);
+    EXPECT_EQ(form->ScratchPad->palette().color(QPalette::Base), QColor(0x33, 0x22, 0x11));
+    EXPECT_EQ(form->textColor, 0x00FF00u);
+    EXPECT_EQ(form->answerColor, 0x0099FFu);
+    EXPECT_EQ(form->functionNameColor, 0xFF0000u);
+    EXPECT_EQ(form->resetType, 1);
+    EXPECT_TRUE(form->ResetToLine->isChecked());
+    EXPECT_FALSE(form->ResetToAnswer->isChecked() || form->ResetToBlank->isChecked());
+    EXPECT_TRUE(form->alwaysontop->isChecked());
+    EXPECT_EQ(form->decimalPlaces, 4);
+    EXPECT_EQ(form->functionPanel->width(), 150);
+    EXPECT_EQ(form->functionPanelTag, 150);
+    EXPECT_EQ(form->ScratchPad->font().family(), form->tohoma1->toolTip());
+    EXPECT_EQ(form->padFontName, form->tohoma1->toolTip());
+    EXPECT_EQ(MathExpression::variableValues[0], zembo::TextToFloat("0.333333333333333"));
+    EXPECT_EQ(MathExpression::variableValues[25], zembo::TextToFloat("-2.5E-20"));
+    EXPECT_TRUE(form->VarsBar->isVisibleTo(form.get()));
+}
+
+TEST_F(FormSettings, OddValuesOfTheSettingsFile)
+{
+    struct Case {
+        const char* name;
+        QByteArray file;
+        std::function<void(TForm1&)> check;
+    };
+    const Case cases[] = {
+        {"resettype out of range is kept and checks nothing", "[pad]\nresettype=7\n",
+         [](TForm1& f) {
+             EXPECT_EQ(f.resetType, 7);
+             EXPECT_TRUE(f.ResetToAnswer->isChecked());
+         }},
+        {"decimal places used as read, hexadecimal accepted", "[display]\ndecimalplaces=0x10\n",
+         [](TForm1& f) { EXPECT_EQ(f.decimalPlaces, 16); }},
+        {"an integer that does not convert gives the default", "[display]\ndecimalplaces=ten\nalwaysontop=yes\n",
+         [](TForm1& f) {
+             EXPECT_EQ(f.decimalPlaces, 10);
+             EXPECT_FALSE(f.alwaysontop->isChecked());
+         }},
+        {"booleans: any integer but 0 is true", "[display]\nsaveworkspace=0\nalwaysontop=-3\n[form]\noneinstance=0\n",
+         [](TForm1& f) {
+             EXPECT_FALSE(f.savework->isChecked());
+             EXPECT_TRUE(f.alwaysontop->isChecked());
+             EXPECT_FALSE(f.oneinstance->isChecked());
+         }},
+        {"a variable that does not convert is 0", "[vars]\nA=abc\nB=2\n",
+         [](TForm1&) {
+             EXPECT_EQ(MathExpression::variableValues[0], 0);
+             EXPECT_EQ(MathExpression::variableValues[1], 2);
+         }},
+        {"case and blanks", "[PAD]\n  COLOR = \"00ff00\"  \n", [](TForm1& f) { EXPECT_EQ(f.textColor, 0xFF00u); }},
+        {"bounds without top are ignored", "[form]\nleft=10\nwidth=500\nheight=400\n",
+         [](TForm1& f) { EXPECT_EQ(f.frameGeometry().size(), QSize(300, 300)); }},
+        {"font of its own", "[pad]\nfont=\"DejaVu Serif\", 14, [Italic], [$000000FF]\n",
+         [](TForm1& f) {
+             EXPECT_EQ(f.ScratchPad->font().family(), "DejaVu Serif");
+             EXPECT_EQ(f.ScratchPad->font().pointSize(), 14);
+             EXPECT_TRUE(f.ScratchPad->font().italic());
+             EXPECT_FALSE(f.ScratchPad->font().bold());
+             EXPECT_EQ(f.ScratchPad->palette().color(QPalette::Text), QColor(Qt::red));
+         }},
+    };
+    for (const Case& c : cases) {
+        put(ini(), c.file);
+        MathExpression::ResetVars();
+        auto form = start();
+        SCOPED_TRACE(c.name);
+        c.check(*form);
+    }
+}
+
+TEST_F(FormSettings, FunctionPanelDraggedToZeroIsStoredAsOnePixel)
+{
+    auto form = start();
+    form->setFunctionPanelWidth(0);
+    EXPECT_EQ(stop(*form), QString());
+    EXPECT_EQ(value("display", "functionswidth"), "1");
+}
+
+TEST_F(FormSettings, ClearedVariablesLeaveNoKeys)
+{
+    put(ini(), "[vars]\nA=5\nQ=7\n; mine\n");
+    auto form = start();
+    EXPECT_EQ(MathExpression::variableValues[16], 7);
+    MathExpression::variableValues[16] = 0;
+    MathExpression::variableValues[1] = 3;
+    EXPECT_EQ(stop(*form), QString());
+    EXPECT_EQ(platform::GetProfileKeys(ini(), "vars"), (QStringList{"A", "B"}));
+    EXPECT_TRUE(contents(ini()).contains("; mine"));
+}
+
+TEST_F(FormSettings, VariablesReadUnderEitherDecimalSeparator)
+{
+    zembo::DecimalSeparator = ',';
+    {
+        auto form = start();
+        MathExpression::variableValues[0] = 1.5L;
+        EXPECT_EQ(stop(*form), QString());
+    }
+    EXPECT_EQ(value("vars", "A"), "1,5") << "written with the locale's separator";
+    zembo::DecimalSeparator = '.';
+    MathExpression::ResetVars();
+    {
+        auto form = start();
+        EXPECT_EQ(MathExpression::variableValues[0], 1.5L);
+        EXPECT_EQ(stop(*form), QString());
+    }
+    EXPECT_EQ(value("vars", "A"), "1.5");
+    zembo::DecimalSeparator = ',';
+    MathExpression::ResetVars();
+    auto form = start();
+    EXPECT_EQ(MathExpression::variableValues[0], 1.5L);
+}
+
+TEST_F(FormSettings, BoundsAreTheOuterFrame)
+{
+    put(ini(), "[form]\ntop=40\nleft=30\nwidth=420\nheight=310\n");
+    auto form = start();
+    EXPECT_EQ(form->frameGeometry(), QRect(30, 40, 420, 310));
+    form->move(60, 70);
+    EXPECT_EQ(stop(*form), QString());
+    EXPECT_EQ(value("form", "left"), "60");
+    EXPECT_EQ(value("form", "top"), "70");
+    EXPECT_EQ(value("form", "width"), "420");
+    EXPECT_EQ(value("form", "height"), "310");
+}
+
+TEST_F(FormSettings, TopAloneMovesOnlyTheTopEdge)
+{
+    put(ini(), "[form]\ntop=50\n");
+    auto form = start();
+    EXPECT_EQ(form->frameGeometry().top(), 50);
+}
+
+TEST_F(FormSettings, BoundsNoScreenShowsMoveOntoTheNearestScreen)
+{
+    const QRect screen = App().primaryScreen()->availableGeometry();
+    put(ini(), QStringLiteral("[form]\ntop=%1\nleft=%2\nwidth=200\nheight=150\n")
+                   .arg(screen.bottom() + 5000)
+                   .arg(screen.right() + 5000)
+                   .toLatin1());
+    auto form = start();
+    EXPECT_EQ(form->frameGeometry(), QRect(screen.right() - 199, screen.bottom() - 149, 200, 150));
+}
+
+TEST_F(FormSettings, NearestScreen)
+{
+    const QList<QRect> screens{{0, 0, 1000, 800}, {1000, 0, 800, 600}};
+    struct Case {
+        QRect frame, expected;
+    };
+    const Case cases[] = {
+        {{10, 10, 300, 300}, {10, 10, 300, 300}},          // on a screen: as it is
+        {{-290, 10, 300, 300}, {-290, 10, 300, 300}},      // partly shown: as it is
+        {{1700, 700, 300, 300}, {1500, 300, 300, 300}},    // below the second screen
+        {{-5000, -5000, 300, 300}, {0, 0, 300, 300}},
+        {{3000, 100, 2000, 2000}, {1000, 0, 800, 600}},    // clipped to the screen
+    };
+    for (const Case& c : cases) EXPECT_EQ(zemboIni::onNearestScreen(c.frame, screens), c.expected) << c.frame.x();
+}
+
+TEST_F(FormSettings, WorkspaceSurvivesARestartWithItsColours)
+{
+    {
+        auto form = start();
+        type(*form, "3+4", form->textColor);
+        type(*form, "\n 7", form->answerColor);
+        type(*form, "\n", form->textColor);
+        EXPECT_EQ(stop(*form), QString());
+    }
+    auto form = start();
+    EXPECT_EQ(lines(*form), "3+4\n 7\n");
+    EXPECT_EQ(form->ScratchPad->CharColor(0), 0xFFFFFFu);
+    EXPECT_EQ(form->ScratchPad->CharColor(5), 0x00FFFFu);
+    EXPECT_TRUE(form->ScratchPad->CharBold(5));
+    EXPECT_EQ(form->ScratchPad->SelStart(), form->ScratchPad->TextLength()) << "typing goes on at the end";
+    EXPECT_FALSE(form->ScratchPad->document()->isUndoAvailable());
+}
+
+TEST_F(FormSettings, PlainTextWorkspaceLoadsAsPlainText)
+{
+    put(wrk(), "1+1\n 2\n");
+    auto form = start();
+    EXPECT_EQ(lines(*form), "1+1\n 2\n");
+    EXPECT_EQ(form->ScratchPad->CharColor(0), form->textColor);
+}
+
+TEST_F(FormSettings, WorkspaceIsLeftAloneWhenSavingIsOff)
+{
+    put(ini(), "[display]\nsaveworkspace=0\n");
+    put(wrk(), "{\\rtf1 kept}");
+    auto form = start();
+    EXPECT_EQ(lines(*form), "");
+    type(*form, "new", form->textColor);
+    EXPECT_EQ(stop(*form), QString());
+    EXPECT_EQ(contents(wrk()), "{\\rtf1 kept}");
+}
+
+TEST_F(FormSettings, AShowStoppedByABadColourLosesNothingStored)
+{
+    const QByteArray stored = "[pad]\nbkgcolor=102030\nanscolor=XYZ\nrwcolor=00FF00\nfont=\"Mine\", 9, [], [clRed]\n"
+                              "[vars]\nA=5\n";
+    put(ini(), stored);
+    put(wrk(), "{\\rtf1 my tape\\par}");
+    QString boxes;
+    auto form = start(&boxes);
+    EXPECT_EQ(boxes, "'$' is not a valid integer value");
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(lines(*form), "") << "the workspace was not reached";
+    type(*form, "typed after the error", form->textColor);
+    EXPECT_EQ(stop(*form), QString());
+    EXPECT_EQ(contents(wrk()), "{\\rtf1 my tape\\par}");
+    EXPECT_EQ(value("pad", "anscolor"), "XYZ");
+    EXPECT_EQ(value("pad", "rwcolor"), "00FF00");
+    EXPECT_EQ(value("pad", "font"), "\"Mine\", 9, [], [clRed]");
+    EXPECT_EQ(value("vars", "A"), "5");
+    EXPECT_EQ(value("pad", "bkgcolor"), "102030") << "read, so written back";
+}
+
+TEST_F(FormSettings, AnUnreadableWorkspaceIsNeverReplaced)
+{
+    ASSERT_TRUE(QDir().mkdir(wrk()));
+    QString boxes;
+    auto form = start(&boxes);
+    EXPECT_TRUE(boxes.startsWith("Cannot open file \"" + wrk() + "\". ")) << boxes.toStdString();
+    MathExpression::variableValues[2] = 9;
+    EXPECT_EQ(stop(*form), QString());
+    EXPECT_TRUE(QFileInfo(wrk()).isDir());
+    EXPECT_EQ(value("vars", "C"), "9") << "the variables were read, so they are saved";
+}
+
+TEST_F(FormSettings, AFontTextThatDoesNotConvertKeepsThePadFont)
+{
+    put(ini(), "[pad]\nfont=\"DejaVu Serif\", big, [Italic], [clRed]\n");
+    QString boxes;
+    auto form = start(&boxes);
+    EXPECT_EQ(boxes, "'big' is not a valid integer value");
+    EXPECT_NE(form->ScratchPad->font().family(), "DejaVu Serif");
+    EXPECT_FALSE(form->ScratchPad->font().italic());
+}
+
+TEST_F(FormSettings, AFailedSaveAsksAndKeepsTheWindowByDefault)
+{
+    auto form = start();
+    type(*form, "precious", form->textColor);
+    form->iniFileName = dir.filePath("missing/zembocalc.ini");
+    const QString box = stop(*form, QMessageBox::No);
+    EXPECT_EQ(box, "Unable to write to " + form->iniFileName + "\n\nClose without saving?");
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(lines(*form), "precious");
+
+    form->iniFileName = ini();
+    form->workspaceFileName = dir.filePath("missing/zembocalc.wrk");
+    EXPECT_TRUE(stop(*form, QMessageBox::No).startsWith("Cannot create file \"" + form->workspaceFileName + "\". "));
+    EXPECT_TRUE(form->isVisible());
+    stop(*form, QMessageBox::Yes);
+    EXPECT_FALSE(form->isVisible());
+}
+
+TEST_F(FormSettings, AlwaysOnTopSavesAndReloadsEverything)
+{
+    auto form = start();
+    MathExpression::variableValues[0] = 1.0L / 3;
+    type(*form, "1/3", form->textColor);
+    EXPECT_EQ(Answer([&] { form->alwaysontop->trigger(); }), QString());
+    EXPECT_TRUE(form->alwaysontop->isChecked());
+    EXPECT_EQ(value("display", "alwaysontop"), "1");
+    EXPECT_EQ(MathExpression::variableValues[0], zembo::TextToFloat("0.333333333333333"));
+    EXPECT_EQ(lines(*form), "1/3");
+
+    // A save that fails reads nothing back, so the pad keeps what is on it.
+    type(*form, "\nmore", form->textColor);
+    form->workspaceFileName = dir.filePath("missing/zembocalc.wrk");
+    EXPECT_TRUE(Answer([&] { form->alwaysontop->trigger(); }).startsWith("Cannot create file"));
+    EXPECT_EQ(lines(*form), "1/3\nmore");
+}
+
+TEST_F(FormSettings, TerminationSignalSavesAsACloseDoes)
+{
+    auto form = start();
+    type(*form, "kept by the signal", form->textColor);
+    std::raise(SIGTERM);
+    QTest::qWait(50);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(contents(wrk()).contains("kept by the signal"));
+}
+
+} // namespace
