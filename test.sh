@@ -22,3 +22,6 @@ echo "== build and tests"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs" -LE fuzz
+
+echo "== package: build, install, run as a user, remove"
+scripts/package-check.sh build
