@@ -9,6 +9,8 @@
 #include <QShowEvent>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace {
 
 QFont dialogFont(int points, bool bold = false)
@@ -103,6 +105,31 @@ TAboutDialog::TAboutDialog(QWidget* parent)
         connect(label, &TLinkLabel::clicked, this,
                 [this, label, click] { platform::RunGuarded(this, [&] { (this->*click)(label); }); });
     }
+    fitToText();
+}
+
+void TAboutDialog::fitToText()
+{
+    // The layout is drawn for the fonts it names; where the system substitutes wider
+    // ones, each text grows to its full width and the rest moves along, so nothing
+    // is clipped. With fonts of the designed width this changes nothing.
+    auto fit = [](QLabel* label) {
+        const QSize hint = label->sizeHint();
+        label->resize(std::max(label->width(), hint.width()), std::max(label->height(), hint.height()));
+    };
+    for (QLabel* label : {Label5, Label4, static_cast<QLabel*>(Label1), static_cast<QLabel*>(Label3),
+                          static_cast<QLabel*>(Label2)})
+        fit(label);
+    const int row = std::max(72, Label5->geometry().bottom() + 12);
+    // The designed gaps: 3 pixels after "Visit:", 26 and 27 between the links.
+    Label4->move(Label4->x(), row);
+    Label1->move(std::max(Label1->x(), Label4->geometry().right() + 4), row);
+    Label3->move(std::max(Label3->x(), Label1->geometry().right() + 27), row);
+    Label2->move(std::max(Label2->x(), Label3->geometry().right() + 28), row);
+    const int panelWidth = std::max({425, Label2->geometry().right() + 12, Label5->geometry().right() + 28});
+    const int panelHeight = std::max(97, Label2->geometry().bottom() + 12);
+    Panel1->resize(panelWidth, panelHeight);
+    setFixedSize(panelWidth + 18, panelHeight + 16);
 }
 
 void TAboutDialog::showEvent(QShowEvent* event)

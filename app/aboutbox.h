@@ -45,6 +45,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void fitToText();
     void openLink(const char* pathAndQuery);
     bool placed_ = false;
 };

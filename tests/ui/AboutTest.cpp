@@ -47,7 +47,8 @@ TEST_F(AboutTest, ShowsOneModelessDialogAboveEveryWindow)
     EXPECT_TRUE(about->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_FALSE(about->windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_TRUE(about->findChildren<QPushButton*>().isEmpty());
-    EXPECT_EQ(about->size(), QSize(443, 113));
+    EXPECT_GE(about->width(), 443);
+    EXPECT_GE(about->height(), 113);
     EXPECT_EQ(about->minimumSize(), about->maximumSize());
     EXPECT_EQ(about->windowTitle(), QStringLiteral(ZEMBO_PRODUCT_NAME " " ZEMBO_VERSION));
 
@@ -61,33 +62,50 @@ TEST_F(AboutTest, ShowsOneModelessDialogAboveEveryWindow)
     EXPECT_EQ(about->pos(), placed);
 }
 
-TEST_F(AboutTest, HasItsTextsAndLayout)
+// The designed layout, grown where the system's fonts are wider than the named ones.
+bool atLeast(const QRect& actual, const QRect& design)
 {
-    EXPECT_EQ(about->Panel1->geometry(), QRect(8, 8, 425, 97));
-    EXPECT_EQ(about->Label5->geometry(), QRect(28, 12, 370, 48));
+    return actual.x() >= design.x() && actual.y() >= design.y() && actual.width() >= design.width() &&
+           actual.height() >= design.height();
+}
+
+TEST_F(AboutTest, HasItsTextsAndLayoutAndClipsNoText)
+{
+    EXPECT_EQ(about->Panel1->pos(), QPoint(8, 8));
+    EXPECT_TRUE(atLeast(about->Panel1->geometry(), {8, 8, 425, 97}));
+    EXPECT_EQ(about->size(), about->Panel1->size() + QSize(18, 16));
+    EXPECT_TRUE(atLeast(about->Label5->geometry(), {28, 12, 370, 48}));
     EXPECT_EQ(about->Label5->text(),
               "Thanks forc checking out zemboCalc.  Please visit the website,\n"
               "check out the forums, and let me know how I can make it better. \n"
               " Enjoy!");
     EXPECT_EQ(about->Label4->text(), "Visit:");
     EXPECT_TRUE(about->Label4->font().bold());
+    EXPECT_TRUE(atLeast(about->Label4->geometry(), {8, 72, 29, 13}));
     const struct {
         QLabel* label;
         const char* caption;
-        QRect bounds;
+        QRect design;
     } links[] = {
         {about->Label1, "zemboWare website", {40, 72, 106, 14}},
         {about->Label3, "zemboWare Forum", {172, 72, 97, 14}},
         {about->Label2, "zemboCalc Online Help", {296, 72, 118, 14}},
     };
+    int left = about->Label4->geometry().right();
     for (const auto& link : links) {
         EXPECT_EQ(link.label->text(), link.caption);
-        EXPECT_EQ(link.label->geometry(), link.bounds);
+        EXPECT_TRUE(atLeast(link.label->geometry(), link.design)) << link.caption;
+        EXPECT_GT(link.label->x(), left) << link.caption;
+        left = link.label->geometry().right();
         EXPECT_TRUE(link.label->font().underline());
         EXPECT_TRUE(link.label->font().bold());
         EXPECT_EQ(link.label->font().family(), "Arial");
         EXPECT_EQ(link.label->palette().color(QPalette::WindowText), QColor(0x80, 0x00, 0x80));
         EXPECT_EQ(link.label->cursor().shape(), Qt::PointingHandCursor);
+    }
+    for (QLabel* label : about->Panel1->findChildren<QLabel*>()) {
+        EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
+        EXPECT_TRUE(about->Panel1->rect().contains(label->geometry())) << label->text().toStdString();
     }
 }
 

@@ -84,6 +84,7 @@ TEST_F(PadTest, EnterEvaluatesTheLineAboveTheCaret)
         {"two decimals", "2/3", 2, 2, '.', {"2/3", " 0.66"}, "ok", {1, 5}},
         {"no decimals keeps the point", "2/3", 2, 0, '.', {"2/3", " 0."}, "ok", {1, 3}},
         {"comma separator", "1/4", 2, 10, ',', {"1/4", " 0,25"}, "ok", {1, 5}},
+        {"exponent kept behind the cut mantissa", "2^100", 2, 4, '.', {"2^100", " 1.2676E30"}, "ok", {1, 10}},
         {"reset to the expression", "2+3", 1, 10, '.', {"2+3", " 5"}, "ok", {0, 3}},
         {"reset after the answer, last line", "2+3", 3, 10, '.', {"2+3", " 5"}, "ok", {1, 2}},
         {"other reset type stays behind the answer", "2+3", 7, 10, '.', {"2+3", " 5"}, "ok", {1, 2}},
