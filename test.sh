@@ -21,7 +21,10 @@ ctest --test-dir build-fuzz --output-on-failure -j "$jobs" -L fuzz
 echo "== build and tests"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$jobs"
-ctest --test-dir build --output-on-failure -j "$jobs" -LE fuzz
+ctest --test-dir build --output-on-failure -j "$jobs" -LE 'fuzz|e2e'
+
+echo "== end-to-end tests under Xvfb (one at a time: they time real windows)"
+ctest --test-dir build --output-on-failure -j 1 -L e2e
 
 echo "== package: build, install, run as a user, remove"
 scripts/package-check.sh build

@@ -70,8 +70,12 @@ e2e_screenshot "$out/menus_session.png"
 e2e_key alt+space
 e2e_key Escape
 xdotool windowactivate --sync "$E2E_WID" >/dev/null 2>&1 || true
-sleep 0.3
-ontop=$(xprop -id "$E2E_WID" _NET_WM_STATE)
+# The state follows the activation change; on a loaded machine that takes a while.
+for _ in $(seq 50); do
+    ontop=$(xprop -id "$E2E_WID" _NET_WM_STATE)
+    [[ "$ontop" == *_NET_WM_STATE_ABOVE* ]] && break
+    sleep 0.1
+done
 e2e_log "$ontop"
 
 e2e_close_window
