@@ -300,7 +300,8 @@ void TForm1::installSessionSaving()
 {
     // A signal to end closes the window as the user would, save included.
     platform::OnTerminationSignal(this, [this] {
-        if (isVisible() && close()) QCoreApplication::quit();
+        // A window that is not on screen has nothing to save: the process just ends.
+        if (!isVisible() || close()) QCoreApplication::quit();
     });
 #ifndef QT_NO_SESSIONMANAGER
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
