@@ -21,12 +21,16 @@ awk -v n="$lines" 'BEGIN {
   }
 }' > "$work/input.txt"
 
-seconds() { # command... -> elapsed seconds of one run
-  local start end
-  start=$(date +%s.%N)
-  "$@" < "$work/input.txt" > "$work/out.txt"
-  end=$(date +%s.%N)
-  echo "$end - $start" | bc -l
+seconds() { # command... -> elapsed seconds, the fastest of three runs (a shared machine is noisy)
+  local start end t best=""
+  for _ in 1 2 3; do
+    start=$(date +%s.%N)
+    "$@" < "$work/input.txt" > "$work/out.txt"
+    end=$(date +%s.%N)
+    t=$(echo "$end - $start" | bc -l)
+    if [[ -z $best ]] || (( $(echo "$t < $best" | bc -l) )); then best=$t; fi
+  done
+  echo "$best"
 }
 
 t_eval=$(seconds "$eval_bin" --separator .)
