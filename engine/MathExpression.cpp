@@ -4,10 +4,10 @@
 #include "engine/Exceptions.h"
 #include "engine/NumberText.h"
 
-#include <cmath>
 #include <algorithm>
-#include <cstring>
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -264,9 +264,7 @@ private:
     bool ApplyPass(int pass, std::uint32_t& cur, std::uint32_t prev, CalcError& code);
 
     ExprChain chain_;
-    // Classes of the last two pushed entries, for the sign rule.
-    Cls lastCls_ = Cls::None;
-    Cls beforeLastCls_ = Cls::None;
+    Cls lastCls_ = Cls::None; // class of the last pushed entry, for the sign rule
     std::string line_;                 // the line being evaluated
     std::string groups_;               // the text with the groups done so far
     std::vector<std::size_t> starts_;  // where each open group begins in it
@@ -305,7 +303,6 @@ void Evaluator::PushToken(std::size_t offset, std::size_t length, Cls cls)
         }
     }
     chain_.Push(offset, length);
-    beforeLastCls_ = lastCls_;
     lastCls_ = cls;
 }
 
@@ -313,7 +310,7 @@ void Evaluator::Tokenise()
 {
     const std::string& s = chain_.Store();
     const std::size_t n = s.size();
-    lastCls_ = beforeLastCls_ = Cls::None;
+    lastCls_ = Cls::None;
     Cls cls = Cls::None;
     bool nothingListed = true;
     bool inGroup = false;
@@ -336,7 +333,6 @@ void Evaluator::Tokenise()
         if ((c == '+' || c == '-') && nothingListed) {
             // "0" for a leading sign (once: the sign clears the flag).
             chain_.PushText("0");
-            beforeLastCls_ = lastCls_;
             lastCls_ = Cls::Number;
         }
         if (listed != Cls::Unlisted) nothingListed = false;
