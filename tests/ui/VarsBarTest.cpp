@@ -23,6 +23,7 @@ TEST(VarsBar, ListsTheVariablesThatAreNotZero)
         {"whole and fraction", {{'A', 5}, {'B', 2.5L}}, '.', "A=5 B=2.50 "},
         {"comma separator", {{'A', 5}, {'B', 2.5L}}, ',', "A=5 B=2,50 "},
         {"whole in single precision", {{'A', 16777217.5L}}, '.', "A=16777218 "},
+        {"no decimals rounded half away from zero", {{'A', 8388610.5L}}, '.', "A=8388611 "},
         {"negative", {{'A', -3}}, '.', "A=-3 "},
         {"two decimals rounded half away from zero", {{'C', 0.125L}, {'Z', -1.999L}}, '.', "C=0.13 Z=-2.00 "},
         {"zero and not a number are left out", {{'A', 0}, {'B', std::nanl("")}, {'Y', 1}}, '.', "Y=1 "},
