@@ -31,6 +31,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+trap "exit 1" INT TERM HUP
 
 step "building the package"
 rm -f "$build"/zembocalc_*.deb
@@ -91,7 +92,7 @@ for page in zembocalc zembocalc-eval; do
   faults=$(man --warnings -l "$work/root/usr/share/man/man1/$page.1.gz" 2>&1 >/dev/null || echo "man failed")
   [[ -z "$faults" ]] || fail "manual page $page: $faults"
 done
-dpkg -L zembocalc | while read -r f; do [[ -f "$f" ]] && echo "$f"; done | sort >"$work/files"
+dpkg -L zembocalc | while read -r f; do if [[ -f "$f" ]]; then echo "$f"; fi; done | sort >"$work/files"
 dpkg -L zembocalc | while read -r f; do [[ -e "$f" ]] || echo "$f"; done >"$work/missing"
 [[ ! -s "$work/missing" ]] || fail "listed but not installed: $(cat "$work/missing")"
 cat "$work/files"
