@@ -9,6 +9,7 @@
 #   e2e_type TEXT               types TEXT into the focused window
 #   e2e_key KEY...              presses keys by xdotool name (Return, alt+F4, ...)
 #   e2e_screenshot FILE         the whole screen as a PNG
+#   e2e_count_colour FILE COLOUR  prints how many pixels of FILE have COLOUR (#RRGGBB, 10% fuzz)
 #   e2e_close_window            closes E2E_WID through the window manager (Alt+F4)
 #   e2e_wait_exit [SECONDS]     waits for the app to end; sets E2E_APP_RC to its
 #                               exit code (124 when it did not end in time)
@@ -76,6 +77,10 @@ e2e_type() { xdotool type --delay 40 -- "$1"; }
 e2e_key() { xdotool key --delay 60 "$@"; sleep 0.2; }
 
 e2e_screenshot() { import -window root "$1"; }
+
+e2e_count_colour() {
+    convert "$1" -fuzz 10% -fill black +opaque "$2" -fill white -opaque "$2" -format "%[fx:round(mean*w*h)]" info:
+}
 
 e2e_close_window() {
     xdotool windowactivate --sync "$E2E_WID" >/dev/null 2>&1 || true
