@@ -78,10 +78,11 @@ fi
 
 step "installing"
 if dpkg-query -W -f='${Status}' zembocalc 2>/dev/null | grep -q ' installed'; then
-  apt-get remove -y -qq zembocalc >/dev/null
+  apt-get remove -y -qq -o DPkg::Lock::Timeout=120 zembocalc >/dev/null
 fi
 installed_here=1
-apt-get install -y -qq --no-install-recommends "$deb" >"$work/apt.log" 2>&1 || { cat "$work/apt.log"; fail "apt-get install"; }
+dpkg-query -W -f='${db:Status-Abbrev} ${Package}\n' | awk '$1 == "ii" {print $2}' | sort >"$work/before"
+apt-get install -y -qq -o DPkg::Lock::Timeout=120 --no-install-recommends "$deb" >"$work/apt.log" 2>&1 || { cat "$work/apt.log"; fail "apt-get install"; }
 id=com.zemboware.zembocalc
 for f in /usr/bin/zembocalc /usr/bin/zembocalc-eval /usr/share/applications/$id.desktop \
          /usr/share/icons/hicolor/scalable/apps/$id.svg /usr/share/metainfo/$id.metainfo.xml \
@@ -92,6 +93,8 @@ for page in zembocalc zembocalc-eval; do
   faults=$(man --warnings -l "$work/root/usr/share/man/man1/$page.1.gz" 2>&1 >/dev/null || echo "man failed")
   [[ -z "$faults" ]] || fail "manual page $page: $faults"
 done
+dpkg-query -W -f='${db:Status-Abbrev} ${Package}\n' | awk '$1 == "ii" {print $2}' | sort >"$work/after"
+echo "installed: $(comm -13 "$work/before" "$work/after" | tr '\n' ' ')"
 dpkg -L zembocalc | while read -r f; do if [[ -f "$f" ]]; then echo "$f"; fi; done | sort >"$work/files"
 dpkg -L zembocalc | while read -r f; do [[ -e "$f" ]] || echo "$f"; done >"$work/missing"
 [[ ! -s "$work/missing" ]] || fail "listed but not installed: $(cat "$work/missing")"
@@ -101,6 +104,8 @@ step "desktop entry and metainfo"
 desktop-file-validate /usr/share/applications/$id.desktop || fail "desktop-file-validate"
 # --no-net: the check must not depend on the web addresses being reachable from here.
 appstreamcli validate --no-net /usr/share/metainfo/$id.metainfo.xml || fail "appstreamcli validate"
+# The tree check also finds the desktop entry that the metainfo launches.
+appstreamcli validate-tree --no-net "$work/root" || fail "appstreamcli validate-tree"
 grep -q "<release version=\"$version\"" /usr/share/metainfo/$id.metainfo.xml ||
   fail "the metainfo names another release than $version"
 
@@ -150,7 +155,7 @@ grep -q '2+3' "$home/.config/zembocalc/zembocalc.wrk" || fail "the workspace lac
 ls -l "$home/.config/zembocalc/"
 
 step "removing"
-apt-get remove -y -qq zembocalc >/dev/null 2>&1 || fail "apt-get remove"
+apt-get remove -y -qq -o DPkg::Lock::Timeout=120 zembocalc >"$work/apt.log" 2>&1 || { cat "$work/apt.log"; fail "apt-get remove"; }
 installed_here=0
 status=$(dpkg-query -W -f='${Status}' zembocalc 2>/dev/null || true)
 [[ "$status" != *" installed" ]] || fail "zembocalc is still installed"
