@@ -303,6 +303,9 @@ void TForm1::WMACTIVATE()
     if (QApplication::focusWidget() == this)
         return;
     QWidget* active = QApplication::activeWindow();
+    // The about dialog stays above every window, whatever "always on top" says.
+    if (active && active == AboutDialog)
+        return;
     setStaysOnTop(active ? active : this, alwaysontop->isChecked());
 }
 

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QUrl>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -51,6 +52,12 @@ TEST_F(AboutTest, ShowsOneModelessDialogAboveEveryWindow)
     EXPECT_GE(about->height(), 113);
     EXPECT_EQ(about->minimumSize(), about->maximumSize());
     EXPECT_EQ(about->windowTitle(), QStringLiteral(ZEMBO_PRODUCT_NAME " " ZEMBO_VERSION));
+
+    // Activating it does not take its place above other windows away.
+    QApplication::setActiveWindow(about.get());
+    form->WMACTIVATE();
+    ASSERT_TRUE(about->windowHandle());
+    EXPECT_TRUE(about->windowHandle()->flags() & Qt::WindowStaysOnTopHint);
 
     // Closing it keeps it for the next showing, where the user left it.
     about->move(about->pos() + QPoint(17, 9));
