@@ -18,11 +18,10 @@ set(_pkg_src ${CMAKE_SOURCE_DIR}/packaging)
 set(_pkg_out ${CMAKE_BINARY_DIR}/packaging)
 
 configure_file(${_pkg_src}/zembocalc.metainfo.xml.in ${_pkg_out}/${ZEMBO_APP_ID}.metainfo.xml @ONLY)
-configure_file(${_pkg_src}/zembocalc.desktop ${_pkg_out}/${ZEMBO_APP_ID}.desktop COPYONLY)
+configure_file(${_pkg_src}/zembocalc.desktop.in ${_pkg_out}/${ZEMBO_APP_ID}.desktop @ONLY)
 
 # Manual pages, compressed as Debian keeps them (-n: no name or time stamp inside).
 find_program(ZEMBO_GZIP gzip REQUIRED)
-set(_man_pages)
 foreach(_page zembocalc zembocalc-eval)
   configure_file(${_pkg_src}/${_page}.1.in ${_pkg_out}/${_page}.1 @ONLY)
   execute_process(COMMAND ${ZEMBO_GZIP} -9nf -k ${_pkg_out}/${_page}.1 RESULT_VARIABLE _rc)

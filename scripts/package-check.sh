@@ -104,6 +104,8 @@ step "desktop entry and metainfo"
 desktop-file-validate /usr/share/applications/$id.desktop || fail "desktop-file-validate"
 # --no-net: the check must not depend on the web addresses being reachable from here.
 appstreamcli validate --no-net /usr/share/metainfo/$id.metainfo.xml || fail "appstreamcli validate"
+icon=$(sed -n 's/^Icon=//p' /usr/share/applications/$id.desktop)
+[[ -f "/usr/share/icons/hicolor/scalable/apps/$icon.svg" ]] || fail "the desktop entry's icon '$icon' is not installed"
 # The tree check also finds the desktop entry that the metainfo launches.
 appstreamcli validate-tree --no-net "$work/root" || fail "appstreamcli validate-tree"
 grep -q "<release version=\"$version\"" /usr/share/metainfo/$id.metainfo.xml ||
@@ -131,6 +133,10 @@ runuser -u "$user" -- env -i HOME="$home" USER="$user" LOGNAME="$user" PATH=/usr
 app=$!
 ws_pids+=("$app")
 wid=$(ws_wait_window "^zemboCalc - zemboWare$") || { cat "$work/window.log"; fail "no zemboCalc window appeared"; }
+# Docks match the window to its desktop entry by the class of WM_CLASS.
+wm_class=$(xprop -id "$wid" WM_CLASS | sed -n 's/.*", "\(.*\)"$/\1/p')
+[[ "$wm_class" == "$(sed -n 's/^StartupWMClass=//p' /usr/share/applications/$id.desktop)" ]] ||
+  fail "the window's class '$wm_class' is not the desktop entry's StartupWMClass"
 xprop -id "$wid" _NET_WM_ICON >"$work/icon.txt" 2>&1 || true
 grep -q '_NET_WM_ICON(CARDINAL) =' "$work/icon.txt" || fail "the window has no icon: $(head -c 200 "$work/icon.txt")"
 ws_type_line "$wid" "2+3"
