@@ -8,6 +8,7 @@ src=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$src/build}" && pwd)
 display=14
 user=zembocalc-check
+id=com.zemboware.zembocalc
 . "$src/tests/package/window-session.sh"
 
 fail() { echo "package-check: FAIL: $*" >&2; exit 1; }
@@ -76,14 +77,7 @@ if objdump -p "$work/root/usr/bin/zembocalc" "$work/root/usr/bin/zembocalc-eval"
   fail "an installed binary keeps a library search path"
 fi
 
-step "installing"
-if dpkg-query -W -f='${Status}' zembocalc 2>/dev/null | grep -q ' installed'; then
-  apt-get remove -y -qq -o DPkg::Lock::Timeout=120 zembocalc >/dev/null
-fi
-installed_here=1
-dpkg-query -W -f='${db:Status-Abbrev} ${Package}\n' | awk '$1 == "ii" {print $2}' | sort >"$work/before"
-apt-get install -y -qq -o DPkg::Lock::Timeout=120 --no-install-recommends "$deb" >"$work/apt.log" 2>&1 || { cat "$work/apt.log"; fail "apt-get install"; }
-id=com.zemboware.zembocalc
+step "contents"
 for f in /usr/bin/zembocalc /usr/bin/zembocalc-eval /usr/share/applications/$id.desktop \
          /usr/share/icons/hicolor/scalable/apps/$id.svg /usr/share/metainfo/$id.metainfo.xml \
          /usr/share/man/man1/zembocalc.1.gz /usr/share/man/man1/zembocalc-eval.1.gz; do
@@ -93,6 +87,14 @@ for page in zembocalc zembocalc-eval; do
   faults=$(man --warnings -l "$work/root/usr/share/man/man1/$page.1.gz" 2>&1 >/dev/null || echo "man failed")
   [[ -z "$faults" ]] || fail "manual page $page: $faults"
 done
+
+step "installing"
+if dpkg-query -W -f='${Status}' zembocalc 2>/dev/null | grep -q ' installed'; then
+  apt-get remove -y -qq -o DPkg::Lock::Timeout=120 zembocalc >/dev/null
+fi
+installed_here=1
+dpkg-query -W -f='${db:Status-Abbrev} ${Package}\n' | awk '$1 == "ii" {print $2}' | sort >"$work/before"
+apt-get install -y -qq -o DPkg::Lock::Timeout=120 --no-install-recommends "$deb" >"$work/apt.log" 2>&1 || { cat "$work/apt.log"; fail "apt-get install"; }
 dpkg-query -W -f='${db:Status-Abbrev} ${Package}\n' | awk '$1 == "ii" {print $2}' | sort >"$work/after"
 echo "installed: $(comm -13 "$work/before" "$work/after" | tr '\n' ' ')"
 dpkg -L zembocalc | while read -r f; do if [[ -f "$f" ]]; then echo "$f"; fi; done | sort >"$work/files"
