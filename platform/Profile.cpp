@@ -110,10 +110,20 @@ public:
     }
 
 private:
+    // Each line by itself: UTF-8 when it is valid UTF-8 (a byte-order mark inside the
+    // file kept as a character), else Latin-1. So a write, which changes one line,
+    // never changes how another line reads.
+    static QString Decode(QByteArrayView raw)
+    {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+        QString text = utf8(raw);
+        return utf8.hasError() ? QString::fromLatin1(raw) : text;
+    }
+
     void Classify(Line& line) const
     {
         const QByteArrayView raw = QByteArrayView(bytes_).sliced(line.start, line.end - line.start);
-        const QString text = (utf8_ ? QString::fromUtf8(raw) : QString::fromLatin1(raw)).trimmed();
+        const QString text = Decode(raw).trimmed();
         if (text.isEmpty()) {
             line.kind = Kind::Blank;
         } else if (text.front() == u';' || text.front() == u'#') {

@@ -50,6 +50,8 @@ TEST(ProfileRead, OddButLegalFiles)
         {"text after header", "[pad] ; note\nk=1\n", "pad", "k", true, "1"},
         {"UTF-8 value", "[pad]\nfont=\"Caf\xC3\xA9\"\n", "pad", "font", true, "Caf\u00e9"},
         {"Latin-1 file", "[pad]\nfont=Caf\xE9\n", "pad", "font", true, "Caf\u00e9"},
+        {"Latin-1 line in a UTF-8 file", "[pad]\na=\xC3\xA9\nfont=Caf\xE9\n", "pad", "font", true, "Caf\u00e9"},
+        {"mark inside the file is no blank", "[x]\n\xEF\xBB\xBF[pad]\nk=1\n", "pad", "k", false, ""},
         {"empty file", "", "pad", "k", false, ""},
         {"NUL bytes", QByteArray("[pad]\nx=\0\nk=1\n", 14), "pad", "k", true, "1"},
     };
