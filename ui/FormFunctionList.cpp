@@ -27,6 +27,7 @@ namespace {
 constexpr int descriptionRole = Qt::UserRole;
 constexpr int defaultPanelWidth = 100;
 constexpr int functionListPointSize = 8;
+constexpr int padMinimumWidth = 30;
 
 const QString showCaption = QStringLiteral("show function list");
 const QString hideCaption = QStringLiteral("hide function list");
@@ -154,7 +155,11 @@ void TForm1::createFunctionList()
 
 void TForm1::setFunctionPanelWidth(int width)
 {
-    functionPanel->setFixedWidth(std::max(width, 0));
+    // A stored or remembered width beyond the window would push the pad out and
+    // force the window wider than any screen: the pad keeps its room, as in a drag.
+    const int padWidth = std::max(padMinimumWidth, ScratchPad->minimumSizeHint().width());
+    const int room = std::max(this->width() - split->width() - padWidth, 1);
+    functionPanel->setFixedWidth(std::clamp(width, 0, room));
 }
 
 void TForm1::updateFunctionListCaption()

@@ -161,6 +161,26 @@ TEST(FunctionList, DragAfterAClickWithoutMoveReportKeepsItsWidth)
     EXPECT_EQ(form->functionPanel->width(), 140);
 }
 
+TEST(FunctionList, AWidthWiderThanTheWindowLeavesThePadOnScreen)
+{
+    // A settings file may hold any width; the window must not grow to fit it.
+    auto form = activeForm();
+    const int windowWidth = form->width();
+    for (const int stored : {5000, 999999999}) {
+        form->setFunctionPanelWidth(stored);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(form->width(), windowWidth) << stored;
+        EXPECT_GE(form->ScratchPad->width(), 30) << stored;
+        EXPECT_GT(form->functionPanel->width(), 1) << stored;
+    }
+    form->functionPanelTag = 5000;
+    f10(*form);
+    f10(*form);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->width(), windowWidth) << "reopened at a remembered width too wide";
+    EXPECT_GE(form->ScratchPad->width(), 30);
+}
+
 TEST(FunctionList, DoubleClickPastesNameAndBracketsInTheirColours)
 {
     auto form = activeForm();
