@@ -39,6 +39,7 @@ TLinkLabel::TLinkLabel(const QString& text, QWidget* parent) : QLabel(text, pare
     palette.setColor(QPalette::WindowText, QColor(0x80, 0x00, 0x80));
     setPalette(palette);
     setCursor(Qt::PointingHandCursor);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }
 
 void TLinkLabel::mousePressEvent(QMouseEvent* event)
@@ -83,6 +84,7 @@ TAboutDialog::TAboutDialog(QWidget* parent)
     Label4->setObjectName(QStringLiteral("Label4"));
     Label4->setFont(dialogFont(8, true));
     Label4->setGeometry(8, 72, 29, 13);
+    Label4->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     struct Link {
         TLinkLabel*& label;
