@@ -4,9 +4,11 @@
 #include "engine/NumberText.h"
 #include "settings/zemboMisc.h"
 
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -15,11 +17,13 @@ namespace {
 std::string fixedText(long double value, int decimals)
 {
     if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
-    // Every digit of the exact binary value, then round the decimal text.
-    char buffer[128];
-    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
+    // Every digit of the exact binary value, then round the decimal text. The
+    // largest extended value has 4933 integer digits.
+    std::vector<char> buffer(LDBL_MAX_10_EXP + decimals + 64);
+    const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), std::fabs(value),
                                             std::chars_format::fixed, decimals + 30);
-    std::string digits = error == std::errc() ? std::string(buffer, end) : std::string("0");
+    if (error != std::errc()) return "?";
+    std::string digits(buffer.data(), end);
     const std::size_t point = digits.find('.');
     const std::size_t keep = point + (decimals > 0 ? decimals + 1 : 0);
     const bool roundUp = digits[point + decimals + 1] >= '5';
@@ -51,7 +55,11 @@ void TForm1::ShowVarsValues()
     for (int i = 0; i < MathExpression::VariableCount; ++i) {
         const long double value = MathExpression::variableValues[std::size_t(i)];
         if (value == 0 || std::isnan(value)) continue;
-        const bool whole = zemboMisc::IsWholeNumber(static_cast<float>(value));
+        // Beyond the single range the narrowed value is infinite (a plain cast would
+        // be undefined), which counts as whole.
+        const float narrowed = std::fabs(value) > FLT_MAX ? std::copysign(HUGE_VALF, float(std::signbit(value) ? -1 : 1))
+                                                          : static_cast<float>(value);
+        const bool whole = zemboMisc::IsWholeNumber(narrowed);
         text += char('A' + i);
         text += '=';
         text += fixedText(value, whole ? 0 : 2);

@@ -6,11 +6,20 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
+#include <cstdio>
 #include <utility>
 #include <vector>
 
 namespace {
+
+QString printed(long double value)
+{
+    std::vector<char> buffer(6000);
+    std::snprintf(buffer.data(), buffer.size(), "%.0Lf", value);
+    return QString::fromLatin1(buffer.data());
+}
 
 TEST(VarsBar, ListsTheVariablesThatAreNotZero)
 {
@@ -28,6 +37,10 @@ TEST(VarsBar, ListsTheVariablesThatAreNotZero)
         {"two decimals rounded half away from zero", {{'C', 0.125L}, {'Z', -1.999L}}, '.', "C=0.13 Z=-2.00 "},
         {"zero and not a number are left out", {{'A', 0}, {'B', std::nanl("")}, {'Y', 1}}, '.', "Y=1 "},
         {"all zero", {}, '.', ""},
+        // Every digit of the binary value, as printf writes it.
+        {"beyond the double range", {{'D', 1e400L}}, '.', "D=" + printed(1e400L) + ' '},
+        {"beyond the single range counts as whole", {{'E', -1.5e39L}}, '.', "E=" + printed(-1.5e39L) + ' '},
+        {"the largest value", {{'F', LDBL_MAX}}, '.', "F=" + printed(LDBL_MAX) + ' '},
     };
     auto form = uitest::shownForm();
     for (const Case& c : cases) {
