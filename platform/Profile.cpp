@@ -487,8 +487,9 @@ void IniFile::WriteBool(const QString& section, const QString& key, bool value) 
 
 void IniFile::WriteFloat(const QString& section, const QString& key, long double value) const
 {
-    const double stored = static_cast<double>(value);
-    WriteString(section, key, QString::fromLatin1(zembo::FloatToText(stored)));
+    // The engine's own text: within the double range it reads as the double did, and
+    // values beyond it (1754!, 1E-600) keep their magnitude instead of turning into INF or 0.
+    WriteString(section, key, QString::fromLatin1(zembo::FloatToText(value)));
 }
 
 void IniFile::DeleteKey(const QString& section, const QString& key) const

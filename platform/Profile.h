@@ -78,7 +78,8 @@ public:
     void WriteString(const QString& section, const QString& key, const QString& value) const;
     void WriteInteger(const QString& section, const QString& key, int value) const;
     void WriteBool(const QString& section, const QString& key, bool value) const;
-    // As a double, 15 significant digits, with the locale's decimal separator.
+    // The engine's number text: 15 significant digits, the locale's decimal separator,
+    // exponent notation for large and small magnitudes; the whole extended range.
     void WriteFloat(const QString& section, const QString& key, long double value) const;
     void DeleteKey(const QString& section, const QString& key) const;
     void EraseSection(const QString& section) const;

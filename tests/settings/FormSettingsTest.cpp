@@ -305,6 +305,47 @@ TEST_F(FormSettings, VariablesReadUnderEitherDecimalSeparator)
     EXPECT_EQ(MathExpression::variableValues[0], 1.5L);
 }
 
+TEST_F(FormSettings, VariablesBeyondTheDoubleRangeSurviveARestart)
+{
+    struct Case {
+        int letter;
+        const char* value; // as the engine reads it
+        const char* stored; // under the given separator
+        char separator;
+    };
+    const Case cases[] = {
+        {0, "1.97926189010501E4930", "1.97926189010501E4930", '.'}, // 1754!
+        {1, "-1E-600", "-1E-600", '.'},
+        {2, "1.18973149535723E4932", "1.18973149535723E4932", '.'}, // near the largest
+        {3, "2.5E-4000", "2,5E-4000", ','},
+        {4, "0.333333333333333", "0,333333333333333", ','}, // within the double range as before
+        {5, "1E300", "1E300", '.'},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        zembo::DecimalSeparator = '.';
+        const zembo::Extended expected = zembo::TextToFloat(c.value);
+        MathExpression::ResetVars();
+        zembo::DecimalSeparator = c.separator;
+        {
+            auto form = start();
+            MathExpression::variableValues[c.letter] = expected;
+            EXPECT_EQ(stop(*form), QString());
+        }
+        const char key[] = {char('A' + c.letter), '\0'};
+        EXPECT_EQ(value("vars", key), c.stored);
+        MathExpression::ResetVars();
+        // Read back under the other separator too.
+        for (char separator : {c.separator, c.separator == '.' ? ',' : '.'}) {
+            zembo::DecimalSeparator = separator;
+            auto form = start();
+            EXPECT_EQ(MathExpression::variableValues[c.letter], expected) << separator;
+            form->hide();
+            MathExpression::ResetVars();
+        }
+    }
+}
+
 TEST_F(FormSettings, BoundsAreTheOuterFrame)
 {
     put(ini(), "[form]\ntop=40\nleft=30\nwidth=420\nheight=310\n");
