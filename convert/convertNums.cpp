@@ -3,6 +3,7 @@
 #include "convert/FloatGuard.h"
 #include "engine/Exceptions.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -243,17 +244,26 @@ void BinToHex(std::string_view s, std::string& message, std::string& result)
     const auto quarters = static_cast<std::int64_t>(std::nearbyint(static_cast<double>(length) / 4));
     const auto pad = 4 - (length - 4 * quarters);
     const std::string padded = std::string(static_cast<std::size_t>(pad), '0') + std::string(s);
-    for (std::size_t end = padded.size(); end > 1; end -= 4) {
-        const std::string group = padded.substr(end - 4, 4);
-        const int value = zembo::TextToInt(group);
-        std::size_t digit = 0;
-        while (digit < groupValues.size() && groupValues[digit] != value)
-            ++digit;
-        if (digit < groupValues.size())
-            result.insert(result.begin(), hexDigits[digit]);
-        else
-            message = "not a value binary value.";
+    // Digits are found right to left; collected backwards and turned round once,
+    // so that a long text costs linear time, not one shift of the result per digit.
+    result.reserve(padded.size() / 4);
+    try {
+        for (std::size_t end = padded.size(); end > 1; end -= 4) {
+            const int value = zembo::TextToInt(std::string_view(padded).substr(end - 4, 4));
+            std::size_t digit = 0;
+            while (digit < groupValues.size() && groupValues[digit] != value)
+                ++digit;
+            if (digit < groupValues.size())
+                result += hexDigits[digit];
+            else
+                message = "not a value binary value.";
+        }
+    } catch (...) {
+        // What was produced before the error stays, in its order.
+        std::reverse(result.begin(), result.end());
+        throw;
     }
+    std::reverse(result.begin(), result.end());
     if (result.empty())
         result = "0";
 }

@@ -244,6 +244,32 @@ TEST(BaseConversion, RaisedErrorsPassThrough)
     }
 }
 
+TEST(BaseConversion, LongTextsConvertInLinearTime)
+{
+    // A pasted line of many megabytes must not freeze the pad: the quadratic way of
+    // building the result took far beyond the test's time limit on these inputs.
+    std::string message;
+    std::string result;
+    BinToHex(std::string(32'000'000, '1'), message, result);
+    ASSERT_EQ(result.size(), 8'000'001u);
+    EXPECT_EQ(result.front(), '0');
+    EXPECT_EQ(result.find_first_not_of('F', 1), std::string::npos);
+    EXPECT_EQ(message, "");
+
+    OctToHex("1" + std::string(6'000'000, '7'), message, result);
+    ASSERT_EQ(result.size(), 4'500'001u);
+    EXPECT_EQ(result.front(), '1');
+    EXPECT_EQ(result.find_first_not_of('F', 1), std::string::npos);
+
+    // An error part-way leaves the digits found so far, in their order.
+    try {
+        BinToHex("1a" + std::string(8, '1') + "0001", message, result);
+        ADD_FAILURE();
+    } catch (const zembo::EConvertError&) {
+        EXPECT_EQ(result, "FF1");
+    }
+}
+
 TEST(Measurement, Formulas)
 {
     using zembo::Extended;
