@@ -154,9 +154,7 @@ void TForm1::FormShow(QObject*)
     functionNameColor = ReadColor(ini, "rwcolor", "FF0000");
     loadedSettings |= lRwColor;
 
-    QPalette palette = ScratchPad->palette();
-    palette.setColor(QPalette::Base, platform::ToQColor(padColor));
-    ScratchPad->setPalette(palette);
+    applyPadColors();
 
     resetType = ini.ReadInteger(kPad, QStringLiteral("resettype"), resetType);
     if (resetType >= 1 && resetType <= 3)

@@ -412,13 +412,8 @@ void TForm1::changeColorClick(QObject* Sender)
     textColor = theme.text;
     answerColor = theme.answer;
     functionNameColor = theme.functionName;
-    QPalette palette = ScratchPad->palette();
-    palette.setColor(QPalette::Base, platform::ToQColor(padColor));
-    palette.setColor(QPalette::Text, platform::ToQColor(textColor));
-    ScratchPad->setPalette(palette);
-    ScratchPad->SetInsertionAttributes(textColor, true);
+    applyPadColors();
     ScratchPad->viewport()->update();
-    applyFunctionListFont(functions->font());
 }
 
 void TForm1::alwaysontopClick(QObject*)

@@ -178,6 +178,16 @@ void TForm1::applyFunctionListFont(const QFont& font)
     functions->setPalette(palette);
 }
 
+void TForm1::applyPadColors()
+{
+    QPalette palette = ScratchPad->palette();
+    palette.setColor(QPalette::Base, platform::ToQColor(padColor));
+    palette.setColor(QPalette::Text, platform::ToQColor(textColor));
+    ScratchPad->setPalette(palette);
+    ScratchPad->SetInsertionAttributes(textColor, true);
+    applyFunctionListFont(functions->font());
+}
+
 void TForm1::functionlist1Click(QObject*)
 {
     if (functionPanel->width() > 1) {

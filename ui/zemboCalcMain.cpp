@@ -18,6 +18,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     setFont(windowFont);
 
     createControls();
+    applyPadColors();
     createCommandMenu();
     ScratchPad->OnKeyDown = [this](int& key, Qt::KeyboardModifiers shift) {
         ScratchPadKeyDown(ScratchPad, key, shift);

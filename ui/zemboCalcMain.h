@@ -96,10 +96,12 @@ public:
     QWidget* AboutDialog = nullptr;
 
     // ---- settings state, loaded when the window is shown
-    TColor padColor = 0;
-    TColor textColor = 0;
-    TColor answerColor = 0;
-    TColor functionNameColor = 0;
+    // The first-start colours until the settings are read, so that a show that
+    // stops early still leaves readable text.
+    TColor padColor = 0x000000;
+    TColor textColor = 0xFFFFFF;
+    TColor answerColor = 0x00FFFF;
+    TColor functionNameColor = 0x0000FF;
     int resetType = 2;
     QString padFontText;
     QString padFontName;
@@ -167,6 +169,8 @@ public:
     void updateFunctionListCaption();
     // The list takes the font's name and style at 8 points, in textColor on padColor.
     void applyFunctionListFont(const QFont& font);
+    // The pad's background and typed-text colour, and the list's colours.
+    void applyPadColors();
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -451,6 +451,37 @@ TEST_F(FormSettings, AShowStoppedByABadColourLosesNothingStored)
     EXPECT_EQ(value("pad", "bkgcolor"), "102030") << "read, so written back";
 }
 
+TEST_F(FormSettings, AShowStoppedEarlyLeavesReadableColours)
+{
+    struct Case {
+        const char* name;
+        QByteArray ini;
+        bool workspaceIsAFolder;
+        TColor text;
+    } cases[] = {
+        {"the first colour fails", "[pad]\nbkgcolor=ZZZ\n", false, 0xFFFFFF},
+        // The colours apply together, so none of them does.
+        {"a later colour fails", "[pad]\nbkgcolor=FFFFFF\ncolor=000080\nanscolor=XYZ\n", false, 0xFFFFFF},
+        {"the workspace cannot be read", "[pad]\nbkgcolor=FFFFFF\ncolor=000000\n", true, 0x000000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        put(ini(), c.ini);
+        QFile::remove(wrk());
+        QDir().rmdir(wrk());
+        if (c.workspaceIsAFolder) ASSERT_TRUE(QDir().mkdir(wrk()));
+        QString boxes;
+        auto form = start(&boxes);
+        EXPECT_FALSE(boxes.isEmpty());
+        EXPECT_EQ(form->ScratchPad->InsertionColor(), c.text);
+        const QPalette list = form->functions->palette();
+        EXPECT_EQ(platform::FromQColor(list.color(QPalette::Text)), c.text);
+        EXPECT_NE(list.color(QPalette::Text), list.color(QPalette::Base));
+        EXPECT_NE(form->ScratchPad->palette().color(QPalette::Base), platform::ToQColor(c.text));
+        stop(*form);
+    }
+}
+
 TEST_F(FormSettings, AnUnreadableWorkspaceIsNeverReplaced)
 {
     ASSERT_TRUE(QDir().mkdir(wrk()));
