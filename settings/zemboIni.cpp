@@ -12,6 +12,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 
 namespace zemboIni {
@@ -21,10 +22,27 @@ namespace {
 const QString kForm = QStringLiteral("form");
 // X11 carries window sizes and positions in 16 bits.
 constexpr int kMaxExtent = 32767;
-// A window manager that has not framed the window by then never will.
+// A window manager that has not framed the window by then, once it has it, never will.
 constexpr qint64 kFrameWaitMs = 5000;
+// No frame is wider than this; a wider margin is a reading taken mid-reparenting.
+constexpr int kMaxMargin = 200;
+// Refits when the window manager moved the window as it framed it.
+constexpr int kMaxFits = 3;
+constexpr qint64 kFitSettleMs = 100;
 
-QMargins FrameMargins(const QWidget& form)
+std::function<QMargins(const QWidget&)>& MarginsForTesting()
+{
+    static std::function<QMargins(const QWidget&)> margins;
+    return margins;
+}
+
+bool Plausible(const QMargins& m)
+{
+    const auto ok = [](int v) { return v >= 0 && v <= kMaxMargin; };
+    return !m.isNull() && ok(m.left()) && ok(m.top()) && ok(m.right()) && ok(m.bottom());
+}
+
+QMargins WidgetMargins(const QWidget& form)
 {
     const QRect frame = form.frameGeometry();
     const QRect client = form.geometry();
@@ -32,15 +50,33 @@ QMargins FrameMargins(const QWidget& form)
             frame.bottom() - client.bottom()};
 }
 
+// The frame as the window manager reports it now; the widget's own copy can lag
+// behind until the next move, and while the window is being reparented the reading
+// can be anything (a 1x1 frame, the client not yet moved into it).
+QMargins CurrentMargins(const QWidget& form)
+{
+    if (MarginsForTesting()) return MarginsForTesting()(form);
+    if (const QWindow* window = form.windowHandle(); window && window->isVisible()) return window->frameMargins();
+    return WidgetMargins(form);
+}
+
+// The margins to count on: the current ones when they make sense, else the widget's.
+QMargins FrameMargins(const QWidget& form)
+{
+    const QMargins m = CurrentMargins(form);
+    if (Plausible(m)) return m;
+    const QMargins widget = WidgetMargins(form);
+    return Plausible(widget) ? widget : QMargins();
+}
+
 // Keeps the wanted frame until the window manager has put its frame around the
-// window, then sizes the client so that frame and wanted frame agree.
+// window, then sizes and places the client so that frame and wanted frame agree.
 class FrameFit : public QObject {
 public:
     FrameFit(QWidget& form, const QRect& frame, bool withPosition)
         : QObject(&form), form_(&form), frame_(frame), withPosition_(withPosition)
     {
         setObjectName(QStringLiteral("frameFit"));
-        clock_.start();
         form.installEventFilter(this);
         // The window manager's frame is not always announced by an event of the window.
         poll_.setInterval(20);
@@ -55,32 +91,72 @@ protected:
         if (watched == form_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize ||
                                  event->type() == QEvent::Show || event->type() == QEvent::WindowStateChange))
             Check();
+        else if (watched == window_ && event->type() == QEvent::Expose)
+            Check();
         return false;
     }
 
 private:
     void Check()
     {
-        if (!form_ || !form_->isVisible()) return;
-        const QMargins m = FrameMargins(*form_);
-        if (m.isNull() && clock_.elapsed() < kFrameWaitMs) {
-            if (!poll_.isActive()) poll_.start();
+        if (!form_) return;
+        if (!form_->isVisible()) {
+            poll_.stop(); // the next show starts again
             return;
         }
-        poll_.stop();
-        form_->removeEventFilter(this);
-        if (!m.isNull() && form_->windowState() == Qt::WindowNoState) {
-            form_->resize(std::max(1, frame_.width() - m.left() - m.right()),
-                          std::max(1, frame_.height() - m.top() - m.bottom()));
-            if (withPosition_) form_->move(frame_.topLeft());
+        if (!poll_.isActive()) poll_.start();
+        QWindow* window = form_->windowHandle();
+        if (window && window != window_) {
+            // The server's expose is the sign that the window manager has shown it.
+            window_ = window;
+            window->installEventFilter(this);
         }
+        const bool mapped = window && window->isVisible();
+        if (!mapped) {
+            // Not yet handed to the window manager (an error box during the show holds it
+            // back): the wait has not begun, and a place chosen meanwhile (centring) is kept.
+            if (!withPosition_) frame_.moveCenter(form_->frameGeometry().center());
+            return;
+        }
+        if (!clock_.isValid()) clock_.start();
+        const QMargins m = CurrentMargins(*form_);
+        const bool exposed = MarginsForTesting() || window->isExposed();
+        // Plausible margins on a window the server shows: it has been framed by then.
+        const bool settled = exposed && Plausible(m);
+        if (!settled) {
+            if (clock_.elapsed() >= kFrameWaitMs) Finish();
+            return;
+        }
+        if (form_->windowState() != Qt::WindowNoState) return Finish();
+        const QRect client(frame_.topLeft() + QPoint(m.left(), m.top()),
+                           QSize(std::max(1, frame_.width() - m.left() - m.right()),
+                                 std::max(1, frame_.height() - m.top() - m.bottom())));
+        if (form_->geometry() == client) return Finish();
+        if (fitClock_.isValid() && fitClock_.elapsed() < kFitSettleMs) return; // the last fit is on its way
+        if (fits_ == kMaxFits || clock_.elapsed() >= kFrameWaitMs) return Finish();
+        ++fits_;
+        fitClock_.start();
+        // The client rectangle itself: the position does not go through a frame offset
+        // that Qt may not have caught up with.
+        form_->setGeometry(client);
+    }
+
+    void Finish()
+    {
+        poll_.stop();
+        if (form_) form_->removeEventFilter(this);
+        if (window_) window_->removeEventFilter(this);
+        form_ = nullptr;
         deleteLater();
     }
 
     QPointer<QWidget> form_;
+    QPointer<QWindow> window_;
     QRect frame_;
     bool withPosition_;
     QElapsedTimer clock_;
+    QElapsedTimer fitClock_;
+    int fits_ = 0;
     QTimer poll_;
 };
 
@@ -103,32 +179,57 @@ QRect frameBounds(const QWidget& form)
     // Until the window is on screen it has no frame: what it is to have counts.
     const FrameFit* fit = PendingFit(form);
     if (fit && !form.isVisible()) return fit->Frame();
-    if (form.windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) {
-        // The bounds the window returns to, not those of the moment.
-        const QMargins m = FrameMargins(form);
+    const QMargins m = FrameMargins(form);
+    // When maximised or minimised: the bounds the window returns to.
+    if (form.windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))
         return form.normalGeometry().marginsAdded(m);
-    }
-    return form.frameGeometry();
+    return form.geometry().marginsAdded(m);
 }
 
 void setFrameBounds(QWidget& form, const QRect& frame, bool withPosition)
 {
     delete PendingFit(form);
     const QMargins m = form.isVisible() ? FrameMargins(form) : QMargins();
-    if (withPosition) form.move(frame.topLeft());
-    form.resize(std::max(1, frame.width() - m.left() - m.right()), std::max(1, frame.height() - m.top() - m.bottom()));
-    if (m.isNull()) new FrameFit(form, frame, withPosition);
+    const QSize client(std::max(1, frame.width() - m.left() - m.right()),
+                       std::max(1, frame.height() - m.top() - m.bottom()));
+    if (m.isNull()) {
+        if (withPosition) form.move(frame.topLeft());
+        form.resize(client);
+        new FrameFit(form, frame, withPosition);
+        return;
+    }
+    const QPoint topLeft = withPosition ? frame.topLeft() : frameBounds(form).topLeft();
+    form.setGeometry(QRect(topLeft + QPoint(m.left(), m.top()), client));
+}
+
+void setFrameMarginsForTesting(std::function<QMargins(const QWidget&)> margins)
+{
+    MarginsForTesting() = std::move(margins);
 }
 
 QRect onNearestScreen(const QRect& frame, const QList<QRect>& screens)
 {
     if (screens.isEmpty()) return frame;
+    QRect bounds = frame;
+    QRect desktop;
+    bool shown = false;
+    for (const QRect& screen : screens) {
+        desktop |= screen;
+        shown = shown || screen.intersects(frame);
+    }
+    // Larger than all the screens together: its title bar and edges would be out of
+    // reach, so it is clipped and kept within them (a window across two screens stays).
+    if (shown && (bounds.width() > desktop.width() || bounds.height() > desktop.height())) {
+        bounds.setSize(bounds.size().boundedTo(desktop.size()));
+        bounds.moveLeft(std::clamp(bounds.left(), desktop.left(), desktop.right() - bounds.width() + 1));
+        bounds.moveTop(std::clamp(bounds.top(), desktop.top(), desktop.bottom() - bounds.height() + 1));
+    }
     const QRect* nearest = &screens.front();
     for (const QRect& screen : screens) {
-        if (screen.intersects(frame)) return frame;
-        if (Distance(frame, screen) < Distance(frame, *nearest)) nearest = &screen;
+        if (screen.intersects(bounds)) return bounds;
+        if (Distance(bounds, screen) < Distance(bounds, *nearest)) nearest = &screen;
     }
-    QRect moved(frame.topLeft(), frame.size().boundedTo(nearest->size()));
+    QRect moved(bounds.topLeft(), bounds.size().boundedTo(nearest->size()));
     moved.moveLeft(std::clamp(moved.left(), nearest->left(), nearest->right() - moved.width() + 1));
     moved.moveTop(std::clamp(moved.top(), nearest->top(), nearest->bottom() - moved.height() + 1));
     return moved;
@@ -156,8 +257,12 @@ bool readFormPositionAndSize(const QString& fileName, QWidget& form)
                                                           : current;
     };
     bounds.moveLeft(position(read("left", bounds.left())));
-    bounds.setWidth(std::clamp(read("width", bounds.width()), 1, kMaxExtent));
-    bounds.setHeight(std::clamp(read("height", bounds.height()), 1, kMaxExtent));
+    const int width = read("width", bounds.width());
+    const int height = read("height", bounds.height());
+    // A window without area was never saved by us: the first start's bounds instead.
+    if (width <= 0 || height <= 0) return false;
+    bounds.setWidth(std::min(width, kMaxExtent));
+    bounds.setHeight(std::min(height, kMaxExtent));
 
     QList<QRect> screens;
     for (const QScreen* screen : QGuiApplication::screens()) screens.push_back(screen->availableGeometry());

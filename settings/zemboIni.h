@@ -1,8 +1,11 @@
 #pragma once
 // The main window's bounds in the settings file: the outer frame (position and size
 // with the window manager's frame), so that a window does not creep at each start.
+#include <QMargins>
 #include <QRect>
 #include <QString>
+
+#include <functional>
 
 class QWidget;
 
@@ -12,8 +15,9 @@ namespace zemboIni {
 // EIniFileException when the file cannot be written.
 void writeFormPositionAndSize(const QString& fileName, QWidget& form);
 
-// Applies the stored bounds; false, with nothing changed, when "form" has no "top".
-// Bounds that no screen shows are moved onto the nearest screen.
+// Applies the stored bounds; false, with nothing changed, when "form" has no "top"
+// or the stored size is not positive. Bounds that no screen shows are moved onto the
+// nearest screen, bounds larger than the screens are clipped to them.
 bool readFormPositionAndSize(const QString& fileName, QWidget& form);
 
 // The frame the window has, or is to have once the window manager has framed it.
@@ -24,7 +28,11 @@ QRect frameBounds(const QWidget& form);
 void setFrameBounds(QWidget& form, const QRect& frame, bool withPosition = true);
 
 // Bounds that no screen shows moved onto the nearest of the screens (size kept,
-// clipped to that screen); bounds that a screen shows are returned as they are.
+// clipped to that screen); bounds larger than all the screens together clipped and
+// kept within them; other bounds that a screen shows are returned as they are.
 QRect onNearestScreen(const QRect& frame, const QList<QRect>& screens);
+
+// Replaces the window manager's frame margins for tests (an empty function: the real ones).
+void setFrameMarginsForTesting(std::function<QMargins(const QWidget&)> margins);
 
 } // namespace zemboIni

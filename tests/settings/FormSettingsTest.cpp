@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFrame>
 #include <QMessageBox>
@@ -377,6 +378,61 @@ TEST_F(FormSettings, BoundsNoScreenShowsMoveOntoTheNearestScreen)
     EXPECT_EQ(form->frameGeometry(), QRect(screen.right() - 199, screen.bottom() - 149, 200, 150));
 }
 
+TEST_F(FormSettings, StoredBoundsLargerThanTheScreenOrWithoutAreaOpenOnIt)
+{
+    const QRect screen = App().primaryScreen()->availableGeometry();
+    const QRect centred = [&] {
+        QRect r(0, 0, 300, 300);
+        r.moveCenter(screen.center());
+        return r;
+    }();
+    struct Case {
+        const char* form;
+        QRect expected;
+    };
+    const Case cases[] = {
+        {"top=40\nleft=-2252\nwidth=32767\nheight=136", {screen.left(), 40, screen.width(), 136}},
+        {"top=0\nleft=0\nwidth=2147483647\nheight=2147483647", screen},
+        {"top=-99999999999\nleft=99999999999\nwidth=2147483647\nheight=-5", centred},
+        {"top=10\nleft=10\nwidth=0\nheight=400", centred},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.form);
+        put(ini(), QByteArray("[form]\n") + c.form + "\n");
+        auto form = start();
+        EXPECT_EQ(form->frameGeometry(), c.expected);
+        EXPECT_EQ(stop(*form), QString());
+    }
+}
+
+// While the window manager reparents the window, the frame can read as its first 1x1
+// frame (margins 0, 0, -299, -299): such a frame must not size the window.
+TEST_F(FormSettings, FrameReadMidReparentingDoesNotSizeTheWindow)
+{
+    QElapsedTimer clock;
+    const QMargins frame(1, 20, 1, 5);
+    zemboIni::setFrameMarginsForTesting([&](const QWidget&) {
+        if (!clock.isValid()) clock.start();
+        return clock.elapsed() < 60 ? QMargins(0, 0, -299, -299) : frame;
+    });
+    struct Restore {
+        ~Restore() { zemboIni::setFrameMarginsForTesting({}); }
+    } restore;
+    for (const char* stored : {"", "[form]\ntop=40\nleft=30\nwidth=420\nheight=310\n"}) {
+        SCOPED_TRACE(stored);
+        clock.invalidate();
+        put(ini(), stored);
+        auto form = start();
+        QTest::qWait(200);
+        EXPECT_EQ(form->geometry().size(), (*stored ? QSize(418, 285) : QSize(298, 275)));
+        if (*stored) EXPECT_EQ(form->geometry().topLeft(), QPoint(31, 60));
+        EXPECT_EQ(zemboIni::frameBounds(*form).size(), (*stored ? QSize(420, 310) : QSize(300, 300)));
+        EXPECT_EQ(stop(*form), QString());
+        EXPECT_EQ(value("form", "width"), *stored ? "420" : "300");
+        EXPECT_EQ(value("form", "height"), *stored ? "310" : "300");
+    }
+}
+
 TEST_F(FormSettings, NearestScreen)
 {
     const QList<QRect> screens{{0, 0, 1000, 800}, {1000, 0, 800, 600}};
@@ -389,6 +445,9 @@ TEST_F(FormSettings, NearestScreen)
         {{1700, 700, 300, 300}, {1500, 300, 300, 300}},    // below the second screen
         {{-5000, -5000, 300, 300}, {0, 0, 300, 300}},
         {{3000, 100, 2000, 2000}, {1000, 0, 800, 600}},    // clipped to the screen
+        {{-2252, 40, 32767, 136}, {0, 40, 1800, 136}},     // wider than the screens: clipped, kept on them
+        {{500, 300, 5000, 5000}, {0, 0, 1800, 800}},
+        {{200, 100, 1500, 300}, {200, 100, 1500, 300}},    // across both screens: as it is
     };
     for (const Case& c : cases) EXPECT_EQ(zemboIni::onNearestScreen(c.frame, screens), c.expected) << c.frame.x();
 }
