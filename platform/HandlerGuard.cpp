@@ -6,10 +6,19 @@
 
 namespace platform {
 
+QString ShortenedMessage(const QString& message)
+{
+    // A message can quote a whole line of megabytes; laying that out would freeze
+    // the box. Both ends carry the meaning, so the middle goes.
+    constexpr int keep = 160;
+    if (message.size() <= 2 * keep + 1) return message;
+    return message.left(keep) + QChar(0x2026) + message.right(keep);
+}
+
 void ShowErrorBox(QWidget* parent, const QString& message)
 {
     QWidget* owner = parent ? parent->window() : nullptr;
-    QMessageBox box(QMessageBox::Critical, QGuiApplication::applicationName(), message,
+    QMessageBox box(QMessageBox::Critical, QGuiApplication::applicationName(), ShortenedMessage(message),
                     QMessageBox::Ok, owner);
     box.setObjectName(QStringLiteral("errorBox"));
     box.exec();

@@ -12,6 +12,10 @@ public:
         panel_->setObjectName(QStringLiteral("panel0"));
         panel_->setTextFormat(Qt::PlainText);
         panel_->setContentsMargins(2, 0, 2, 0);
+        // The text is cut at the bar's edge (the hint shows all of it); a long text
+        // must never widen the window, whose width is saved.
+        panel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        panel_->setMinimumWidth(1);
         addWidget(panel_, 1);
     }
 

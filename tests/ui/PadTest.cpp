@@ -200,6 +200,16 @@ TEST_F(PadTest, AConversionErrorShowsABoxAndChangesNothing)
     EXPECT_EQ(lines(), QStringList({"binhex(1.5)", "1+1", " 2"}));
 }
 
+TEST_F(PadTest, AnErrorAboutAHugeTermShowsItsEndsOnly)
+{
+    const QString term = "1.2" + QString(200000, u'3') + ".4";
+    uitest::setPad(*form, term + "+1", {0, int(term.size()) + 2});
+    const QString message = uitest::answerModalBox([&] { enter(); });
+    EXPECT_LT(message.size(), 400);
+    EXPECT_TRUE(message.startsWith("'1.2333")) << message.toStdString();
+    EXPECT_TRUE(message.endsWith("33.4' is not a valid floating point value")) << message.toStdString();
+}
+
 struct PointCase {
     const char* name;
     QString text;

@@ -4,6 +4,8 @@
 #include "engine/MathExpression.h"
 #include "engine/NumberText.h"
 
+#include <QCoreApplication>
+
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -54,6 +56,20 @@ TEST(VarsBar, ListsTheVariablesThatAreNotZero)
         EXPECT_EQ(form->VarsBar->isVisible(), !c.text.isEmpty());
     }
     zembo::DecimalSeparator = '.';
+    MathExpression::ResetVars();
+}
+
+TEST(VarsBar, LongBarTextsNeverWidenTheWindow)
+{
+    auto form = uitest::shownForm();
+    const int width = form->width();
+    for (int i = 0; i < MathExpression::VariableCount; ++i)
+        MathExpression::variableValues[std::size_t(i)] = 1e300L * (i + 1);
+    form->ShowVarsValues();
+    form->Status->setPanelText(QString(2000, u'x'));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->width(), width);
+    EXPECT_EQ(form->VarsBar->toolTip(), form->VarsBar->panelText()) << "the hint still shows it all";
     MathExpression::ResetVars();
 }
 
