@@ -115,6 +115,8 @@ int SharedBlock::Open(const QString& folder)
     }
     if (error == 0)
         error = TakeHolderLock(dir);
+    if (error == 0)
+        error = OpenForMapping(dir);
     ::close(dir);
     if (error != 0) {
         Close();
@@ -162,16 +164,36 @@ int SharedBlock::TakeHolderLock(int folder)
     return 0;
 }
 
+int SharedBlock::OpenForMapping(int folder)
+{
+    mapFd_ = ::openat(folder, kName, O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    if (mapFd_ < 0)
+        return errno;
+    struct stat locked {};
+    struct stat mapped {};
+    if (fstat(fd_, &locked) != 0 || fstat(mapFd_, &mapped) != 0)
+        return errno;
+    // Replaced since it was locked: it is not the block the lock stands for.
+    if (locked.st_dev != mapped.st_dev || locked.st_ino != mapped.st_ino)
+        return ESTALE;
+    return 0;
+}
+
 int SharedBlock::Map()
 {
     if (fd_ < 0)
         return EBADF;
     if (view_)
         return 0;
-    void* view = mmap(nullptr, kSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
+    if (mapFd_ < 0)
+        return EBADF;
+    void* view = mmap(nullptr, kSize, PROT_READ | PROT_WRITE, MAP_SHARED, mapFd_, 0);
     if (view == MAP_FAILED)
         return errno;
     view_ = static_cast<unsigned char*>(view);
+    // The mapping keeps its own file; the descriptor is no longer needed.
+    ::close(mapFd_);
+    mapFd_ = -1;
     return 0;
 }
 
@@ -180,6 +202,10 @@ void SharedBlock::Close()
     if (view_) {
         munmap(view_, kSize);
         view_ = nullptr;
+    }
+    if (mapFd_ >= 0) {
+        ::close(mapFd_);
+        mapFd_ = -1;
     }
     if (fd_ >= 0) {
         ::close(fd_);

@@ -7,6 +7,11 @@
 // exclusive lock is alone (every earlier holder has ended or crashed) and zeroes
 // the block, so a dead instance never makes it look alive. While alone it also
 // removes the endpoint sockets "zemboCalc-<id>" that ended instances left.
+//
+// The lock lives on a descriptor of its own that is never mapped: the kernel
+// may release a dead process's mappings (and the file they hold) only after
+// the process has been reaped, and a lock held through them would make the
+// block look alive a while after a crash.
 #include <QString>
 #include <cstddef>
 #include <cstdint>
@@ -55,8 +60,10 @@ public:
 
 private:
     int TakeHolderLock(int folder);
+    int OpenForMapping(int folder);
 
-    int fd_ = -1;
+    int fd_ = -1;      // holds the lock
+    int mapFd_ = -1;   // the same file, opened apart for the mapping
     unsigned char* view_ = nullptr;
     bool existed_ = false;
     QString folder_;

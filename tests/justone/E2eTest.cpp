@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QThread>
 #include <functional>
+#include <string>
 #include <sys/stat.h>
 
 using justone_test::Sandbox;
@@ -16,6 +17,7 @@ using justone_test::StandardError;
 namespace {
 
 const QString kDisplay = QStringLiteral(":13");
+constexpr char kFront[] = "coming to the front";
 
 QString X(const QString& program, const QStringList& arguments)
 {
@@ -58,23 +60,17 @@ QString WindowOf(QProcess* process, const QString& name)
     return id;
 }
 
+// Our own Xvfb on the display, with openbox managing it. Another server may hold
+// the display for a while (an earlier test's, still ending, or another run's), so
+// the set-up waits until its own server has the display; it never uses another's.
 class Display : public ::testing::Environment {
 public:
-    void SetUp() override
-    {
-        server_.start("Xvfb", {kDisplay, "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
-        ASSERT_TRUE(server_.waitForStarted());
-        ASSERT_TRUE(WaitFor([] { return !X("xdpyinfo", {"-display", kDisplay}).isEmpty(); }));
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", kDisplay);
-        manager_.setProcessEnvironment(env);
-        manager_.start("openbox", {});
-        ASSERT_TRUE(manager_.waitForStarted());
-        ASSERT_TRUE(WaitFor([] { return X("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id"); }));
-    }
+    void SetUp() override { problem_ = Start(); }
     void TearDown() override
     {
         for (QProcess* process : {&manager_, &server_}) {
+            if (process->state() == QProcess::NotRunning)
+                continue;
             process->terminate();
             if (!process->waitForFinished(5000)) {
                 process->kill();
@@ -82,18 +78,73 @@ public:
             }
         }
     }
+    // Empty once the display is ours and managed; otherwise why it is not.
+    const std::string& Problem() const { return problem_; }
 
 private:
+    static constexpr int kSetUpMs = 120000;
+
+    std::string Start()
+    {
+        QElapsedTimer timer;
+        timer.start();
+        QString lastError;
+        for (;;) {
+            // With -displayfd, Xvfb writes the display number once it accepts
+            // clients, and ends at once when another server has the display.
+            server_.start("Xvfb", {kDisplay, "-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+            if (!server_.waitForStarted())
+                return "Xvfb could not be started: " + server_.errorString().toStdString();
+            while (server_.state() == QProcess::Running && !server_.canReadLine()) {
+                if (timer.elapsed() > kSetUpMs)
+                    return lastError.isEmpty()
+                               ? "Xvfb did not get ready on " + kDisplay.toStdString()
+                               : kDisplay.toStdString() + " stayed in use by another server: " + lastError.toStdString();
+                server_.waitForReadyRead(100);
+            }
+            if (server_.state() == QProcess::Running)
+                break;
+            lastError = QString::fromLocal8Bit(server_.readAllStandardError()).simplified();
+            if (timer.elapsed() > kSetUpMs)
+                return kDisplay.toStdString() + " stayed in use by another server: " + lastError.toStdString();
+            QThread::msleep(100);
+        }
+        if (server_.readLine().trimmed() != kDisplay.mid(1).toLatin1())
+            return "Xvfb took another display than " + kDisplay.toStdString();
+
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", kDisplay);
+        manager_.setProcessEnvironment(env);
+        manager_.start("openbox", {"--sm-disable"});
+        if (!manager_.waitForStarted())
+            return "openbox could not be started: " + manager_.errorString().toStdString();
+        // openbox manages the screen once it has set its supporting-window property.
+        const bool managed = WaitFor(
+            [&] {
+                return manager_.state() != QProcess::Running
+                       || X("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id");
+            },
+            kSetUpMs - int(timer.elapsed()));
+        if (manager_.state() != QProcess::Running)
+            return "openbox ended: " + QString::fromLocal8Bit(manager_.readAllStandardError()).toStdString();
+        if (!managed)
+            return "openbox did not manage " + kDisplay.toStdString();
+        return {};
+    }
+
     QProcess server_;
     QProcess manager_;
+    std::string problem_ = "the display was not set up";
 };
 
-const auto* const display = ::testing::AddGlobalTestEnvironment(new Display);
+// A display that could not be set up fails each test instead of skipping it.
+const auto* const display = static_cast<Display*>(::testing::AddGlobalTestEnvironment(new Display));
 
 class ForegroundTest : public ::testing::TestWithParam<std::string> {
 protected:
     void SetUp() override
     {
+        ASSERT_TRUE(display->Problem().empty()) << display->Problem();
         sandbox.environment.insert("QT_QPA_PLATFORM", "xcb");
         sandbox.environment.insert("DISPLAY", kDisplay);
     }
@@ -148,6 +199,12 @@ TEST_P(ForegroundTest, SecondStartActivatesTheRunningWindow)
     X("xdotool", {"windowminimize", "--sync", window});
     PutOtherWindowInFront();
     SecondStartEnds();
+    // Once the running instance has handled the hand-over, a wrong activation
+    // would show within moments.
+    ASSERT_TRUE(WaitFor([&] {
+        first->waitForReadyRead(10);
+        return StandardError(first).count(kFront) == 2;
+    })) << StandardError(first).constData();
     QThread::msleep(500);
     EXPECT_TRUE(X("xprop", {"-id", window, "WM_STATE"}).contains("Iconic"));
     EXPECT_EQ(ActiveWindowName(), "xmessage");

@@ -12,6 +12,8 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
+#include <csignal>
 #include <unistd.h>
 
 using platform::SharedBlock;
@@ -92,6 +94,48 @@ TEST_F(SharedBlockTest, BlockLeftByEndedHoldersStartsAfresh)
     EXPECT_FALSE(fresh.ExistedAlready());
     EXPECT_EQ(fresh.InstanceId(), 0u);
     EXPECT_EQ(fileBytes(), QByteArray(SharedBlock::kSize, '\0'));
+}
+
+// The kernel may drop a dead process's mappings only after it has been reaped
+// (the mapping holds its file until then). Modelled by a holder that closes its
+// descriptors but keeps the mapping: the block must not look alive through it.
+TEST_F(SharedBlockTest, MappingLeftAfterItsHolderDoesNotKeepTheBlockAlive)
+{
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        SharedBlock holder;
+        if (holder.Open(folder) != 0 || holder.Map() != 0)
+            _exit(1);
+        holder.SetInstanceId(777);
+        struct stat block {};
+        stat(blockPath().toLocal8Bit().constData(), &block);
+        for (int fd = 3; fd < 1024; ++fd) {
+            struct stat st {};
+            if (fd != ready[1] && fstat(fd, &st) == 0 && st.st_dev == block.st_dev && st.st_ino == block.st_ino)
+                close(fd);
+        }
+        (void)!write(ready[1], "r", 1);
+        pause();
+        _exit(0);
+    }
+    close(ready[1]);
+    char byte = 0;
+    const bool childReady = read(ready[0], &byte, 1) == 1;
+    close(ready[0]);
+
+    SharedBlock next;
+    const int opened = next.Open(folder);
+    const bool existed = next.ExistedAlready();
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    ASSERT_TRUE(childReady);
+    ASSERT_EQ(opened, 0);
+    EXPECT_FALSE(existed);
+    ASSERT_EQ(next.Map(), 0);
+    EXPECT_EQ(next.InstanceId(), 0u);
 }
 
 void BindSocket(const QString& path)
