@@ -22,7 +22,7 @@ TEST(SmartListView, ColumnFollowsTheListWidth)
     list.resize(180, 200);
     list.show();
     list.addTopLevelItem(new QTreeWidgetItem({QStringLiteral("abs")}));
-    QTest::qWaitForWindowExposed(&list);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
     QApplication::processEvents();
     EXPECT_EQ(list.header()->sectionSize(0), list.viewport()->width());
     list.resize(90, 200);

@@ -23,7 +23,8 @@ e2e_log() { echo "e2e: $*" >&2; }
 
 e2e_start_display() {
     local display="$1"
-    Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+    # -noreset: a display that resets when its first probe leaves may take no one else.
+    Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
     local xvfb=$!
     E2E_PIDS+=($xvfb)
     export DISPLAY="$display"

@@ -24,7 +24,8 @@ ws_start_display() {
     echo "display $DISPLAY is in use" >&2
     return 1
   fi
-  Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  # -noreset: a display that resets when its first probe leaves may take no one else.
+  Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
   local xvfb=$!
   ws_pids+=("$xvfb")
   local i
