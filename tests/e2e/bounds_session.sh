@@ -27,7 +27,8 @@ run() {
     e2e_wait_window "zemboCalc - zemboWare" || fail "$dir: no window"
     sleep 0.5
     e2e_close_window
-    e2e_wait_exit 10
+    # Sharing one processor with two busy loops, the exit can take a while.
+    e2e_wait_exit 60
     [[ "$E2E_APP_RC" == 0 ]] || fail "$dir: ended with $E2E_APP_RC"
 }
 

@@ -98,7 +98,9 @@ e2e_wait_exit() {
         sleep 0.05
     done
     if kill -0 "$E2E_APP_PID" 2>/dev/null; then
-        e2e_log "the app did not end within $seconds s"
+        # Where it is: waiting on something (a fault) or only starved of processor time.
+        e2e_log "the app did not end within $seconds s; state: $(cut -d' ' -f3 "/proc/$E2E_APP_PID/stat" 2>/dev/null)," \
+                "waiting in: $(cat "/proc/$E2E_APP_PID/wchan" 2>/dev/null)"
         return 1
     fi
     wait "$E2E_APP_PID"
