@@ -1,3 +1,4 @@
+// The main of the test executables that need a QApplication.
 #include <QApplication>
 #include <gtest/gtest.h>
 
