@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Keeps the program to one running instance unless the user has switched that off
 // ("form"/"oneinstance"). Runs before any window of the program exists, once the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The about dialog: a thank-you text and three links into the maker's web site.
 // Created once, hidden, and shown modeless above every window when asked for.

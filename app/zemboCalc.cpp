@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program entry: the fixed order in which the calculator starts, runs and ends.
 #include "app/JustOne.h"
 #include "app/aboutbox.h"

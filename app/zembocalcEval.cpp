@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zembocalc-eval: evaluates expressions with the calculator's engine, one per line.
 #include "engine/AnswerText.h"
 #include "engine/Exceptions.h"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installation layout, the window icon and the Debian package (cpack -G DEB).
 include(GNUInstallDirs)
 

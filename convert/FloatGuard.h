@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Floating-point faults as exceptions. The hardware does not trap them, so the
 // status flags are cleared before an operation and tested after it.

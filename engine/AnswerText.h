@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The answer as the pad and the command-line evaluator show it.
 #include <string>

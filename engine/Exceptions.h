@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The exception family the engine and the settings raise. Nothing of Qt here:
 // the window catches these in its handler guard and shows the message.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The expression engine: evaluator, built-in functions and letter variables.
 #include "engine/NumberText.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Conversions between extended values and text, independent of the C locale.
 #include <cfloat>

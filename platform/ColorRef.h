@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // 32-bit colour values as the settings store them (low byte red, then green, then
 // blue) and their Qt form.

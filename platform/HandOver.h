@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The hand-over endpoint through which a new start reaches the running instance:
 // a local socket "zemboCalc-<id>" beside the shared block, named for the id that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Every event handler and slot runs its body through RunGuarded: an exception that
 // leaves the body is shown in a modal error box with its message, the rest of the

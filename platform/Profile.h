@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // INI profile functions: the file is opened and closed by every call, nothing is cached.
 // Sections and keys match without regard to case; blanks around keys, values and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The pad control: paragraphs without wrapping, each character with its own colour
 // and weight, and the rich-edit operations the window's handlers are written

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The pad's rich-text stream: a writer and a reader between QTextDocument and
 // Rich Text Format. Each paragraph is a line; per character the writer keeps

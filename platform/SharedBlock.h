@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The block that running instances share: a 1028-byte file "zemboCalc" in the
 // user's runtime folder, mapped shared. Offset 0 holds the id of the instance that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // SIGTERM and SIGHUP as a request to end, handled on the GUI thread: the signal
 // handler only writes to a pipe, whose reading end a socket notifier watches.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Key codes as the pad handlers see them: the Windows virtual-key numbers, so that
 // handlers and settings compare against the same values on every platform.

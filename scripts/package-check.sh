@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package from a built tree, installs it, checks what it installed,
 # runs both programs as an ordinary user and removes the package again.
 # Runs as root (it installs a package and creates a user); needs no standard input.

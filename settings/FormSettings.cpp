@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's settings file and workspace: what the window reads when it is
 // created and shown, the pad font applied once it is on screen, and the save at close.
 #include "ui/zemboCalcMain.h"

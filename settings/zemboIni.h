@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window's bounds in the settings file: the outer frame (position and size
 // with the window manager's frame), so that a window does not creep at each start.

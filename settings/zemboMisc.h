@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Small text helpers and the text forms of fonts and colours. Core: no Qt here.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main of the test executables that need a QApplication.
 #include <QApplication>
 #include <gtest/gtest.h>

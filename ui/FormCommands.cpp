@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command menu, its commands, the window's system menu and its stacking.
 #include "ui/zemboCalcMain.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The function list panel: the list, its two buttons, the collapse toggle and
 // the paste into the pad.
 #include "ui/zemboCalcMain.h"

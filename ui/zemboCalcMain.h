@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window: the scratch pad, the function list panel, the status bar and the
 // variables bar. One class; its code is split by concern:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Figures for the evaluator: typical lines and long ones. Run:
 //   build/bench/engine/engine_bench
 #include "engine/MathExpression.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Times zembocalc-eval and bc -l on the same 100,000 lines of arithmetic and
 # prints the lines per second of each and their ratio. Figures only.
 # Usage: eval_vs_bc.sh [path/to/zembocalc-eval] [lines]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Lines with built-in functions through the whole engine, and the table alone.
 #include "engine/MathExpression.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Figures of the workspace file:
 //  - BM_BuildWithCursor: Qt builds a pad-like document of N lines (typed lines and
 //    answer lines alternating) with QTextCursor inserts, the reference;

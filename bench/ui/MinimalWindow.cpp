@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A minimal Qt Widgets program, the reference for the calculator's start-up time and
 // memory: a main window with a text edit, a status bar and a list.
 #include <QApplication>

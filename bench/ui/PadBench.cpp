@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One Enter evaluation (key release to answer inserted) on pads of different length,
 // with the caret near the end. The figure for 100,000 lines should stay close to the
 // one for 10 lines: no handler may walk or copy the whole document per key.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Start-up to the first shown window, and resident memory once it is up, for the
 # calculator and for a minimal Qt Widgets program, measured side by side under Xvfb.
 # Usage: startup.sh BUILD_DIR [DISPLAY] [ROUNDS]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any line, any variables: the engine answers with a code or one of its own
 // exceptions. Anything else, a crash, a hang or a sanitizer report is a finding.
 #include "engine/Exceptions.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Lines full of function calls through the whole engine. Every failure must be
 // one of the engine's own exceptions; anything else, a crash or a hang is a bug.
 #include "engine/Exceptions.h"

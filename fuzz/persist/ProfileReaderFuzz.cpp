@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The profile-file rules on any file contents: lookups, and writes that must read back.
 #include "platform/Profile.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The RTF reader on any bytes, and what the writer makes of its result read again.
 #include "platform/RtfStream.h"
 

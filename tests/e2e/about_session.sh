@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The about dialog from the pad's popup menu: closing it keeps the program running,
 # it shows again, and closing the main window while it is open ends the program
 # with exit code 0.

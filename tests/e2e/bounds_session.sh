@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The window's bounds under a real window manager: a first start opens 300 x 300
 # centred even while the machine is busy, an error box during the show does not make
 # the window grow, bounds larger than the screen open on it, and a workspace with a

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Helpers for end-to-end tests of the real program under Xvfb. Source this file.
 #
 #   e2e_start_display :N        Xvfb on display :N plus openbox; sets DISPLAY

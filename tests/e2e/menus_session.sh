@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Drives the command menu and the function list of the real window: a right click
 # opens the menu, the keyboard picks the theme "white fluffy" and "always on top", a
 # double click in the list pastes "sqrt"; screenshots are kept, the window must be

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Types three lines into the real window, keeps a screenshot, closes the window
 # through the window manager and expects exit code 0.
 # Usage: pad_session.sh ZEMBOCALC_BINARY ARTEFACT_DIR DISPLAY

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Two runs of the real program over the same files: the first types and closes,
 # the second shows the same pad and computes with the stored variable; a third
 # ends by SIGTERM and still saves. The workspace then opens in LibreOffice with

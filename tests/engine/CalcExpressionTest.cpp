@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/AnswerText.h"
 #include "engine/Exceptions.h"
 #include "engine/MathExpression.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs the real zembocalc-eval and compares what it prints.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A stand-in for the function table that records what reaches it.
 #include "RecordingFunctions.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The same lines through the command-line evaluator, as a user of it sees them.
 #include "FunctionCases.h"
 

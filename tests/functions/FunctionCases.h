@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Lines as the user types them and what the pad shows for each: the answer,
 // or the status text of an error code or a floating-point fault.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the pad's status or answer shows for a line, before it cuts decimals.
 #include "engine/Exceptions.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A second start brings the running program's window to the front, on a real X
 // display (Xvfb :13) with a window manager.
 #include "ProcessHelpers.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Real processes of a program that runs the guard, each a copy in its own folder
 // with its own settings file, all sharing one private runtime folder.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The guard between real processes of the program, under the offscreen platform.
 #include "ProcessHelpers.h"
 #include "platform/SharedBlock.h"

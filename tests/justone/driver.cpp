@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A stand-in program for the guard's process tests: the guard at its place in the
 // start-up, then one window. "--dialog" also opens a modeless dialog over it.
 #include "app/JustOne.h"

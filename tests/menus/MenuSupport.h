@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Helpers of the command and function-list tests, over the shared window set-up.
 #include "UiTestSupport.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A program run from a folder it can write, as in the build tree, keeps its settings and
 # workspace beside the executable and leaves the configuration folder alone.
 # Usage: buildtree-files.sh ZEMBOCALC WORKDIR DISPLAY_NUMBER

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced by the scripts that start the real window: an X display of our own with a
 # window manager, and the steps a user takes to find, type into and close the window.
 # Every process started here is remembered by its id and ended by that id only.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Settings and workspace written by one window and read by the next, through real
 // files in a folder of the test's own.
 #include "ui/zemboCalcMain.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The about dialog: created once, modeless, above every window, with three links.
 #include "UiTestSupport.h"
 

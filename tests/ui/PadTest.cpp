@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pad's line evaluation driven through real key presses and releases.
 #include "UiTestSupport.h"
 

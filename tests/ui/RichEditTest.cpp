@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rich-edit operations the pad handlers rely on, and the key codes they see.
 #include "UiTestSupport.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Shared set-up of the widget tests: one QApplication on the offscreen platform and
 // a shown main window with the defaults of an empty settings file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The variables bar lists the letter variables that are not 0.
 #include "UiTestSupport.h"
 
