@@ -3,9 +3,17 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QStringDecoder>
 #include <QWidget>
 
 namespace platform {
+
+QString MessageText(const char* text)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString decoded = utf8(QByteArrayView(text));
+    return utf8.hasError() ? QString::fromLatin1(text) : decoded;
+}
 
 QString ShortenedMessage(const QString& message)
 {

@@ -12,6 +12,10 @@ class QWidget;
 
 namespace platform {
 
+// An exception's text: UTF-8 when it is valid UTF-8 (a message naming what the
+// user typed), otherwise 8-bit Latin-1 as the engine's texts are.
+QString MessageText(const char* text);
+
 // The modal error box; its parent is the window the failing handler belongs to.
 void ShowErrorBox(QWidget* parent, const QString& message);
 
@@ -24,8 +28,7 @@ bool RunGuarded(QWidget* parent, Body&& body) noexcept
         std::forward<Body>(body)();
         return true;
     } catch (const std::exception& e) {
-        // Exception texts are 8-bit, as the engine produces them.
-        message = QString::fromLatin1(e.what());
+        message = MessageText(e.what());
     } catch (...) {
         message = QStringLiteral("Unknown error");
     }

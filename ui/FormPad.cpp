@@ -3,6 +3,7 @@
 
 #include "engine/AnswerText.h"
 #include "engine/Exceptions.h"
+#include "engine/InputText.h"
 #include "engine/MathExpression.h"
 #include "platform/VirtualKeys.h"
 
@@ -40,8 +41,10 @@ void TForm1::ScratchPadKeyUp(QObject*, int& Key, Qt::KeyboardModifiers)
     if (FixDecimalWithOutLeadingZero(line)) return;
     if (Key != platform::VK_RETURN) return;
 
-    // The engine works on 8-bit text; what Latin-1 cannot hold becomes "?".
-    const std::string expr = line > 0 ? ScratchPad->LineText(line - 1).toLatin1().toStdString() : std::string();
+    // The engine works on 8-bit text: a character it cannot take is an error box
+    // that names it, never a "?" that gives a made-up answer.
+    std::string expr = line > 0 ? ScratchPad->LineText(line - 1).toStdString() : std::string();
+    zembo::ToEngineText(expr);
     if (expr.empty()) return;
 
     std::string answer;

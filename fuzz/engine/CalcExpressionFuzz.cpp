@@ -2,6 +2,7 @@
 // Any line, any variables: the engine answers with a code or one of its own
 // exceptions. Anything else, a crash, a hang or a sanitizer report is a finding.
 #include "engine/Exceptions.h"
+#include "engine/InputText.h"
 #include "engine/MathExpression.h"
 #include "engine/NumberText.h"
 
@@ -40,6 +41,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
         } catch (const zembo::Exception&) {
             // Conversion, floating-point and digit-weight errors are answers.
+        }
+        // The typed text's mapping refuses the line or gives engine bytes, never more of them.
+        std::string mapped(line);
+        try {
+            zembo::ToEngineText(mapped);
+            if (mapped.size() > line.size()) std::abort();
+            for (const char c : mapped)
+                if (zembo::EngineByte(static_cast<unsigned char>(c)) != static_cast<unsigned char>(c)) std::abort();
+        } catch (const zembo::EConvertError&) {
         }
         if (end == std::string_view::npos) break;
         rest.remove_prefix(end + 1);

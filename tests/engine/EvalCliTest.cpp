@@ -93,16 +93,51 @@ TEST(EvalCli, ArgumentsAreLinesAndVariablesPersist)
 TEST(EvalCli, UsageErrorsAndInformation)
 {
     for (const char* bad : {"--nosuch", "--decimals", "--decimals x", "--separator", "--separator ab",
-                            "--separator 5"}) {
+                            "--separator 5", "--separator ''", "--separator \"$(printf '\\267')\"", "--separator ×",
+                            "--raw=no", "--help=x", "--version=1"}) {
         EXPECT_EQ(Eval(bad).status, 2) << bad;
     }
-    const EvalRun help = Eval("--help");
-    EXPECT_EQ(help.status, 0);
-    EXPECT_NE(help.out.find("--raw"), std::string::npos);
-    EXPECT_NE(help.out.find("--separator"), std::string::npos);
-    const EvalRun version = Eval("--version");
-    EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out.rfind("zemboCalc ", 0), 0u);
+    for (const char* help : {"--help", "-h"}) {
+        const EvalRun run = Eval(help);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_NE(run.out.find("--raw"), std::string::npos);
+        EXPECT_NE(run.out.find("--separator"), std::string::npos);
+    }
+    for (const char* version : {"--version", "-V"}) {
+        const EvalRun run = Eval(version);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.out.rfind("zemboCalc ", 0), 0u);
+    }
+    // After "--" they are expressions again.
+    EXPECT_EQ(Eval("-- -V").out, "0\n");
+}
+
+TEST(EvalCli, ALineOfBlanksIsOkAndNoFailure)
+{
+    for (const char* args : {"'   '", "--raw '   '"}) {
+        const EvalRun run = Eval(std::string("--separator . ") + args);
+        EXPECT_EQ(run.status, 0) << args;
+    }
+    EXPECT_EQ(Eval("--separator . '   ' '2+3'").out, "<ok>\n5\n");
+    const std::string input = "1+1\n  \n\n";
+    const EvalRun piped = Eval("--separator .", &input);
+    EXPECT_EQ(piped.out, "2\n<ok>\n\n");
+    EXPECT_EQ(piped.status, 0);
+}
+
+TEST(EvalCli, Utf8LinesAndCharactersTheEngineCannotTake)
+{
+    const EvalRun run = Eval("--separator . '2×3' '9÷2' '5−2' '√4' '2+2'");
+    EXPECT_EQ(run.out, "6\n4.5\n3\n<!> '√' (U+221A) cannot be part of an expression\n4\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(Eval("--raw '€5+1'").out, "EConvertError\t'€' (U+20AC) cannot be part of an expression\n");
+    // A separator from the Latin-1 range is read and written as UTF-8.
+    EXPECT_EQ(Eval("--separator · '1·5*3'").out, "4·5\n");
+    // Standard input: a byte order mark at the start is no character of the first line.
+    const std::string input = "\xEF\xBB\xBF" "1+1\n\xFF\n1+2\n";
+    const EvalRun piped = Eval("--separator .", &input);
+    EXPECT_EQ(piped.out, "2\n<!> the byte 0xFF is not part of a UTF-8 character\n3\n");
+    EXPECT_EQ(piped.status, 1);
 }
 
 TEST(EvalCli, SeparatorFromTheLocale)

@@ -262,6 +262,22 @@ TEST_F(PadTest, AFixKeepsTheColoursOfTheLine)
     EXPECT_TRUE(lineIn(1, 2, 6, form->textColor));
 }
 
+TEST_F(PadTest, TypographicOperatorsCountAndOtherCharactersShowABoxNamingThem)
+{
+    const QString pasted = QStringLiteral("2\u00D73\u22121");
+    uitest::setPad(*form, pasted, {0, int(pasted.size())});
+    enter();
+    EXPECT_EQ(lines(), QStringList({pasted, " 5"}));
+
+    const QString typed = QStringLiteral("5+1 \U0001F600");
+    uitest::setPad(*form, typed, {0, int(typed.size())});
+    form->Status->setPanelText("before");
+    const QString message = uitest::answerModalBox([&] { enter(); });
+    EXPECT_EQ(message, QStringLiteral("'\U0001F600' (U+1F600) cannot be part of an expression"));
+    EXPECT_EQ(lines(), QStringList({typed, ""}));
+    EXPECT_EQ(status(), "before");
+}
+
 TEST(SetCaretAtPos, ClampsToTheLineAndTreatsTheLastLineAsTheEnd)
 {
     auto form = uitest::shownForm();
