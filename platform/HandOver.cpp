@@ -1,16 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/HandOver.h"
 
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QLoggingCategory>
+#include <QPointer>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <QtEndian>
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <thread>
 #include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcHandOver, "zembo.handover", QtWarningMsg)
@@ -20,17 +24,21 @@ namespace platform {
 namespace {
 
 // A message on the wire: number, wParam, lParam, 32 bits each, little-endian.
-constexpr qint64 kRecordSize = 12;
+// A WM_COPYDATA record has dwData and the byte count in the parameters, and its
+// bytes follow.
+constexpr int kRecordSize = 12;
 constexpr int kConnectTimeoutMs = 1000;
 // A peer that connects and says nothing is dropped after this.
 constexpr int kIdleTimeoutMs = 5000;
+constexpr int kReadChunk = 4096;
 
-bool PeerIsSameUser(QLocalSocket* connection)
+using Clock = std::chrono::steady_clock;
+
+bool PeerIsSameUser(int fd)
 {
     struct ucred peer {};
     socklen_t length = sizeof peer;
-    if (getsockopt(static_cast<int>(connection->socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &peer,
-                   &length) != 0)
+    if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0)
         return false;
     if (peer.uid == geteuid())
         return true;
@@ -38,7 +46,163 @@ bool PeerIsSameUser(QLocalSocket* connection)
     return false;
 }
 
+int Remaining(Clock::time_point deadline)
+{
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return static_cast<int>(std::max<decltype(left)>(left, 0));
+}
+
+bool WaitWritable(int fd, Clock::time_point deadline)
+{
+    pollfd entry {fd, POLLOUT, 0};
+    int ready;
+    do
+        ready = ::poll(&entry, 1, Remaining(deadline));
+    while (ready < 0 && errno == EINTR);
+    return ready > 0 && (entry.revents & POLLOUT);
+}
+
+bool FillAddress(const QString& path, sockaddr_un& address)
+{
+    const QByteArray name = path.toLocal8Bit();
+    address = {};
+    address.sun_family = AF_UNIX;
+    if (static_cast<std::size_t>(name.size()) >= sizeof address.sun_path)
+        return false;
+    std::memcpy(address.sun_path, name.constData(), name.size());
+    return true;
+}
+
+// A listening socket whose queue is full refuses at once instead of waiting.
+bool ConnectWithin(int fd, const sockaddr_un& address, Clock::time_point deadline)
+{
+    for (;;) {
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
+            return true;
+        if (errno == EINTR)
+            continue;
+        if (errno == EINPROGRESS) {
+            int error = 0;
+            socklen_t length = sizeof error;
+            return WaitWritable(fd, deadline) && getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0
+                   && error == 0;
+        }
+        if (errno != EAGAIN || Remaining(deadline) == 0)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+bool SendAll(int fd, const QByteArray& bytes, Clock::time_point deadline)
+{
+    qsizetype sent = 0;
+    while (sent < bytes.size()) {
+        const ssize_t n = ::send(fd, bytes.constData() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        if (n > 0) {
+            sent += n;
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else if (n < 0 && errno == EAGAIN) {
+            if (!WaitWritable(fd, deadline))
+                return false;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+void AppendRecord(QByteArray& bytes, quint32 message, quint32 first, quint32 second)
+{
+    uchar record[kRecordSize];
+    qToLittleEndian<quint32>(message, record);
+    qToLittleEndian<quint32>(first, record + 4);
+    qToLittleEndian<quint32>(second, record + 8);
+    bytes.append(reinterpret_cast<const char*>(record), kRecordSize);
+}
+
 } // namespace
+
+// One accepted connection: reads records as they come and hands each to the
+// window procedure; dropped at the end of its stream, on a malformed record, or
+// when it stays silent too long.
+class HandOverWindow::Connection : public QObject {
+public:
+    Connection(HandOverWindow* window, int fd)
+        : QObject(window), window_(window), fd_(fd), notifier_(fd, QSocketNotifier::Read, this)
+    {
+        connect(&notifier_, &QSocketNotifier::activated, this, [this] { OnReadable(); });
+        QTimer::singleShot(kIdleTimeoutMs, this, [this] { window_->Drop(this); });
+    }
+    ~Connection() override { Close(); }
+
+    void Close()
+    {
+        notifier_.setEnabled(false);
+        if (fd_ >= 0) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+
+    void OnReadable()
+    {
+        const QPointer<Connection> self(this);
+        char chunk[kReadChunk];
+        for (;;) {
+            const ssize_t got = ::read(fd_, chunk, sizeof chunk);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0 && errno == EAGAIN)
+                return;
+            if (got <= 0)
+                break; // the peer has gone (or failed): what it sent is dispatched
+            pending_.append(chunk, got);
+            if (!DispatchComplete())
+                break;
+            if (!self) // the procedure took the window down
+                return;
+        }
+        if (self)
+            window_->Drop(this);
+    }
+
+private:
+    // Dispatches every complete record. False when the stream is malformed or
+    // the connection has gone meanwhile.
+    bool DispatchComplete()
+    {
+        const QPointer<Connection> self(this);
+        qsizetype used = 0;
+        while (pending_.size() - used >= kRecordSize) {
+            const auto* record = reinterpret_cast<const uchar*>(pending_.constData() + used);
+            const unsigned message = qFromLittleEndian<quint32>(record);
+            const quint32 first = qFromLittleEndian<quint32>(record + 4);
+            const quint32 second = qFromLittleEndian<quint32>(record + 8);
+            if (message == WM_COPYDATA) {
+                if (second > kCopyDataMax)
+                    return false;
+                if (pending_.size() - used < kRecordSize + qsizetype(second))
+                    break;
+                const CopyDataStruct data {first, second, pending_.constData() + used + kRecordSize};
+                used += kRecordSize + second;
+                window_->procedure_(window_, message, 0, reinterpret_cast<std::intptr_t>(&data));
+            } else {
+                used += kRecordSize;
+                window_->procedure_(window_, message, first, static_cast<qint32>(second));
+            }
+            if (!self)
+                return false;
+        }
+        pending_.remove(0, used);
+        return true;
+    }
+
+    HandOverWindow* window_;
+    int fd_;
+    QSocketNotifier notifier_;
+    QByteArray pending_;
+};
 
 std::intptr_t DefWindowProc(HandOverWindow*, unsigned, std::uintptr_t, std::intptr_t) { return 0; }
 
@@ -57,7 +221,7 @@ HandOverWindow::~HandOverWindow() { Destroy(); }
 
 int HandOverWindow::Create()
 {
-    if (socket_ >= 0 || server_)
+    if (socket_ >= 0)
         return 0;
     socket_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     return socket_ < 0 ? errno : 0;
@@ -67,105 +231,115 @@ int HandOverWindow::Listen(const QString& folder, std::uint32_t id)
 {
     if (socket_ < 0)
         return EBADF;
+    if (notifier_)
+        return EISCONN;
     const QString path = HandOverPath(folder, id);
-    const QByteArray name = path.toLocal8Bit();
     sockaddr_un address {};
-    address.sun_family = AF_UNIX;
-    if (static_cast<std::size_t>(name.size()) >= sizeof address.sun_path)
+    if (!FillAddress(path, address))
         return ENAMETOOLONG;
-    std::memcpy(address.sun_path, name.constData(), name.size());
 
     // Our id was an ended instance's once: its socket is stale. Anything else at
     // that name is left alone, and bind reports it.
     struct stat st {};
-    if (lstat(name.constData(), &st) == 0 && S_ISSOCK(st.st_mode) && unlink(name.constData()) != 0)
+    if (lstat(address.sun_path, &st) == 0 && S_ISSOCK(st.st_mode) && unlink(address.sun_path) != 0)
         return errno;
     if (::bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
         return errno;
     // The folder already keeps others out; the mode says the same of the socket.
-    if (::chmod(name.constData(), 0600) != 0 || ::listen(socket_, 16) != 0) {
+    if (::chmod(address.sun_path, 0600) != 0 || ::listen(socket_, 16) != 0) {
         const int error = errno;
-        unlink(name.constData());
+        unlink(address.sun_path);
         return error;
     }
-    server_ = new QLocalServer(this);
-    connect(server_, &QLocalServer::newConnection, this, &HandOverWindow::AcceptPending);
-    if (!server_->listen(socket_)) {
-        unlink(name.constData());
-        delete server_;
-        server_ = nullptr;
-        return EINVAL;
-    }
-    socket_ = -1; // the server owns it now
+    notifier_ = new QSocketNotifier(socket_, QSocketNotifier::Read, this);
+    connect(notifier_, &QSocketNotifier::activated, this, &HandOverWindow::AcceptPending);
     path_ = path;
     return 0;
 }
 
 void HandOverWindow::Destroy()
 {
-    if (server_) {
-        server_->close(); // removes the socket file
-        delete server_;
-        server_ = nullptr;
+    // A connection may be in the middle of a dispatch that ended here: it sees
+    // itself gone through its guard and touches nothing more.
+    const std::vector<Connection*> open = std::move(connections_);
+    connections_.clear();
+    for (Connection* connection : open)
+        delete connection;
+    delete notifier_;
+    notifier_ = nullptr;
+    if (!path_.isEmpty()) {
+        unlink(path_.toLocal8Bit().constData());
+        path_.clear();
     }
     if (socket_ >= 0) {
         ::close(socket_);
         socket_ = -1;
     }
-    path_.clear();
 }
-
-bool HandOverWindow::IsListening() const { return server_ && server_->isListening(); }
 
 void HandOverWindow::AcceptPending()
 {
-    while (QLocalSocket* connection = server_->nextPendingConnection()) {
-        connect(connection, &QLocalSocket::disconnected, connection, &QObject::deleteLater);
-        if (!PeerIsSameUser(connection)) {
-            connection->abort();
-            connection->deleteLater();
+    for (;;) {
+        const int fd = ::accept4(socket_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0) {
+            if (errno == EINTR || errno == ECONNABORTED)
+                continue;
+            if (errno != EAGAIN)
+                qCWarning(lcHandOver, "hand-over not accepted: %s", std::strerror(errno));
+            return;
+        }
+        if (!PeerIsSameUser(fd)) {
+            ::close(fd);
             continue;
         }
-        connect(connection, &QLocalSocket::readyRead, this, [this, connection] { ReadMessages(connection); });
-        QTimer::singleShot(kIdleTimeoutMs, connection, [connection] { connection->abort(); });
-        ReadMessages(connection);
+        auto* connection = new Connection(this, fd);
+        connections_.push_back(connection);
+        // Whatever arrived with the connection is read on the next notification.
     }
 }
 
-void HandOverWindow::ReadMessages(QLocalSocket* connection)
+void HandOverWindow::Drop(Connection* connection)
 {
-    while (connection->bytesAvailable() >= kRecordSize) {
-        uchar record[kRecordSize];
-        if (connection->read(reinterpret_cast<char*>(record), kRecordSize) != kRecordSize)
-            break;
-        const unsigned message = qFromLittleEndian<quint32>(record);
-        const auto wParam = static_cast<std::uintptr_t>(qFromLittleEndian<quint32>(record + 4));
-        const auto lParam = static_cast<std::intptr_t>(qFromLittleEndian<qint32>(record + 8));
-        procedure_(this, message, wParam, lParam);
+    const auto it = std::find(connections_.begin(), connections_.end(), connection);
+    if (it == connections_.end())
+        return;
+    connections_.erase(it);
+    connection->Close();
+    connection->deleteLater();
+}
+
+bool PostHandOverMessages(const QString& folder, std::uint32_t id, const std::vector<PostedMessage>& messages)
+{
+    if (id == 0)
+        return false;
+    QByteArray bytes;
+    for (const PostedMessage& m : messages) {
+        if (m.message == WM_COPYDATA) {
+            if (m.data.size() > qsizetype(kCopyDataMax))
+                return false;
+            AppendRecord(bytes, m.message, static_cast<quint32>(m.wParam), static_cast<quint32>(m.data.size()));
+            bytes.append(m.data);
+        } else {
+            AppendRecord(bytes, m.message, static_cast<quint32>(m.wParam), static_cast<quint32>(m.lParam));
+        }
     }
+    sockaddr_un address {};
+    if (!FillAddress(HandOverPath(folder, id), address))
+        return false;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(kConnectTimeoutMs);
+    // Once sent, the bytes wait in the receiver's queue, also after we have gone.
+    const bool sent = ConnectWithin(fd, address, deadline) && SendAll(fd, bytes, deadline);
+    ::close(fd);
+    return sent;
 }
 
 bool PostHandOverMessage(const QString& folder, std::uint32_t id, unsigned message, std::uintptr_t wParam,
                          std::intptr_t lParam)
 {
-    if (id == 0)
-        return false;
-    QLocalSocket socket;
-    socket.connectToServer(HandOverPath(folder, id), QIODevice::WriteOnly);
-    if (!socket.waitForConnected(kConnectTimeoutMs))
-        return false;
-    uchar record[kRecordSize];
-    qToLittleEndian<quint32>(message, record);
-    qToLittleEndian<quint32>(static_cast<quint32>(wParam), record + 4);
-    qToLittleEndian<qint32>(static_cast<qint32>(lParam), record + 8);
-    if (socket.write(reinterpret_cast<const char*>(record), kRecordSize) != kRecordSize)
-        return false;
-    // A local socket hands the bytes to the kernel at once; the receiver reads them
-    // when its event loop gets round to it, also after we have gone.
-    if (!socket.waitForBytesWritten(kConnectTimeoutMs) && socket.bytesToWrite() > 0)
-        return false;
-    socket.disconnectFromServer();
-    return true;
+    return PostHandOverMessages(folder, id, {{message, wParam, lParam, {}}});
 }
 
 } // namespace platform

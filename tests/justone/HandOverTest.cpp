@@ -5,7 +5,10 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <cstring>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -22,14 +25,31 @@ struct Received {
     unsigned message;
     std::uintptr_t wParam;
     std::intptr_t lParam;
+    QByteArray data = {};
     bool operator==(const Received&) const = default;
 };
 std::vector<Received> received;
 
+// Copied data is recorded as its kind in wParam and its bytes.
 std::intptr_t Record(HandOverWindow*, unsigned message, std::uintptr_t wParam, std::intptr_t lParam)
 {
-    received.push_back({message, wParam, lParam});
+    if (message == platform::WM_COPYDATA) {
+        const auto* data = reinterpret_cast<const platform::CopyDataStruct*>(lParam);
+        received.push_back({message, data->dwData, 0,
+                            QByteArray(static_cast<const char*>(data->lpData), qsizetype(data->cbData))});
+    } else {
+        received.push_back({message, wParam, lParam});
+    }
     return 0;
+}
+
+QByteArray RawRecord(quint32 message, quint32 wParam = 0, quint32 lParam = 0)
+{
+    QByteArray bytes(12, '\0');
+    qToLittleEndian<quint32>(message, bytes.data());
+    qToLittleEndian<quint32>(wParam, bytes.data() + 4);
+    qToLittleEndian<quint32>(lParam, bytes.data() + 8);
+    return bytes;
 }
 
 // Runs the event loop until `done` or a few seconds have passed.
@@ -47,18 +67,27 @@ void Spin(int ms)
     SpinUntil([] { return false; }, ms);
 }
 
-// Raw client: connects and writes `bytes`; returns false when it cannot connect.
-bool SendRaw(const QString& path, const QByteArray& bytes)
+int ConnectRaw(const QString& path)
 {
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_un address {};
     address.sun_family = AF_UNIX;
     std::strncpy(address.sun_path, path.toLocal8Bit().constData(), sizeof address.sun_path - 1);
-    const bool connected = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    if (connected && !bytes.isEmpty())
-        (void)!::write(fd, bytes.constData(), bytes.size());
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0)
+        return fd;
     ::close(fd);
-    return connected;
+    return -1;
+}
+
+// Raw client: connects and writes `bytes`; returns false when it cannot connect.
+bool SendRaw(const QString& path, const QByteArray& bytes)
+{
+    const int fd = ConnectRaw(path);
+    if (fd >= 0 && !bytes.isEmpty())
+        (void)!::write(fd, bytes.constData(), bytes.size());
+    if (fd >= 0)
+        ::close(fd);
+    return fd >= 0;
 }
 
 class HandOverTest : public ::testing::Test {
@@ -101,6 +130,26 @@ TEST_F(HandOverTest, PostedMessagesArriveInOrderWithTheirParameters)
     // The sender has gone before the receiver reads: nothing is lost.
     ASSERT_TRUE(SpinUntil([&] { return received.size() >= sent.size(); }));
     EXPECT_EQ(received, sent);
+
+    // Several over one connection, copied bytes among them, the longest that may go.
+    received.clear();
+    const QByteArray longest(platform::kCopyDataMax, 'z');
+    EXPECT_TRUE(platform::PostHandOverMessages(folder, 1234,
+                                               {{platform::WM_COPYDATA, 1, 0, "token-1"},
+                                                {platform::WM_COPYDATA, 2, 0, {}},
+                                                {platform::WM_COPYDATA, 3, 0, longest},
+                                                {platform::WM_SECONDARYSTARTED, 0, 0, {}}}));
+    const std::vector<Received> copied = {{platform::WM_COPYDATA, 1, 0, "token-1"},
+                                          {platform::WM_COPYDATA, 2, 0, ""},
+                                          {platform::WM_COPYDATA, 3, 0, longest},
+                                          {platform::WM_SECONDARYSTARTED, 0, 0}};
+    ASSERT_TRUE(SpinUntil([&] { return received.size() >= copied.size(); }));
+    EXPECT_EQ(received, copied);
+    // One byte more is refused before anything is sent.
+    EXPECT_FALSE(platform::PostHandOverMessages(
+        folder, 1234, {{platform::WM_COPYDATA, 1, 0, longest + 'z'}, {platform::WM_SECONDARYSTARTED, 0, 0, {}}}));
+    Spin(100);
+    EXPECT_EQ(received.size(), copied.size());
 }
 
 TEST_F(HandOverTest, NoLiveEndpointMeansNotDelivered)
@@ -168,15 +217,57 @@ TEST_F(HandOverTest, MalformedRecordsAreNotDispatched)
     HandOverWindow window(Record);
     ASSERT_EQ(window.Create(), 0);
     ASSERT_EQ(window.Listen(folder, 77), 0);
-    QByteArray one(12, '\0');
-    one[0] = char(0x10); // 11024 = 0x2b10, little-endian
-    one[1] = char(0x2b);
+    const QByteArray one = RawRecord(platform::WM_SECONDARYSTARTED);
     ASSERT_TRUE(SendRaw(window.Path(), QByteArray(5, 'x')));
     ASSERT_TRUE(SendRaw(window.Path(), QByteArray()));
+    // Copied bytes cut short, or announced beyond the bound: nothing after them counts.
+    ASSERT_TRUE(SendRaw(window.Path(), RawRecord(platform::WM_COPYDATA, 1, 10) + "short"));
+    ASSERT_TRUE(SendRaw(window.Path(), RawRecord(platform::WM_COPYDATA, 1, platform::kCopyDataMax + 1)
+                                           + QByteArray(platform::kCopyDataMax + 1, 'b') + one));
+    ASSERT_TRUE(SendRaw(window.Path(), RawRecord(platform::WM_COPYDATA, 1, 0xffffffffu) + one));
     ASSERT_TRUE(SendRaw(window.Path(), one + QByteArray(7, 'y')));
     ASSERT_TRUE(SpinUntil([] { return !received.empty(); }));
     Spin(200);
     EXPECT_EQ(received, (std::vector<Received> {{platform::WM_SECONDARYSTARTED, 0, 0}}));
+}
+
+TEST_F(HandOverTest, RecordsArrivingInPiecesAreDispatchedWhole)
+{
+    HandOverWindow window(Record);
+    ASSERT_EQ(window.Create(), 0);
+    ASSERT_EQ(window.Listen(folder, 78), 0);
+    const QByteArray stream = RawRecord(platform::WM_COPYDATA, 2, 5) + "abcde" + RawRecord(platform::WM_SECONDARYSTARTED);
+    const int fd = ConnectRaw(window.Path());
+    ASSERT_GE(fd, 0);
+    qsizetype done = 0;
+    for (const qsizetype cut : {qsizetype(3), qsizetype(14), stream.size()}) {
+        ASSERT_EQ(::write(fd, stream.constData() + done, cut - done), cut - done);
+        done = cut;
+        Spin(100);
+        if (cut < stream.size())
+            EXPECT_TRUE(received.empty()) << "dispatched after " << cut << " bytes";
+    }
+    ::close(fd);
+    ASSERT_TRUE(SpinUntil([] { return received.size() == 2; }));
+    EXPECT_EQ(received, (std::vector<Received> {{platform::WM_COPYDATA, 2, 0, "abcde"},
+                                                {platform::WM_SECONDARYSTARTED, 0, 0}}));
+}
+
+TEST_F(HandOverTest, SilentPeerIsDroppedAndEndpointGoesOn)
+{
+    HandOverWindow window(Record);
+    ASSERT_EQ(window.Create(), 0);
+    ASSERT_EQ(window.Listen(folder, 79), 0);
+    const int silent = ConnectRaw(window.Path());
+    ASSERT_GE(silent, 0);
+    // Dropped within a few seconds: its end of the stream sees end of file.
+    ASSERT_TRUE(SpinUntil([&] {
+        char byte;
+        return ::recv(silent, &byte, 1, MSG_DONTWAIT) == 0;
+    }, 8000));
+    ::close(silent);
+    EXPECT_TRUE(platform::PostHandOverMessage(folder, 79, platform::WM_SECONDARYSTARTED));
+    EXPECT_TRUE(SpinUntil([] { return received.size() == 1; }));
 }
 
 TEST_F(HandOverTest, AnotherUsersProcessIsRefused)
@@ -191,9 +282,7 @@ TEST_F(HandOverTest, AnotherUsersProcessIsRefused)
     chmod(folder.toLocal8Bit().constData(), 0711);
     chmod(window.Path().toLocal8Bit().constData(), 0666);
 
-    QByteArray record(12, '\0');
-    record[0] = char(0x10);
-    record[1] = char(0x2b);
+    const QByteArray record = RawRecord(platform::WM_SECONDARYSTARTED);
     const QByteArray path = window.Path().toLocal8Bit();
     const pid_t child = fork();
     if (child == 0) {
