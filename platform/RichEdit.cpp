@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/RichEdit.h"
 
+#include "engine/NumberText.h"
 #include "platform/HandlerGuard.h"
 #include "platform/VirtualKeys.h"
 
@@ -9,6 +10,8 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+
+#include <algorithm>
 
 namespace platform {
 
@@ -154,8 +157,24 @@ void RichEdit::EraseText()
     setTextCursor(cursor);
 }
 
+namespace {
+
+// The same physical key: by its scan code where the platform gives one (a shifted
+// key reports another Qt key on release once Shift is up), else by its Qt key.
+bool sameKey(quint32 scanCode, int key, const QKeyEvent& event)
+{
+    if (scanCode != 0 && event.nativeScanCode() != 0) return scanCode == event.nativeScanCode();
+    return key == event.key();
+}
+
+} // namespace
+
 void RichEdit::keyPressEvent(QKeyEvent* event)
 {
+    if (!event->isAutoRepeat()) {
+        std::erase_if(held_, [event](const HeldKey& k) { return sameKey(k.scanCode, k.key, *event); });
+        held_.push_back({event->nativeScanCode(), event->key(), event->modifiers()});
+    }
     int key = VirtualKeyFromEvent(*event);
     const int pressed = key;
     const bool ran = RunGuarded(this, [&] {
@@ -168,13 +187,24 @@ void RichEdit::keyPressEvent(QKeyEvent* event)
     // Every line stays one paragraph: a shifted Enter breaks the paragraph too.
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
         (event->modifiers() & ~Qt::KeypadModifier)) {
-        QKeyEvent plain(QEvent::KeyPress, event->key(), Qt::NoModifier, event->text(),
-                        event->isAutoRepeat(), event->count());
-        QPlainTextEdit::keyPressEvent(&plain);
-        event->setAccepted(plain.isAccepted());
+        pressAs(*event, Qt::NoModifier, event->text());
+        return;
+    }
+    // The keypad's decimal key types the separator numbers are written with, as in
+    // a spreadsheet: the keyboard's layout and the user's locale need not agree.
+    const QString separator(QLatin1Char(zembo::DecimalSeparator));
+    if (pressed == VK_DECIMAL && !event->text().isEmpty() && event->text() != separator) {
+        pressAs(*event, event->modifiers(), separator);
         return;
     }
     QPlainTextEdit::keyPressEvent(event);
+}
+
+void RichEdit::pressAs(QKeyEvent& event, Qt::KeyboardModifiers modifiers, const QString& text)
+{
+    QKeyEvent changed(QEvent::KeyPress, event.key(), modifiers, text, event.isAutoRepeat(), event.count());
+    QPlainTextEdit::keyPressEvent(&changed);
+    event.setAccepted(changed.isAccepted());
 }
 
 void RichEdit::keyReleaseEvent(QKeyEvent* event)
@@ -182,10 +212,23 @@ void RichEdit::keyReleaseEvent(QKeyEvent* event)
     QPlainTextEdit::keyReleaseEvent(event);
     // A held key repeats its press only, as the desktop reports it.
     if (event->isAutoRepeat()) return;
+    auto pressed = std::find_if(held_.begin(), held_.end(),
+                                [event](const HeldKey& k) { return sameKey(k.scanCode, k.key, *event); });
+    if (pressed == held_.end()) return;
+    const Qt::KeyboardModifiers modifiers = pressed->modifiers;
+    // Forgotten before the handler runs: a box it opens takes the next presses.
+    held_.erase(pressed);
     int key = VirtualKeyFromEvent(*event);
     RunGuarded(this, [&] {
-        if (OnKeyUp) OnKeyUp(key, event->modifiers());
+        if (OnKeyUp) OnKeyUp(key, modifiers);
     });
+}
+
+void RichEdit::focusOutEvent(QFocusEvent* event)
+{
+    // Keys still held are let go where the focus went.
+    held_.clear();
+    QPlainTextEdit::focusOutEvent(event);
 }
 
 void RichEdit::insertFromMimeData(const QMimeData* source)

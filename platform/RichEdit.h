@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 
 #include <functional>
+#include <vector>
 
 namespace platform {
 
@@ -21,8 +22,10 @@ public:
     explicit RichEdit(QWidget* parent = nullptr);
 
     // Key handlers, called with the virtual-key code: KeyDown before the control
-    // acts on the key (setting the key to 0 drops it), KeyUp after the release.
-    // Both run through the handler guard.
+    // acts on the key (setting the key to 0 drops it), KeyUp after the release,
+    // with the modifiers the key was pressed with. KeyUp runs only for a key whose
+    // press this control received: the release of a key that chose a menu item or
+    // closed a dialog is not a key stroke of the pad. Both run through the handler guard.
     using KeyHandler = std::function<void(int& key, Qt::KeyboardModifiers shift)>;
     KeyHandler OnKeyDown;
     KeyHandler OnKeyUp;
@@ -64,10 +67,21 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
 
 private:
     ColorRef colorOf(const QTextCharFormat& format) const;
+    // The control's own handling of a key press, with other modifiers or text.
+    void pressAs(QKeyEvent& event, Qt::KeyboardModifiers modifiers, const QString& text);
+
+    // Keys held down whose press reached this control.
+    struct HeldKey {
+        quint32 scanCode;   // 0 where the platform reports none
+        int key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    std::vector<HeldKey> held_;
 };
 
 } // namespace platform

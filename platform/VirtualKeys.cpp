@@ -19,13 +19,14 @@ constexpr std::pair<int, int> kKeyTable[] = {
     {Qt::Key_PageUp, 33},           {Qt::Key_PageDown, 34},         {Qt::Key_End, VK_END},
     {Qt::Key_Home, VK_HOME},        {Qt::Key_Left, VK_LEFT},        {Qt::Key_Up, VK_UP},
     {Qt::Key_Right, VK_RIGHT},      {Qt::Key_Down, VK_DOWN},        {Qt::Key_Print, 44},
-    {Qt::Key_Insert, 45},           {Qt::Key_Delete, VK_DELETE},    {Qt::Key_Meta, 91},
+    {Qt::Key_Insert, 45},           {Qt::Key_Delete, VK_DELETE},    {Qt::Key_Meta, VK_LWIN},
     {Qt::Key_Menu, 93},             {Qt::Key_NumLock, 144},         {Qt::Key_ScrollLock, 145},
     {Qt::Key_Semicolon, 186},       {Qt::Key_Colon, 186},           {Qt::Key_Equal, 187},
     {Qt::Key_Plus, 187},            {Qt::Key_Comma, 188},           {Qt::Key_Minus, 189},
     {Qt::Key_Period, 190},          {Qt::Key_Slash, 191},           {Qt::Key_QuoteLeft, 192},
     {Qt::Key_BracketLeft, 219},     {Qt::Key_Backslash, 220},       {Qt::Key_BracketRight, 221},
     {Qt::Key_Apostrophe, 222},
+    {Qt::Key_Super_L, VK_LWIN},     {Qt::Key_Super_R, VK_RWIN},     {Qt::Key_AltGr, VK_RMENU},
     // Shifted symbols of a US keyboard report the key that carries them.
     {Qt::Key_Exclam, '1'},          {Qt::Key_At, '2'},              {Qt::Key_NumberSign, '3'},
     {Qt::Key_Dollar, '4'},          {Qt::Key_Percent, '5'},         {Qt::Key_AsciiCircum, '6'},
@@ -39,7 +40,7 @@ constexpr std::pair<int, int> kKeyTable[] = {
 // The numeric pad, as Windows reports it with Num Lock on.
 constexpr std::pair<int, int> kKeypadTable[] = {
     {Qt::Key_Asterisk, 106}, {Qt::Key_Plus, 107}, {Qt::Key_Minus, 109},
-    {Qt::Key_Period, 110},   {Qt::Key_Comma, 110}, {Qt::Key_Slash, 111},
+    {Qt::Key_Period, VK_DECIMAL}, {Qt::Key_Comma, VK_DECIMAL}, {Qt::Key_Slash, 111},
 };
 
 int lookup(const auto& table, int qtKey)
@@ -65,6 +66,12 @@ int VirtualKeyFromQt(int qtKey, Qt::KeyboardModifiers modifiers)
 int VirtualKeyFromEvent(const QKeyEvent& event)
 {
     return VirtualKeyFromQt(event.key(), event.modifiers());
+}
+
+bool IsModifierKey(int virtualKey)
+{
+    constexpr int modifiers[] = {VK_SHIFT, VK_CONTROL, VK_MENU, VK_LWIN, VK_RWIN, VK_RMENU};
+    return std::find(std::begin(modifiers), std::end(modifiers), virtualKey) != std::end(modifiers);
 }
 
 } // namespace platform

@@ -25,10 +25,17 @@ inline constexpr int VK_DOWN = 40;
 inline constexpr int VK_DELETE = 46;
 inline constexpr int VK_F1 = 112;
 inline constexpr int VK_F10 = 121;
+inline constexpr int VK_LWIN = 91;
+inline constexpr int VK_RWIN = 92;
+inline constexpr int VK_DECIMAL = 110;
+inline constexpr int VK_RMENU = 165;
 
 // The virtual-key code of a Qt key; keypad keys (KeypadModifier) get the numeric-pad
 // codes. 0 for a key without one.
 int VirtualKeyFromQt(int qtKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 int VirtualKeyFromEvent(const QKeyEvent& event);
+
+// Shift, Ctrl, Alt, AltGr and the Windows keys: keys that only modify others.
+bool IsModifierKey(int virtualKey);
 
 } // namespace platform

@@ -35,8 +35,13 @@ void TForm1::ScratchPadKeyDown(QObject*, int&, Qt::KeyboardModifiers)
     if (ScratchPad->InsertionColor() == answerColor) ScratchPad->SetInsertionAttributes(textColor, true);
 }
 
-void TForm1::ScratchPadKeyUp(QObject*, int& Key, Qt::KeyboardModifiers)
+void TForm1::ScratchPadKeyUp(QObject*, int& Key, Qt::KeyboardModifiers Shift)
 {
+    // A key pressed with Ctrl, Alt or Super held is a shortcut (undo, select all,
+    // copy...), and a modifier alone is no key stroke: a fix on their release would
+    // undo the undo and drop the selection.
+    if (Shift & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier) || platform::IsModifierKey(Key))
+        return;
     const int line = ScratchPad->LineFromChar(-1);
     if (FixDecimalWithOutLeadingZero(line)) return;
     if (Key != platform::VK_RETURN) return;

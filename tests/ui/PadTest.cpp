@@ -4,8 +4,14 @@
 
 #include "engine/MathExpression.h"
 #include "engine/NumberText.h"
+#include "platform/VirtualKeys.h"
 
+#include <QAction>
+#include <QClipboard>
+#include <QMenu>
+#include <QPointer>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -41,6 +47,37 @@ protected:
         for (int i = from; i < to; ++i)
             if (pad->CharColor(start + i) != color || !pad->CharBold(start + i)) return false;
         return true;
+    }
+
+    // Runs action; each modal widget it opens is handed to answer, once.
+    static void pressInModal(const std::function<void(QWidget*)>& answer, const std::function<void()>& action)
+    {
+        QPointer<QWidget> answered;
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || modal == answered) return;
+            answered = modal;
+            answer(modal);
+        });
+        poll.start();
+        action();
+        poll.stop();
+    }
+
+    // Ctrl with a key, let go in either order.
+    void shortcut(Qt::Key key, Qt::KeyboardModifiers more, bool ctrlFirst)
+    {
+        QTest::keyPress(pad, Qt::Key_Control, Qt::ControlModifier | more);
+        QTest::keyPress(pad, key, Qt::ControlModifier | more);
+        if (ctrlFirst) {
+            QTest::keyRelease(pad, Qt::Key_Control, more);
+            QTest::keyRelease(pad, key, more);
+        } else {
+            QTest::keyRelease(pad, key, Qt::ControlModifier | more);
+            QTest::keyRelease(pad, Qt::Key_Control, more);
+        }
     }
 
     std::unique_ptr<TForm1> form;
@@ -130,20 +167,74 @@ TEST_F(PadTest, EnterInTheMiddleOfALineWritesTheAnswerInFrontOfTheRest)
     EXPECT_EQ(caret(), (Caret{1, 5}));
 }
 
-TEST_F(PadTest, AReleaseOnLineZeroEvaluatesNothing)
+TEST_F(PadTest, AnEnterOnLineZeroEvaluatesNothing)
 {
     uitest::setPad(*form, "2+3", {0, 3});
-    QTest::keyRelease(pad, Qt::Key_Return);
+    int key = platform::VK_RETURN;
+    form->ScratchPadKeyUp(pad, key, Qt::NoModifier);
     EXPECT_EQ(lines(), QStringList({"2+3"}));
     EXPECT_EQ(status(), "ready");
 }
 
-TEST_F(PadTest, AReleaseWithoutItsPressEvaluatesLikeAnyEnter)
+TEST_F(PadTest, AReleaseWithoutItsPressNeitherEvaluatesNorFixes)
 {
-    uitest::setPad(*form, "2+3\n", {1, 0});
+    uitest::setPad(*form, "2+3\n.5", {1, 0});
     QTest::keyRelease(pad, Qt::Key_Return);
-    EXPECT_EQ(lines(), QStringList({"2+3", " 5"}));
-    EXPECT_EQ(status(), "ok");
+    QTest::keyRelease(pad, Qt::Key_F5);
+    EXPECT_EQ(lines(), QStringList({"2+3", ".5"}));
+    EXPECT_EQ(status(), "ready");
+}
+
+// The Enter that chose an item or answered a dialog is pressed there; only its
+// release reaches the pad.
+TEST_F(PadTest, AnEnterThatAnsweredAMenuOrADialogEvaluatesNothing)
+{
+    auto chooseByEnter = [this](QMenu* menu, QAction* item) {
+        menu->popup(pad->mapToGlobal(QPoint(10, 10)));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(menu));
+        menu->setActiveAction(item);
+        QTest::keyPress(menu, Qt::Key_Return);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> pressElsewhere;
+    } cases[] = {
+        {"popup menu item", [&] { chooseByEnter(form->colors1, form->blacksiamese1); }},
+        {"system menu item", [&] {
+             chooseByEnter(form->systemMenu, form->systemMenu->actions().last());
+         }},
+        {"decimal places dialog", [&] {
+             pressInModal([](QWidget* dialog) { QTest::keyPress(dialog->focusWidget(), Qt::Key_Return); },
+                          [&] { form->DecimalPlaces->trigger(); });
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        type("2/3");
+        enter();
+        const QStringList before = lines();
+        c.pressElsewhere();
+        QCoreApplication::processEvents();
+        pad->setFocus();
+        QTest::keyRelease(pad, Qt::Key_Return);
+        EXPECT_EQ(lines(), before);
+    }
+}
+
+TEST_F(PadTest, EnterOnAnErrorBoxClosesItForGood)
+{
+    type("binhex(1.5)");
+    int boxes = 0;
+    pressInModal([&](QWidget* box) {
+        ++boxes;
+        QTest::keyPress(box, Qt::Key_Return);
+    }, [&] {
+        enter();
+        QTest::keyRelease(pad, Qt::Key_Return);
+    });
+    EXPECT_EQ(boxes, 1);
+    EXPECT_EQ(lines(), QStringList({"binhex(1.5)", ""}));
 }
 
 TEST_F(PadTest, EnterOnAnEmptyLineLeavesStatusAndBarAlone)
@@ -227,9 +318,9 @@ TEST_F(PadTest, BarePointsGetALeadingZeroOneKindPerRelease)
          {"0."}, {0, 2}},
         {"point typed on the last line", "x\n", {1, 0}, Qt::Key_Period, {"0."}, {1, 2}},
         {"arrow onto a line that needs a zero", ".5+1\nx", {1, 0}, Qt::Key_Up, {"0.5+1"}, {0, 1}},
-        {"plus before times", "2*.5+.5\nx", {0, 0}, Qt::Key_Control, {"2*.5+0.5", "2*0.5+0.5"}, {0, 2}},
-        {"leading point first", ".5+.5\nx", {0, 5}, Qt::Key_Control, {"0.5+.5", "0.5+0.5"}, {0, 7}},
-        {"every bracket at once", "(.1)*(.2)\nx", {0, 0}, Qt::Key_Control, {"(0.1)*(0.2)"}, {0, 1}},
+        {"plus before times", "2*.5+.5\nx", {0, 0}, Qt::Key_F5, {"2*.5+0.5", "2*0.5+0.5"}, {0, 2}},
+        {"leading point first", ".5+.5\nx", {0, 5}, Qt::Key_F5, {"0.5+.5", "0.5+0.5"}, {0, 7}},
+        {"every bracket at once", "(.1)*(.2)\nx", {0, 0}, Qt::Key_F5, {"(0.1)*(0.2)"}, {0, 1}},
     };
     for (const PointCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -242,6 +333,109 @@ TEST_F(PadTest, BarePointsGetALeadingZeroOneKindPerRelease)
         EXPECT_EQ(caret(), c.caret);
         EXPECT_EQ(status(), "ready");
     }
+}
+
+TEST_F(PadTest, ShortcutsAndLoneModifiersNeitherFixNorEvaluate)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> keys;
+    } cases[] = {
+        {"Ctrl+F5, Ctrl let go last", [&] { shortcut(Qt::Key_F5, {}, false); }},
+        {"Ctrl+F5, Ctrl let go first", [&] { shortcut(Qt::Key_F5, {}, true); }},
+        {"Alt+F5", [&] { QTest::keyClick(pad, Qt::Key_F5, Qt::AltModifier); }},
+        {"Ctrl+Enter", [&] { QTest::keyClick(pad, Qt::Key_Return, Qt::ControlModifier); }},
+        {"modifiers alone", [&] {
+             for (Qt::Key key : {Qt::Key_Shift, Qt::Key_Control, Qt::Key_Alt, Qt::Key_Meta})
+                 QTest::keyClick(pad, key);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        uitest::setPad(*form, "2+3\n.5", {1, 0});
+        c.keys();
+        EXPECT_EQ(lines().mid(0, 1), QStringList({"2+3"}));
+        EXPECT_FALSE(lines().contains(" 5"));
+        EXPECT_FALSE(lines().contains("0.5"));
+        EXPECT_EQ(status(), "ready");
+    }
+}
+
+TEST_F(PadTest, UndoAndRedoReachTheClearedPadPastAFixedPoint)
+{
+    for (bool ctrlFirst : {false, true}) {
+        SCOPED_TRACE(ctrlFirst ? "Ctrl let go first" : "Ctrl let go last");
+        SetUp();
+        type("abc");
+        QTest::keyClick(pad, Qt::Key_Escape);
+        type("2*.5");
+        ASSERT_EQ(lines(), QStringList({"2*0.5"}));
+        for (int i = 0; i < 20 && lines() != QStringList({"abc"}); ++i) shortcut(Qt::Key_Z, {}, ctrlFirst);
+        EXPECT_EQ(lines(), QStringList({"abc"}));
+        for (int i = 0; i < 20 && lines() != QStringList({"2*0.5"}); ++i)
+            shortcut(Qt::Key_Z, Qt::ShiftModifier, ctrlFirst);
+        EXPECT_EQ(lines(), QStringList({"2*0.5"}));
+    }
+}
+
+TEST_F(PadTest, SelectAllKeepsItsSelectionOnALeadingPoint)
+{
+    uitest::setPad(*form, ".5\nx", {1, 1});
+    QApplication::clipboard()->clear();
+    shortcut(Qt::Key_A, {}, false);
+    shortcut(Qt::Key_C, {}, false);
+    EXPECT_EQ(QApplication::clipboard()->text(), ".5\nx");
+}
+
+TEST_F(PadTest, OneEscClearsWhateverKeyCameBefore)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> keys;
+    } cases[] = {
+        {"Ctrl+C, Ctrl let go first", [&] { shortcut(Qt::Key_C, {}, true); }},
+        {"Ctrl+C, Ctrl let go last", [&] { shortcut(Qt::Key_C, {}, false); }},
+        {"Shift", [&] { QTest::keyClick(pad, Qt::Key_Shift); }},
+        {"Enter", [&] { enter(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        type("2+3");
+        c.keys();
+        QTest::keyClick(pad, Qt::Key_Escape);
+        EXPECT_EQ(pad->TextLength(), 0);
+    }
+}
+
+TEST_F(PadTest, TheKeypadDecimalKeyTypesTheDecimalSeparator)
+{
+    struct Case {
+        char separator;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QString typed;
+    } cases[] = {
+        {',', Qt::Key_Period, Qt::KeypadModifier, ","},
+        {'.', Qt::Key_Comma, Qt::KeypadModifier, "."},
+        {',', Qt::Key_Period, Qt::NoModifier, "."}, // the main keyboard's key types what it shows
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(1, c.separator) + QTest::toString(c.key));
+        SetUp();
+        zembo::DecimalSeparator = c.separator;
+        type("1");
+        QTest::keyClick(pad, c.key, c.modifiers);
+        EXPECT_EQ(lines(), QStringList({"1" + c.typed}));
+    }
+    SetUp();
+    zembo::DecimalSeparator = ',';
+    type("1");
+    QTest::keyClick(pad, Qt::Key_Period, Qt::KeypadModifier);
+    type("5*2");
+    enter();
+    EXPECT_EQ(lines(), QStringList({"1,5*2", " 3"}));
 }
 
 TEST_F(PadTest, AFixedLineIsNotEvaluatedOnThatEnter)
