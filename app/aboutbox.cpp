@@ -11,6 +11,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -20,6 +21,39 @@ QFont dialogFont(int points, bool bold = false)
     font.setPointSize(points);
     font.setBold(bold);
     return font;
+}
+
+// The links' purple of the design.
+const QColor linkPurple(0x80, 0x00, 0x80);
+
+// Relative luminance and contrast ratio as the accessibility guidelines define
+// them; 4.5 is their minimum for text of this size.
+double luminance(const QColor& color)
+{
+    auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) + 0.0722 * channel(color.blueF());
+}
+
+double contrast(const QColor& a, const QColor& b)
+{
+    const double x = luminance(a), y = luminance(b);
+    return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
+
+constexpr double readableContrast = 4.5;
+
+// wanted where it reads on background; otherwise the same hue made lighter (on a
+// dark background) or darker, until it does.
+QColor readableOn(const QColor& wanted, const QColor& background)
+{
+    if (contrast(wanted, background) >= readableContrast) return wanted;
+    const bool lighter = contrast(Qt::white, background) > contrast(Qt::black, background);
+    const QColor hsl = wanted.toHsl();
+    for (int l = hsl.lightness(); l >= 0 && l <= 255; l += lighter ? 8 : -8) {
+        const QColor candidate = QColor::fromHsl(hsl.hslHue(), hsl.hslSaturation(), l);
+        if (contrast(candidate, background) >= readableContrast) return candidate;
+    }
+    return lighter ? QColor(Qt::white) : QColor(Qt::black);
 }
 
 constexpr char kThanks[] =
@@ -36,9 +70,6 @@ TLinkLabel::TLinkLabel(const QString& text, QWidget* parent) : QLabel(text, pare
     font.setBold(true);
     font.setUnderline(true);
     setFont(font);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::WindowText, QColor(0x80, 0x00, 0x80));
-    setPalette(palette);
     setCursor(Qt::PointingHandCursor);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }
@@ -71,9 +102,6 @@ TAboutDialog::TAboutDialog(QWidget* parent)
     Panel1->setFrameShape(QFrame::Panel);
     Panel1->setFrameShadow(QFrame::Raised);
     Panel1->setAutoFillBackground(true);
-    QPalette panelPalette = Panel1->palette();
-    panelPalette.setColor(QPalette::Window, panelPalette.color(QPalette::Midlight));
-    Panel1->setPalette(panelPalette);
 
     Label5 = new QLabel(QString::fromLatin1(kThanks), Panel1);
     Label5->setObjectName(QStringLiteral("Label5"));
@@ -108,7 +136,31 @@ TAboutDialog::TAboutDialog(QWidget* parent)
         connect(label, &TLinkLabel::clicked, this,
                 [this, label, click] { platform::RunGuarded(this, [&] { (this->*click)(label); }); });
     }
+    applyColours();
     fitToText();
+}
+
+void TAboutDialog::applyColours()
+{
+    // The panel in the palette's 3-D light colour, as designed; its text and the
+    // purple links keep to colours that read on it, in a light palette or a dark one.
+    const QPalette dialogPalette = palette();
+    const QColor panel = dialogPalette.color(QPalette::Midlight);
+    QPalette panelPalette = Panel1->palette();
+    panelPalette.setColor(QPalette::Window, panel);
+    panelPalette.setColor(QPalette::WindowText, readableOn(dialogPalette.color(QPalette::WindowText), panel));
+    Panel1->setPalette(panelPalette);
+    for (QLabel* link : {static_cast<QLabel*>(Label1), static_cast<QLabel*>(Label3), static_cast<QLabel*>(Label2)}) {
+        QPalette linkPalette = link->palette();
+        linkPalette.setColor(QPalette::WindowText, readableOn(linkPurple, panel));
+        link->setPalette(linkPalette);
+    }
+}
+
+void TAboutDialog::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) applyColours();
 }
 
 void TAboutDialog::fitToText()

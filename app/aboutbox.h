@@ -44,9 +44,11 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void fitToText();
+    void applyColours();
     void openLink(const char* pathAndQuery);
     bool placed_ = false;
 };

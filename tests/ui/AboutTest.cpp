@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 class UrlRecorder : public QObject {
@@ -115,6 +117,39 @@ TEST_F(AboutTest, HasItsTextsAndLayoutAndClipsNoText)
         EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
         EXPECT_TRUE(about->Panel1->rect().contains(label->geometry())) << label->text().toStdString();
     }
+}
+
+double contrast(const QColor& a, const QColor& b)
+{
+    auto luminance = [](const QColor& c) {
+        auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double x = luminance(a), y = luminance(b);
+    return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
+
+TEST_F(AboutTest, TextsAndLinksReadOnThePanelInALightOrADarkPalette)
+{
+    const struct {
+        const char* name;
+        QPalette palette;
+    } palettes[] = {
+        {"light", QPalette(QColor(0xEF, 0xEF, 0xEF))},
+        {"dark", QPalette(QColor(0x35, 0x35, 0x35))},
+        {"dark grey", QPalette(QColor(0x60, 0x60, 0x60))},
+    };
+    for (const auto& p : palettes) {
+        SCOPED_TRACE(p.name);
+        about->setPalette(p.palette);
+        const QColor panel = about->Panel1->palette().color(QPalette::Window);
+        EXPECT_EQ(panel, p.palette.color(QPalette::Midlight));
+        for (QLabel* label : about->Panel1->findChildren<QLabel*>())
+            EXPECT_GE(contrast(label->palette().color(QPalette::WindowText), panel), 4.5)
+                << label->text().toStdString();
+    }
+    about->setPalette(palettes[0].palette);
+    EXPECT_EQ(about->Label1->palette().color(QPalette::WindowText), QColor(0x80, 0x00, 0x80));
 }
 
 TEST_F(AboutTest, LinksOpenTheirPagesAndLeaveTheDialogOpen)

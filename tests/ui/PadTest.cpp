@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QTest>
+#include <QTextCursor>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -257,6 +258,22 @@ TEST_F(PadTest, TypingBehindAnAnswerIsInTheTextColour)
     EXPECT_TRUE(lineIn(1, 2, 4, form->textColor));
     enter();
     EXPECT_EQ(lines()[2], " 10");
+}
+
+TEST_F(PadTest, TextTypedAfterEscCarriesTheInsertionAttributes)
+{
+    type("2+3");
+    enter();
+    QTest::keyClick(pad, Qt::Key_Escape);
+    type("7");
+    // Its own colour and weight, not the pad's defaults that look the same: a copy
+    // or a saved workspace keeps only what the text carries.
+    QTextCursor cursor(pad->document());
+    cursor.setPosition(1);
+    const QTextCharFormat format = cursor.charFormat();
+    ASSERT_TRUE(format.hasProperty(QTextFormat::ForegroundBrush));
+    EXPECT_EQ(platform::FromQColor(format.foreground().color()), form->textColor);
+    EXPECT_EQ(format.fontWeight(), QFont::Bold);
 }
 
 TEST_F(PadTest, AnAssignmentRefreshesTheVariablesBar)
