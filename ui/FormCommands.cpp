@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QInputDialog>
 #include <QMenu>
 #include <QTextBlock>
@@ -219,10 +220,13 @@ void TForm1::createCommandMenu()
                              &TForm1::oneinstanceClick, Marks::byHandler);
     oneinstance->setChecked(true);
 
+    copyAnswerAction = addCommand(this, top, "copyAnswerAction", QStringLiteral("copy answer"),
+                                  &TForm1::onCopyAnswer);
+    copyAnswerAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
     about1 = addCommand(this, top, "about1", QStringLiteral("about"), &TForm1::about1Click);
 
     // The shortcuts act while the pad has the focus, and only then.
-    for (QAction* action : {clear1, clearvariables1, functionlist1}) {
+    for (QAction* action : {clear1, clearvariables1, functionlist1, copyAnswerAction}) {
         action->setShortcutContext(Qt::WidgetShortcut);
         ScratchPad->addAction(action);
     }
@@ -462,6 +466,31 @@ void TForm1::oneinstanceClick(QObject*)
     // A process that starts later reads the switch before any window exists.
     platform::IniFile(iniFileName).WriteBool(QStringLiteral("form"), QStringLiteral("oneinstance"),
                                              oneinstance->isChecked());
+}
+
+QString TForm1::answerAtCaret() const
+{
+    // An answer is a blank and the text behind it in the answer colour; what was
+    // typed behind it is not part of it.
+    for (int line = ScratchPad->LineFromChar(-1); line >= 0; --line) {
+        const QString text = ScratchPad->LineText(line);
+        const int start = ScratchPad->LineIndex(line);
+        if (!text.startsWith(QLatin1Char(' ')) || ScratchPad->CharColor(start) != answerColor)
+            continue;
+        int end = 1;
+        while (end < text.size() && ScratchPad->CharColor(start + end) == answerColor)
+            ++end;
+        if (end > 1)
+            return text.mid(1, end - 1);
+    }
+    return {};
+}
+
+void TForm1::onCopyAnswer(QObject*)
+{
+    const QString answer = answerAtCaret();
+    if (!answer.isEmpty())
+        QGuiApplication::clipboard()->setText(answer);
 }
 
 void TForm1::about1Click(QObject*)

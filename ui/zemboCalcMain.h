@@ -76,6 +76,7 @@ public:
     QAction* savework = nullptr;
     QAction* DecimalPlaces = nullptr;     // data() mirrors decimalPlaces
     QAction* oneinstance = nullptr;
+    QAction* copyAnswerAction = nullptr;
     QAction* about1 = nullptr;
 
     // ---- the window's own system menu (Alt+Space)
@@ -146,6 +147,10 @@ public:
     void DecimalPlacesClick(QObject* Sender);
     void oneinstanceClick(QObject* Sender);
     void about1Click(QObject* Sender);
+    // The answer on the caret's line, or the last one above it, goes to the clipboard
+    // without its leading blank; with no answer there the clipboard keeps what it holds.
+    void onCopyAnswer(QObject* Sender);
+    QString answerAtCaret() const;
     void WMSysCommand(int CmdType);
     void WMACTIVATE();
     // decimalPlaces and the tag of DecimalPlaces together.

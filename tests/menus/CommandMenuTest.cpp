@@ -5,6 +5,7 @@
 #include "platform/Profile.h"
 #include "ui/SmartListView.h"
 
+#include <QClipboard>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
@@ -112,6 +113,7 @@ TEST(CommandMenu, ItemsInOrderWithCaptionsTagsShortcutsAndMarks)
         "    savework|save workspace|ticked",
         "    DecimalPlaces|decimal places|tag 10",
         "  oneinstance|limit to one instance|ticked",
+        "copyAnswerAction|copy answer|Ctrl+Shift+C",
         "about1|about",
     };
     EXPECT_EQ(describeMenu(form->commandMenu), expected);
@@ -149,6 +151,43 @@ TEST(CommandMenu, ClearScreenErasesThePadAndCanBeUndone)
     menutest::key(form->ScratchPad, Qt::Key_Escape);
     QTest::keyClicks(form->ScratchPad, "7");
     EXPECT_EQ(form->ScratchPad->CharColor(0), form->textColor);
+}
+
+TEST(CommandMenu, CopyAnswerTakesTheAnswerOnOrAboveTheCaretWithoutItsBlank)
+{
+    struct Run {
+        QString text;
+        bool answer;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Run> pad;
+        int caretLine;
+        QString copied;   // "-" when the clipboard keeps what it held
+    } cases[] = {
+        {"below the answer", {{"2+3\n", false}, {" 5", true}, {"\n", false}}, 2, "5"},
+        {"on the answer line", {{"2+3\n", false}, {" 5", true}}, 1, "5"},
+        {"text typed behind the answer stays", {{"2+3\n", false}, {" 5", true}, {"*2", false}}, 1, "5"},
+        {"the last answer above", {{"1/4\n", false}, {" 0.25", true}, {"\n6*7\n", false}, {" 42", true},
+                                   {"\nx\n", false}}, 5, "42"},
+        {"a typed blank is no answer", {{"1/4\n", false}, {" 0.25", true}, {"\n 7", false}}, 2, "0.25"},
+        {"no answer above", {{"2+3\n", false}, {" 5", true}}, 0, "-"},
+    };
+    auto form = activeForm();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (bool byKey : {true, false}) {
+            form->ScratchPad->EraseText();
+            for (const Run& run : c.pad) insert(*form, run.text, run.answer ? form->answerColor : form->textColor);
+            const int start = form->ScratchPad->LineIndex(c.caretLine);
+            form->ScratchPad->SetSel(start, start);
+            QApplication::clipboard()->setText("-");
+            if (byKey) menutest::key(form->ScratchPad, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+            else action(*form, "copyAnswerAction")->trigger();
+            EXPECT_EQ(QApplication::clipboard()->text(), c.copied) << (byKey ? "Ctrl+Shift+C" : "menu");
+        }
+    }
+    EXPECT_EQ(form->ScratchPad->LineText(1), " 5") << "the pad is left as it was";
 }
 
 TEST(CommandMenu, ClearVariables)
