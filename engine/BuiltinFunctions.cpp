@@ -458,4 +458,13 @@ bool IsFunctionName(std::string_view name)
     return FindRow(name) != nullptr;
 }
 
+std::vector<std::string_view> FunctionNames()
+{
+    std::vector<std::string_view> names;
+    names.reserve(rows.size());
+    for (const Row& row : rows)
+        names.push_back(row.name);
+    return names;
+}
+
 } // namespace MathExpression

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace MathExpression {
 
@@ -40,6 +41,8 @@ CalcError DoFuncCalc(const std::string& name, const std::string& argumentText,
                      Extended& value, Extended argumentValue, std::string& textResult);
 // True when name is a row of the function table (assignments excluded).
 bool IsFunctionName(std::string_view name);
+// Every name of the function table, in the table's order.
+std::vector<std::string_view> FunctionNames();
 
 // Letter variables A..Z.
 inline constexpr int VariableCount = 26;

@@ -31,6 +31,7 @@ void TForm1::createControls()
     Status = new StatusBar(this);
     Status->setObjectName(QStringLiteral("Status"));
     Status->setPanelText(QStringLiteral("ready"));
+    Status->setHintWhenCut(true);
 
     VarsBar = new StatusBar(this);
     VarsBar->setObjectName(QStringLiteral("VarsBar"));

@@ -1,27 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/FunctionListData.h"
 
+#include "engine/MathExpression.h"
+
 #include <QPainter>
 #include <QPen>
+#include <algorithm>
 #include <array>
 #include <utility>
 
 namespace {
-
-// Names listed, sorted; "acoth" and "asinh" are listed twice on purpose.
-constexpr std::array listedNames{
-    "abs", "acos", "acot", "acoth", "acoth", "acsc", "asec", "asin", "asinh", "asinh",
-    "atan", "atanh", "beercase", "beerhalfbarrel", "bindec", "binhex", "binoct", "celsfahr",
-    "cos", "cosh", "cot", "coth", "csc", "csch", "cycledeg", "cyclegrad", "cyclerad",
-    "decbin", "dechex", "decoct", "degcycle", "deggrad", "degrad", "exp", "fact", "fahrcels",
-    "feetinch", "feetmile", "galoilbarrel", "gradcycle", "graddeg", "gradrad", "gramounce",
-    "halfbarrelbeer", "hexbin", "hexdec", "hexoct", "inchfeet", "inchmilli", "kgpound",
-    "litquart", "ln", "log10", "log2", "metermile", "meteryard", "milefeet", "milemeter",
-    "mileyard", "milliinch", "octbin", "octdec", "octhex", "oilbarrelgal", "ouncegram",
-    "poundkg", "poundton", "quartlit", "radcycle", "raddeg", "radgrad", "round", "sec",
-    "sech", "sin", "sinh", "sqr", "sqrt", "tan", "tanh", "tonpound", "trunc", "yardmeter",
-    "yardmile",
-};
 
 struct UnitWord {
     const char* part;
@@ -40,10 +28,13 @@ constexpr std::array unitWords{
     UnitWord{"rad", "Rad", "Rad"},
     UnitWord{"cels", "Celcius", "Celcius"},
     UnitWord{"fahr", "Fahrenheit", "Fahrenheit"},
+    UnitWord{"kel", "Kelvin", "Kelvin"},
+    UnitWord{"rank", "Rankine", "Rankine"},
     UnitWord{"feet", "Feet", "Feet"},
     UnitWord{"inch", "Inches", "Inches"},
     UnitWord{"meter", "Meters", "Meters"},
     UnitWord{"mile", "Miles", "Miles"},
+    UnitWord{"nmile", "Nautical Miles", "Nautical Miles"},
     UnitWord{"milli", "Millimeters", "Millimeters"},
     UnitWord{"yard", "Yards", "Yards"},
     UnitWord{"gram", "Grams", "Grams"},
@@ -59,9 +50,10 @@ constexpr std::array fullStopNames{
 };
 
 // Names that are not two unit words, or whose text does not follow the rule.
-constexpr std::array<std::pair<const char*, const char*>, 40> fixedDescriptions{{
+constexpr std::array<std::pair<const char*, const char*>, 43> fixedDescriptions{{
     {"abs", "absolute value"},
     {"acos", "ArcCoSine"},
+    {"acosh", "hyperbolic ArcCoSine"},
     {"acot", "acostangent"},
     {"acoth", "hyperbolic ArcCosTangent"},
     {"acsc", "ArcCosSine"},
@@ -78,6 +70,7 @@ constexpr std::array<std::pair<const char*, const char*>, 40> fixedDescriptions{
     {"coth", "hyperbolic CosTangent"},
     {"csc", "CoSecant"},
     {"csch", "hyperbolic CoSecant"},
+    {"ctg", "CosTangent"},
     {"exp", "returns the base of natural logarithms (e) raised to a power."},
     {"fact", "returns Factorial"},
     {"galoilbarrel", "converts Gallons to barrels of oil."},
@@ -86,6 +79,7 @@ constexpr std::array<std::pair<const char*, const char*>, 40> fixedDescriptions{
     {"ln", "returns natural logarith of a number."},
     {"log10", "returns the logarithm of a number for base 10."},
     {"log2", "returns the logarithm of a number for base 2."},
+    {"logxp1", "returns the natural logarithm of 1 plus a number."},
     {"oilbarrelgal", "converts barrels of oil to gallons."},
     {"quartlit", "convert Quarts to Liters."},
     {"raddeg", "converts Rad to Deg"},
@@ -150,13 +144,14 @@ QPixmap blankGlyph()
 
 const std::vector<FunctionListItem>& functionListItems()
 {
+    // Every function of the engine once, sorted by name.
     static const std::vector<FunctionListItem> items = [] {
         std::vector<FunctionListItem> list;
-        list.reserve(listedNames.size());
-        for (const char* name : listedNames) {
-            const QString caption = QString::fromLatin1(name);
+        for (std::string_view name : MathExpression::FunctionNames()) {
+            const QString caption = QString::fromLatin1(name.data(), qsizetype(name.size()));
             list.push_back({caption, describe(caption)});
         }
+        std::sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.caption < b.caption; });
         return list;
     }();
     return items;

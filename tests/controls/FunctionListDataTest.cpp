@@ -8,27 +8,21 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
-TEST(FunctionListData, EightyFourSortedItemsWithTwoNamesTwice)
+TEST(FunctionListData, EveryFunctionOfTheEngineOnceSortedAndDescribed)
 {
     const auto& items = functionListItems();
-    ASSERT_EQ(items.size(), 84u);
-    EXPECT_TRUE(std::is_sorted(items.begin(), items.end(),
-                               [](const auto& a, const auto& b) { return a.caption < b.caption; }));
     QStringList captions;
-    for (const auto& item : items)
+    for (const auto& item : items) {
         captions << item.caption;
-    EXPECT_EQ(captions.count(QStringLiteral("acoth")), 2);
-    EXPECT_EQ(captions.count(QStringLiteral("asinh")), 2);
-    captions.removeDuplicates();
-    EXPECT_EQ(captions.size(), 82);
-    for (const auto& item : items)
         EXPECT_FALSE(item.description.isEmpty()) << item.caption.toStdString();
-}
-
-TEST(FunctionListData, EveryListedNameIsAFunctionOfTheEngine)
-{
-    for (const auto& item : functionListItems())
-        EXPECT_TRUE(MathExpression::IsFunctionName(item.caption.toStdString())) << item.caption.toStdString();
+    }
+    QStringList engineNames;
+    for (std::string_view name : MathExpression::FunctionNames())
+        engineNames << QString::fromLatin1(name.data(), qsizetype(name.size()));
+    ASSERT_EQ(engineNames.size(), 93);
+    engineNames.sort();
+    EXPECT_EQ(captions, engineNames);
+    EXPECT_EQ(captions.removeDuplicates(), 0);
 }
 
 TEST(FunctionListData, Descriptions)
@@ -61,6 +55,17 @@ TEST(FunctionListData, Descriptions)
         {"acoth", "hyperbolic ArcCosTangent"},
         {"sqrt", "returns the square root of a number."},
         {"trunc", "returns the truncated representation of a number."},
+        {"acosh", "hyperbolic ArcCoSine"},
+        {"ctg", "CosTangent"},
+        {"logxp1", "returns the natural logarithm of 1 plus a number."},
+        {"celskel", "converts Celcius to Kelvin"},
+        {"fahrrank", "converts Fahrenheit to Rankine"},
+        {"kelrank", "converts Kelvin to Rankine"},
+        {"rankkel", "converts Rankine to Kelvin"},
+        {"feetmeter", "converts Feet to Meters"},
+        {"meterfeet", "converts Meters to Feet"},
+        {"milenmile", "converts Miles to Nautical Miles"},
+        {"nmilemile", "converts Nautical Miles to Miles"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(functionListDescription(QString::fromLatin1(c.name)), QString::fromLatin1(c.description))
@@ -74,9 +79,10 @@ TEST(FunctionListData, TwoUnitNamesFollowTheRuleAndSevenEndWithAFullStop)
         "bindec binhex binoct celsfahr cycledeg cyclegrad cyclerad decbin dechex decoct degcycle "
         "deggrad degrad fahrcels feetinch feetmile gradcycle graddeg gradrad gramounce hexbin hexdec "
         "hexoct inchfeet inchmilli kgpound metermile meteryard milefeet milemeter mileyard milliinch "
-        "octbin octdec octhex ouncegram poundkg poundton radcycle radgrad yardmeter yardmile")
+        "octbin octdec octhex ouncegram poundkg poundton radcycle radgrad yardmeter yardmile "
+        "celskel fahrrank kelrank rankkel feetmeter meterfeet milenmile nmilemile")
                                          .split(QLatin1Char(' '));
-    ASSERT_EQ(twoUnitNames.size(), 42);
+    ASSERT_EQ(twoUnitNames.size(), 50);
     QStringList withStop;
     for (const QString& name : twoUnitNames) {
         const QString text = functionListDescription(name);

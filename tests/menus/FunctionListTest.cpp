@@ -70,13 +70,14 @@ void f10(TForm1& form)
 
 } // namespace
 
-TEST(FunctionList, ShowsTheEightyFourFunctions)
+TEST(FunctionList, ShowsTheNinetyThreeFunctions)
 {
     auto form = activeForm();
-    ASSERT_EQ(form->functions->topLevelItemCount(), 84);
+    ASSERT_EQ(form->functions->topLevelItemCount(), 93);
     EXPECT_EQ(form->functions->topLevelItem(0)->text(0), "abs");
-    EXPECT_EQ(form->functions->topLevelItem(83)->text(0), "yardmile");
-    EXPECT_EQ(form->functions->findItems("acoth", Qt::MatchExactly).size(), 2);
+    EXPECT_EQ(form->functions->topLevelItem(92)->text(0), "yardmile");
+    EXPECT_EQ(form->functions->findItems("acoth", Qt::MatchExactly).size(), 1);
+    EXPECT_EQ(form->functions->findItems("acosh", Qt::MatchExactly).size(), 1);
     EXPECT_EQ(form->functions->headerItem()->text(0), "Functions");
     EXPECT_EQ(form->functions->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     EXPECT_EQ(form->pasteFunctionFromList->toolTip(), "paste function");
@@ -258,4 +259,25 @@ TEST(FunctionList, HoverShowsTheDescription)
     QTest::mouseMove(form->functions->viewport(), centreOf(*form, "beercase"));
     QCoreApplication::processEvents();
     EXPECT_EQ(form->Status->panelText(), "converts cases to number of  brews!");
+}
+
+TEST(FunctionList, ADescriptionThatDoesNotFitIsTheStatusBarsHint)
+{
+    auto form = activeForm();
+    const QString longText = "returns the base of natural logarithms (e) raised to a power.";
+    QTest::mouseMove(form->functions->viewport(), centreOf(*form, "exp"));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(form->Status->panelText(), longText);
+    EXPECT_EQ(form->Status->toolTip(), longText);
+    QTest::mouseMove(form->functions->viewport(), centreOf(*form, "abs"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->Status->toolTip(), QString()) << "a text that fits has no hint";
+
+    form->Status->setPanelText(longText);
+    form->resize(1000, form->height());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->Status->toolTip(), QString()) << "the wider bar shows it all";
+    form->resize(300, form->height());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->Status->toolTip(), longText);
 }
