@@ -2,6 +2,7 @@
 #include "app/aboutbox.h"
 
 #include "platform/HandlerGuard.h"
+#include "settings/ScreenFont.h"
 #include "zemboVersion.h"
 
 #include <QDesktopServices>
@@ -17,7 +18,7 @@ namespace {
 
 QFont dialogFont(int points, bool bold = false)
 {
-    QFont font(QStringLiteral("MS Sans Serif"));
+    QFont font(zemboMisc::ScreenFamily(QStringLiteral("MS Sans Serif")));
     font.setPointSize(points);
     font.setBold(bold);
     return font;
@@ -65,7 +66,7 @@ constexpr char kThanks[] =
 
 TLinkLabel::TLinkLabel(const QString& text, QWidget* parent) : QLabel(text, parent)
 {
-    QFont font(QStringLiteral("Arial"));
+    QFont font(zemboMisc::ScreenFamily(QStringLiteral("Arial")));
     font.setPointSize(8);
     font.setBold(true);
     font.setUnderline(true);

@@ -9,6 +9,7 @@
 #include "platform/Profile.h"
 #include "platform/RtfStream.h"
 #include "platform/TerminationSignals.h"
+#include "settings/ScreenFont.h"
 #include "settings/zemboIni.h"
 #include "settings/zemboMisc.h"
 
@@ -95,7 +96,7 @@ QColor FontColor(TColor color)
 
 QFont ToQFont(const zemboMisc::FontRecord& record)
 {
-    QFont font(QString::fromUtf8(record.name));
+    QFont font(zemboMisc::ScreenFamily(QString::fromUtf8(record.name)));
     // Sizes beyond what a pad can show are cut, so a bad setting cannot stall the layout.
     if (record.size > 0) font.setPointSize(std::min(record.size, 1638));
     else if (record.size < 0) font.setPixelSize(std::min(-record.size, 2000));
@@ -163,7 +164,6 @@ void TForm1::FormShow(QObject*)
     loadedSettings |= lResetType;
 
     padFontText = ini.ReadString(kPad, QStringLiteral("font"), kDefaultFontText);
-    padFontName = ScratchPad->font().family();
     loadedSettings |= lFont;
 
     alwaysontop->setChecked(ini.ReadBool(kDisplay, QStringLiteral("alwaysontop"), false));
@@ -216,7 +216,7 @@ void TForm1::WMStartProc()
     palette.setColor(QPalette::Text, color);
     ScratchPad->setPalette(palette);
     ScratchPad->SetInsertionAttributes(platform::FromQColor(color), font.bold());
-    padFontName = font.family();
+    padFontName = QString::fromUtf8(record.name);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
     functions->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -2,6 +2,7 @@
 #pragma once
 // Small text helpers and the text forms of fonts and colours. Core: no Qt here.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -37,5 +38,11 @@ void StringToFont(std::string_view text, FontRecord& font);
 std::string TColorToHex(TColor color);
 // Throws EConvertError on a bad pair.
 TColor HexToTColor(std::string_view text);
+
+// The family that shows a font name on screen: the name itself where it is installed,
+// else the first installed stand-in of the substitution table ("System" stands first
+// for the desktop's own font), else the name as it is.
+std::string ScreenFamily(std::string_view name, std::string_view desktopFamily,
+                         const std::function<bool(std::string_view)>& installed);
 
 } // namespace zemboMisc

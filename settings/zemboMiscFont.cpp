@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdio>
 #include <optional>
+#include <span>
 #include <strings.h>
 
 namespace zemboMisc {
@@ -77,12 +78,15 @@ constexpr std::array<NamedColor, 52> kColorNames{{
     {"clDefault", 0x20000000},
 }};
 
+bool SameName(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
+}
+
 std::optional<TColor> ColorOfName(std::string_view name)
 {
-    for (const NamedColor& c : kColorNames) {
-        const std::string_view n = c.name;
-        if (n.size() == name.size() && strncasecmp(n.data(), name.data(), n.size()) == 0) return c.value;
-    }
+    for (const NamedColor& c : kColorNames)
+        if (SameName(c.name, name)) return c.value;
     return std::nullopt;
 }
 
@@ -127,6 +131,26 @@ constexpr std::array<StyleWord, 4> kStyleWords{{
     {"Italic", fsItalic},
     {"Underline", fsUnderline},
     {"Strikeout", fsStrikeOut},
+}};
+
+// Stand-ins for the families a Linux desktop usually lacks, metric-compatible ones
+// first, so that what the pad shows is chosen here rather than by a fallback search.
+// An empty entry is the desktop's own font.
+constexpr std::string_view kArialLike[] = {"Liberation Sans", "Arimo", "Nimbus Sans", "Nimbus Sans L", "DejaVu Sans"};
+constexpr std::string_view kVerdanaLike[] = {"DejaVu Sans", "Bitstream Vera Sans", "Liberation Sans", "Arimo"};
+constexpr std::string_view kSystemLike[] = {"", "DejaVu Sans", "Liberation Sans", "Arimo"};
+
+struct FamilySubstitute {
+    std::string_view name;
+    std::span<const std::string_view> standIns;
+};
+constexpr std::array<FamilySubstitute, 6> kFamilySubstitutes{{
+    {"Arial", kArialLike},
+    {"MS Sans Serif", kArialLike},  // its metrics follow Arial's
+    {"Verdana", kVerdanaLike},
+    {"Tahoma", kVerdanaLike},
+    {"MS Shell Dlg 2", kVerdanaLike}, // a dialog alias of Tahoma
+    {"System", kSystemLike},
 }};
 
 } // namespace
@@ -181,6 +205,20 @@ TColor HexToTColor(std::string_view text)
     const TColor green = pair(3);
     const TColor red = pair(1);
     return red + 256 * green + 65536 * blue;
+}
+
+std::string ScreenFamily(std::string_view name, std::string_view desktopFamily,
+                         const std::function<bool(std::string_view)>& installed)
+{
+    if (installed(name)) return std::string(name);
+    for (const FamilySubstitute& entry : kFamilySubstitutes) {
+        if (!SameName(entry.name, name)) continue;
+        for (std::string_view standIn : entry.standIns) {
+            if (standIn.empty()) standIn = desktopFamily;
+            if (!standIn.empty() && installed(standIn)) return std::string(standIn);
+        }
+    }
+    return std::string(name);
 }
 
 } // namespace zemboMisc

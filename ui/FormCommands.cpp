@@ -6,6 +6,7 @@
 #include "engine/NumberText.h"
 #include "platform/HandlerGuard.h"
 #include "platform/Profile.h"
+#include "settings/ScreenFont.h"
 #include "ui/SmartListView.h"
 
 #include <QAction>
@@ -382,12 +383,13 @@ void TForm1::fontNameClick(QObject* Sender)
         return;
     // The hint carries the font's name; the caption is only the menu text.
     const QString name = item->toolTip();
+    const QString family = zemboMisc::ScreenFamily(name);
     QFont font = ScratchPad->font();
-    font.setFamily(name);
+    font.setFamily(family);
     applyPadFont(font);
     padFontName = name;
     QFont listFont = functions->font();
-    listFont.setFamily(name);
+    listFont.setFamily(family);
     functions->setFont(listFont);
 }
 

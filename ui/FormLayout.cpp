@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/zemboCalcMain.h"
 
+#include "settings/ScreenFont.h"
 #include "ui/MASplitter.h"
 
 #include <QFrame>
@@ -23,7 +24,9 @@ void TForm1::createControls()
     ScratchPad->setObjectName(QStringLiteral("ScratchPad"));
     ScratchPad->setFrameShape(QFrame::NoFrame);
     ScratchPad->document()->setDocumentMargin(3);
-    QFont padFont(QStringLiteral("Verdana"));
+    // The pad's font keeps its name for the settings; the widget shows what stands for it.
+    padFontName = QStringLiteral("Verdana");
+    QFont padFont(zemboMisc::ScreenFamily(padFontName));
     padFont.setPixelSize(13);
     padFont.setBold(true);
     ScratchPad->setFont(padFont);

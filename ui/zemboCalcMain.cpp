@@ -3,6 +3,7 @@
 
 #include "platform/HandlerGuard.h"
 #include "platform/LocaleSeparator.h"
+#include "settings/ScreenFont.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -14,7 +15,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("zemboCalc - zemboWare"));
     resize(281, 300);
-    QFont windowFont(QStringLiteral("MS Shell Dlg 2"));
+    QFont windowFont(zemboMisc::ScreenFamily(QStringLiteral("MS Shell Dlg 2")));
     windowFont.setPixelSize(11);
     setFont(windowFont);
 

@@ -3,6 +3,7 @@
 
 #include "engine/MathExpression.h"
 #include "platform/Profile.h"
+#include "settings/ScreenFont.h"
 #include "ui/SmartListView.h"
 
 #include <QClipboard>
@@ -263,7 +264,7 @@ TEST(CommandMenu, FontSizeAndNameKeepTheTextWithItsColours)
         action(*form, c.item)->trigger();
         const QFont expected = form->ScratchPad->font();
         EXPECT_EQ(expected.pointSize(), c.pointSize ? c.pointSize : padBefore.pointSize()) << c.item;
-        EXPECT_EQ(expected.family(), c.family ? QString(c.family) : padBefore.family()) << c.item;
+        EXPECT_EQ(expected.family(), c.family ? zemboMisc::ScreenFamily(c.family) : padBefore.family()) << c.item;
         EXPECT_EQ(colouredRuns(*form), before) << c.item;
         // Every character shows in the pad's font, bold as before.
         const QTextDocument* document = form->ScratchPad->document();
@@ -277,7 +278,7 @@ TEST(CommandMenu, FontSizeAndNameKeepTheTextWithItsColours)
         }
         if (c.family) {
             EXPECT_EQ(form->padFontName, c.family);
-            EXPECT_EQ(form->functions->font().family(), c.family);
+            EXPECT_EQ(form->functions->font().family(), expected.family());
         }
         EXPECT_EQ(form->functions->font().pointSize(), 8) << "the list keeps its own size";
     }

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <strings.h>
+#include <vector>
+
 using namespace zemboMisc;
 
 namespace {
@@ -132,6 +135,46 @@ TEST(ColorHex, ErrorsNameTheFirstFailingPairBlueFirst)
         {"#FFFF00", "'$#F' is not a valid integer value"},
     };
     for (const auto& [text, message] : cases) EXPECT_EQ(ConvertError([&] { HexToTColor(text); }), message) << text;
+}
+
+TEST(ScreenFamily, InstalledNamesStayStandInsFollowTheTable)
+{
+    // Families of a desktop with DejaVu and the URW fonts but no metric clones of Arial.
+    const std::vector<std::string> plain = {"DejaVu Sans", "Nimbus Sans", "Cantarell"};
+    const std::vector<std::string> withLiberation = {"DejaVu Sans", "Nimbus Sans", "Liberation Sans"};
+    const std::vector<std::string> withVerdana = {"Verdana", "DejaVu Sans"};
+    const std::vector<std::string> bare = {"Nimbus Roman"};
+    struct Case {
+        const char* name;
+        const std::vector<std::string>* installed;
+        const char* desktop;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"Verdana", &withVerdana, "", "Verdana"},           // the family itself where installed
+        {"verdana", &withVerdana, "", "verdana"},           // as the user wrote it
+        {"Verdana", &plain, "", "DejaVu Sans"},
+        {"Tahoma", &plain, "", "DejaVu Sans"},
+        {"MS Shell Dlg 2", &plain, "", "DejaVu Sans"},
+        {"Arial", &withLiberation, "", "Liberation Sans"},  // metric-compatible first
+        {"Arial", &plain, "", "Nimbus Sans"},
+        {"ARIAL", &plain, "", "Nimbus Sans"},
+        {"MS Sans Serif", &withLiberation, "", "Liberation Sans"},
+        {"System", &plain, "Cantarell", "Cantarell"},       // the desktop's own font
+        {"System", &plain, "Sans Serif", "DejaVu Sans"},    // a desktop font that is not installed
+        {"System", &plain, "", "DejaVu Sans"},
+        {"Arial", &bare, "", "Arial"},                      // nothing to stand in: the system decides
+        {"Courier New", &plain, "", "Courier New"},         // not in the table
+        {"", &plain, "", ""},
+    };
+    for (const Case& c : cases) {
+        const auto installed = [&](std::string_view family) {
+            for (const std::string& f : *c.installed)
+                if (f.size() == family.size() && strncasecmp(f.data(), family.data(), f.size()) == 0) return true;
+            return false;
+        };
+        EXPECT_EQ(ScreenFamily(c.name, c.desktop, installed), c.shown) << c.name << " on " << c.installed->front();
+    }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "engine/NumberText.h"
 #include "platform/AppPaths.h"
 #include "platform/Profile.h"
+#include "settings/ScreenFont.h"
 #include "settings/zemboIni.h"
 
 #include <QAbstractButton>
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFontInfo>
 #include <QFrame>
 #include <QMessageBox>
 #include <QScreen>
@@ -146,7 +148,7 @@ TEST_F(FormSettings, FirstStartHasTheDefaultsAndTheCloseWritesThem)
     EXPECT_FALSE(form->ResetToLine->isChecked() || form->ResetToBlank->isChecked());
     EXPECT_EQ(form->decimalPlaces, 10);
     EXPECT_EQ(form->functionPanel->width(), 100);
-    EXPECT_EQ(form->ScratchPad->font().family(), "Verdana");
+    EXPECT_EQ(form->ScratchPad->font().family(), zemboMisc::ScreenFamily("Verdana"));
     EXPECT_EQ(form->ScratchPad->font().pointSize(), 10);
     EXPECT_TRUE(form->ScratchPad->font().bold());
     EXPECT_EQ(form->ScratchPad->palette().color(QPalette::Text), QColor(Qt::white));
@@ -168,6 +170,28 @@ TEST_F(FormSettings, FirstStartHasTheDefaultsAndTheCloseWritesThem)
     EXPECT_EQ(value("form", "oneinstance"), "<missing>") << "only its command writes it";
     EXPECT_TRUE(platform::GetProfileKeys(ini(), "vars").isEmpty());
     EXPECT_TRUE(QFile::exists(wrk()));
+}
+
+// Font names stay what they are in the settings, while every control shows an installed
+// family: the family it asks for is the one it gets, so no font waited for a fallback search.
+TEST_F(FormSettings, StoredFontNamesStayWhileTheControlsShowInstalledFamilies)
+{
+    for (const char* name : {"Arial", "Tahoma", "System", "Verdana"}) {
+        put(ini(), QByteArray("[pad]\nfont=\"") + name + "\", 12, [Bold], [clWhite]\n");
+        auto form = start();
+        EXPECT_EQ(form->padFontName, name);
+        QList<QWidget*> controls = form->findChildren<QWidget*>();
+        controls << form.get();
+        for (const QWidget* control : controls) {
+            if (control->isWindow() && control != form.get()) continue;
+            QString shown = QFontInfo(control->font()).family();
+            shown = shown.left(shown.indexOf(QLatin1String(" [")));
+            EXPECT_EQ(shown.toCaseFolded().toStdString(), control->font().family().toCaseFolded().toStdString())
+                << name << " in " << control->metaObject()->className();
+        }
+        EXPECT_EQ(stop(*form), QString());
+        EXPECT_EQ(value("pad", "font"), QString("\"%1\", 12, [Bold], [clWhite]").arg(name));
+    }
 }
 
 TEST_F(FormSettings, EveryKeySurvivesARestart)
@@ -205,7 +229,7 @@ TEST_F(FormSettings, EveryKeySurvivesARestart)
     EXPECT_EQ(form->decimalPlaces, 4);
     EXPECT_EQ(form->functionPanel->width(), 150);
     EXPECT_EQ(form->functionPanelTag, 150);
-    EXPECT_EQ(form->ScratchPad->font().family(), form->tohoma1->toolTip());
+    EXPECT_EQ(form->ScratchPad->font().family(), zemboMisc::ScreenFamily(form->tohoma1->toolTip()));
     EXPECT_EQ(form->padFontName, form->tohoma1->toolTip());
     EXPECT_EQ(MathExpression::variableValues[0], zembo::TextToFloat("0.333333333333333"));
     EXPECT_EQ(MathExpression::variableValues[25], zembo::TextToFloat("-2.5E-20"));

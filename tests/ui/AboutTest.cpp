@@ -3,6 +3,7 @@
 #include "UiTestSupport.h"
 
 #include "app/aboutbox.h"
+#include "settings/ScreenFont.h"
 #include "zemboVersion.h"
 
 #include <QAction>
@@ -109,7 +110,7 @@ TEST_F(AboutTest, HasItsTextsAndLayoutAndClipsNoText)
         left = link.label->geometry().right();
         EXPECT_TRUE(link.label->font().underline());
         EXPECT_TRUE(link.label->font().bold());
-        EXPECT_EQ(link.label->font().family(), "Arial");
+        EXPECT_EQ(link.label->font().family(), zemboMisc::ScreenFamily("Arial"));
         EXPECT_EQ(link.label->palette().color(QPalette::WindowText), QColor(0x80, 0x00, 0x80));
         EXPECT_EQ(link.label->cursor().shape(), Qt::PointingHandCursor);
     }

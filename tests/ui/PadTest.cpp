@@ -5,6 +5,7 @@
 #include "engine/MathExpression.h"
 #include "engine/NumberText.h"
 #include "platform/VirtualKeys.h"
+#include "settings/ScreenFont.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -100,7 +101,7 @@ TEST_F(PadTest, StartsWithTheDefaultsOfAnEmptySettingsFile)
     EXPECT_EQ(form->functionNameColor, 0x0000FFu);
     EXPECT_EQ(form->resetType, 2);
     EXPECT_EQ(form->decimalPlaces, 10);
-    EXPECT_EQ(pad->font().family(), "Verdana");
+    EXPECT_EQ(pad->font().family(), zemboMisc::ScreenFamily("Verdana"));
     EXPECT_TRUE(pad->font().bold());
     EXPECT_TRUE(pad->hasFocus());
 }
