@@ -18,6 +18,12 @@ set(ZEMBO_PACKAGE_MAINTAINER "zemboCalc developers <zembocalc@zemboware.com>"
 set(_pkg_src ${CMAKE_SOURCE_DIR}/packaging)
 set(_pkg_out ${CMAKE_BINARY_DIR}/packaging)
 
+# The package installs under /usr whatever the prefix of cmake --install; the program
+# treats both bin/ folders as installed (never writing its files there).
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(ZEMBO_PACKAGE_BINDIR ${CPACK_PACKAGING_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR})
+configure_file(${CMAKE_SOURCE_DIR}/cmake/zemboInstallDirs.h.in ${CMAKE_BINARY_DIR}/generated/zemboInstallDirs.h @ONLY)
+
 configure_file(${_pkg_src}/zembocalc.metainfo.xml.in ${_pkg_out}/${ZEMBO_APP_ID}.metainfo.xml @ONLY)
 configure_file(${_pkg_src}/zembocalc.desktop.in ${_pkg_out}/${ZEMBO_APP_ID}.desktop @ONLY)
 

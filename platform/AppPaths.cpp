@@ -1,9 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/AppPaths.h"
 
+#include "zemboInstallDirs.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+
+#include <algorithm>
+#include <optional>
 
 #include <unistd.h>
 
@@ -15,6 +20,12 @@ QString& TestExecutablePath()
 {
     static QString path;
     return path;
+}
+
+std::optional<QStringList>& TestInstalledFolders()
+{
+    static std::optional<QStringList> folders;
+    return folders;
 }
 
 QString ExecutablePath()
@@ -38,6 +49,21 @@ bool FolderWritable(const QString& folder)
     return ::access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0;
 }
 
+// Links resolved, so that /bin/zembocalc on a merged /usr is the one in /usr/bin.
+QString ResolvedFolder(const QString& folder)
+{
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(QFileInfo(folder).absoluteFilePath()) : canonical;
+}
+
+bool IsInstalledFolder(const QString& folder)
+{
+    const QString resolved = ResolvedFolder(folder);
+    const QStringList installed = InstalledBinFolders();
+    return std::any_of(installed.begin(), installed.end(),
+                       [&](const QString& candidate) { return ResolvedFolder(candidate) == resolved; });
+}
+
 } // namespace
 
 QString FileBesideExecutable(const QString& executablePath, const QString& extension)
@@ -49,11 +75,21 @@ QString FileBesideExecutable(const QString& executablePath, const QString& exten
     if (dot > 0) name.truncate(dot);
     name += extension;
     const QString folder = exe.absolutePath();
-    if (FolderWritable(folder)) return folder + u'/' + name;
+    // The portable form: a copy run from a folder of its own. The installed program
+    // never writes beside itself, not even as root, where the package would not own the files.
+    if (!IsInstalledFolder(folder) && FolderWritable(folder)) return folder + u'/' + name;
     const QString config = ConfigFolder();
     if (!QFileInfo::exists(config) && QDir().mkpath(config))
         QFile::setPermissions(config, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return config + u'/' + name;
+}
+
+QStringList InstalledBinFolders()
+{
+    if (TestInstalledFolders()) return *TestInstalledFolders();
+    QStringList folders;
+    for (const char* folder : kInstalledBinFolders) folders << QString::fromUtf8(folder);
+    return folders;
 }
 
 QString SettingsFileName()
@@ -69,6 +105,11 @@ QString WorkspaceFileName()
 void SetExecutablePathForTesting(const QString& executablePath)
 {
     TestExecutablePath() = executablePath;
+}
+
+void SetInstalledBinFoldersForTesting(std::optional<QStringList> folders)
+{
+    TestInstalledFolders() = std::move(folders);
 }
 
 } // namespace platform

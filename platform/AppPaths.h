@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 namespace platform {
 
-// "<executable path>.ini" and ".wrk" (extension replaced, or added); when the
-// executable's folder cannot be written, the same names in $XDG_CONFIG_HOME/zembocalc/
-// (default ~/.config/zembocalc/), which is created when missing.
+// "<executable path>.ini" and ".wrk" (extension replaced, or added) for a copy run from
+// a writable folder of its own; the installed program (run from one of
+// InstalledBinFolders()), or one whose folder cannot be written, uses the same names in
+// $XDG_CONFIG_HOME/zembocalc/ (default ~/.config/zembocalc/), created when missing.
 QString SettingsFileName();
 QString WorkspaceFileName();
 
@@ -14,7 +18,12 @@ QString WorkspaceFileName();
 // with the extension given (".ini", ".wrk").
 QString FileBesideExecutable(const QString& executablePath, const QString& extension);
 
+// The bin/ folders of the install prefix the build was configured for and of the package.
+QStringList InstalledBinFolders();
+
 // Tests place the program's files elsewhere; an empty path returns to the real executable.
 void SetExecutablePathForTesting(const QString& executablePath);
+// Tests declare other folders installed; nullopt returns to the configured ones.
+void SetInstalledBinFoldersForTesting(std::optional<QStringList> folders);
 
 } // namespace platform
