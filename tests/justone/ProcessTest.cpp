@@ -169,7 +169,7 @@ TEST_P(GuardProcessTest, FailingStepEndsWithItsMessageAndExitCode1)
          [](Sandbox& s) { chmod(s.runtimeFolder.toLocal8Bit().constData(), 0755); },
          "OneInstance failed to create file mapping, Error #13"},
         {"block is a symbolic link",
-         [](Sandbox& s) { symlink("/dev/null", (s.runtimeFolder + "/zemboCalc").toLocal8Bit().constData()); },
+         [](Sandbox& s) { EXPECT_EQ(symlink("/dev/null", (s.runtimeFolder + "/zemboCalc").toLocal8Bit().constData()), 0); },
          "OneInstance failed to create file mapping, Error #40"},
         {"runtime folder not writable",
          [](Sandbox& s) {

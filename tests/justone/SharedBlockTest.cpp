@@ -226,7 +226,7 @@ TEST_F(SharedBlockTest, OnlyTheUsersOwnFolderAndFileAreUsed)
         {"folder is a link",
          [&] {
              const QString link = base.filePath("link");
-             symlink(folder.toLocal8Bit().constData(), link.toLocal8Bit().constData());
+             EXPECT_EQ(symlink(folder.toLocal8Bit().constData(), link.toLocal8Bit().constData()), 0);
              return link;
          },
          ENOTDIR},
@@ -240,7 +240,7 @@ TEST_F(SharedBlockTest, OnlyTheUsersOwnFolderAndFileAreUsed)
          EACCES},
         {"block is a link",
          [&] {
-             symlink(other.constData(), blockPath().toLocal8Bit().constData());
+             EXPECT_EQ(symlink(other.constData(), blockPath().toLocal8Bit().constData()), 0);
              return folder;
          },
          ELOOP},
