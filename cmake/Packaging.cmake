@@ -43,13 +43,33 @@ if(TARGET zembocalc-eval)
 endif()
 
 if(TARGET zembocalc)
-  # GLOBAL: the target it is linked to lives in another folder.
-  find_package(Qt6 6.4 REQUIRED COMPONENTS Svg GLOBAL)
-  # The window icon is the installed SVG, built into the executable.
-  qt_add_resources(zembocalc zembo_icon PREFIX /icons BASE ${_pkg_src} FILES ${_pkg_src}/zembocalc.svg)
-  target_sources(zembocalc PRIVATE ${_pkg_src}/AppIdentity.cpp ${_pkg_src}/AppIdentity.h)
-  target_compile_definitions(zembocalc PRIVATE ZEMBO_APP_ID="${ZEMBO_APP_ID}")
-  target_link_libraries(zembocalc PRIVATE Qt6::Svg)
+  # The window icon and the theme's PNG sizes, rendered from the SVG at build time by a
+  # tool of ours: the program then needs no SVG renderer at run time.
+  find_package(Qt6 6.4 REQUIRED COMPONENTS Gui Svg)
+  add_executable(zembo-render-icon ${_pkg_src}/RenderIcon.cpp)
+  target_link_libraries(zembo-render-icon PRIVATE Qt6::Gui Qt6::Svg)
+  set_target_properties(zembo-render-icon PROPERTIES AUTOMOC OFF)
+  set(_icon_sides 16 22 24 32 48 64 128 256)
+  set(_icon_out ${_pkg_out}/icons)
+  list(TRANSFORM _icon_sides PREPEND ${_icon_out}/ OUTPUT_VARIABLE _icon_pngs)
+  list(TRANSFORM _icon_pngs APPEND .png)
+  # A sanitizer build's tool must not fail the build over Qt's objects kept until exit.
+  add_custom_command(OUTPUT ${_icon_pngs}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${_icon_out}
+    COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
+            $<TARGET_FILE:zembo-render-icon> ${_pkg_src}/zembocalc.svg ${_icon_out} ${_icon_sides}
+    DEPENDS zembo-render-icon ${_pkg_src}/zembocalc.svg
+    COMMENT "Rendering the icon into PNGs"
+    VERBATIM)
+  # The window's icon and desktop identity, shared by the program and its test.
+  add_library(zembo_identity STATIC ${_pkg_src}/AppIdentity.cpp ${_pkg_src}/AppIdentity.h)
+  qt_add_resources(zembo_identity zembo_icon PREFIX /icons BASE ${_icon_out} FILES ${_icon_pngs})
+  list(JOIN _icon_sides "," _icon_sides_list)
+  target_compile_definitions(zembo_identity PRIVATE ZEMBO_APP_ID="${ZEMBO_APP_ID}"
+                             ZEMBO_ICON_SIDES=${_icon_sides_list})
+  target_link_libraries(zembo_identity PUBLIC Qt6::Gui)
+  set_target_properties(zembo_identity PROPERTIES AUTOMOC OFF)
+  target_link_libraries(zembocalc PRIVATE zembo_identity)
 
   install(TARGETS zembocalc RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES ${_pkg_out}/zembocalc.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
@@ -57,12 +77,44 @@ if(TARGET zembocalc)
   install(FILES ${_pkg_out}/${ZEMBO_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
   install(FILES ${_pkg_src}/zembocalc.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
           RENAME ${ZEMBO_APP_ID}.svg)
+  foreach(_side ${_icon_sides})
+    install(FILES ${_icon_out}/${_side}.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${_side}x${_side}/apps
+            RENAME ${ZEMBO_APP_ID}.png)
+  endforeach()
 endif()
+
+# Licence and history where Debian keeps them (the package's name, not the project's).
+set(ZEMBO_PACKAGE_REVISION 1)
+set(ZEMBO_PACKAGE_VERSION ${PROJECT_VERSION}-${ZEMBO_PACKAGE_REVISION})
+string(SUBSTRING "${ZEMBO_RELEASE_DATE}" 0 4 ZEMBO_RELEASE_YEAR)
+find_program(ZEMBO_DATE date REQUIRED)
+execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C ${ZEMBO_DATE} -u -R -d "${ZEMBO_RELEASE_DATE} 12:00"
+                OUTPUT_VARIABLE ZEMBO_RELEASE_DATE_RFC2822 OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE _rc)
+if(NOT _rc EQUAL 0)
+  message(FATAL_ERROR "Could not turn the release date ${ZEMBO_RELEASE_DATE} into a changelog date")
+endif()
+configure_file(${_pkg_src}/copyright.in ${_pkg_out}/copyright @ONLY)
+configure_file(${_pkg_src}/changelog.Debian.in ${_pkg_out}/changelog.Debian @ONLY)
+execute_process(COMMAND ${ZEMBO_GZIP} -9nf -k ${_pkg_out}/changelog.Debian RESULT_VARIABLE _rc)
+if(NOT _rc EQUAL 0)
+  message(FATAL_ERROR "Could not compress changelog.Debian")
+endif()
+set(_doc_dir ${CMAKE_INSTALL_DATADIR}/doc/zembocalc)
+install(FILES ${_pkg_out}/copyright ${_pkg_out}/changelog.Debian.gz DESTINATION ${_doc_dir})
+install(FILES ${_pkg_src}/zembocalc.lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+        RENAME zembocalc)
+
+# A stripped install (cpack, cmake --install --strip) also drops the compiler's notes,
+# as Debian's own packages do.
+install(CODE "set(ZEMBO_STRIP \"${CMAKE_STRIP}\")
+set(ZEMBO_STRIP_BINARIES \"${CMAKE_INSTALL_BINDIR}/zembocalc;${CMAKE_INSTALL_BINDIR}/zembocalc-eval\")")
+install(SCRIPT ${CMAKE_SOURCE_DIR}/cmake/StripNotes.cmake)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME zembocalc)
 set(CPACK_PACKAGE_VENDOR zemboWare)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_DEBIAN_PACKAGE_RELEASE ${ZEMBO_PACKAGE_REVISION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "scratch-pad calculator that answers each line you type")
 set(CPACK_PACKAGE_DESCRIPTION
     "zemboCalc is a desktop calculator that works like a paper tape: type an\n"
