@@ -1,0 +1,62 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// Reading the files the user keeps without being tricked into blocking or filling
+// memory, and replacing them so that a crash or power cut leaves the old file or the
+// new one, never an empty or half-written one.
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+
+namespace platform {
+
+// Generous for real use: a settings file is a few hundred bytes, a long pad a few MiB.
+constexpr qint64 kMaxSettingsFileBytes = qint64(16) << 20;
+constexpr qint64 kMaxWorkspaceFileBytes = qint64(256) << 20;
+
+struct FileContents {
+    enum Status { Read, Missing, Unreadable };
+    Status status = Missing;
+    QByteArray data;
+    QString error; // the system's reason when Unreadable
+};
+
+// Only a regular file of at most maxBytes is read (a link to one is followed). A FIFO,
+// a device, a folder, a larger file or one that cannot be opened is Unreadable; the
+// open never blocks.
+FileContents ReadRegularFile(const QString& path, qint64 maxBytes);
+
+// Replaces the file durably: a temporary file in the same folder is written, flushed
+// to disk, renamed over the file, and the folder is flushed, so that the rename itself
+// survives. A link is followed and stays a link; the old file's permissions are kept,
+// a new file gets the usual ones (umask). An existing target that is not a regular
+// file is never replaced. False, with the system's reason, when any step fails; the
+// old file is then unchanged and no temporary file is left.
+bool WriteFileDurably(const QString& path, const QByteArray& data, QString* errorText = nullptr);
+
+// An exclusive lock between processes, held on a file of its own (flock): a holder that
+// ends in any way releases it. The file is removed again when the lock is released.
+class FileLock {
+public:
+    explicit FileLock(QString path) : path_(std::move(path)) {}
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+    ~FileLock() { Unlock(); }
+
+    // Waits up to waitMs for another holder; false, with the reason, when the lock
+    // cannot be had.
+    bool Lock(int waitMs, QString* errorText = nullptr);
+    void Unlock();
+
+private:
+    QString path_;
+    int fd_ = -1;
+};
+
+// The steps of a durable write, in order, for tests.
+enum class WriteStep { Create, Write, Sync, Rename, SyncFolder };
+// Called before each step with the file the step works on; a non-zero return fails
+// the step with that error number. An empty function removes the hook.
+void SetWriteStepHookForTesting(std::function<int(WriteStep, const QString&)> hook);
+
+} // namespace platform
