@@ -1,17 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/RtfStream.h"
 
+#include "platform/DurableFile.h"
+
 #include <QFile>
 #include <QHash>
-#include <QSaveFile>
 #include <QStringDecoder>
+#include <QSysInfo>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
+#include <iconv.h>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
@@ -157,10 +161,91 @@ constexpr int kMaxFonts = 4096;
 constexpr int kMaxColors = 4096;
 constexpr qsizetype kMaxFontName = 256;
 
-constexpr std::array<char16_t, 32> kCp1252High{
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+constexpr int kDefaultCodePage = 1252;
+
+// The code page of the bytes of a font's character set (\fcharset); the other sets
+// take the document's code page.
+constexpr std::array<std::pair<int, int>, 13> kCharsetCodePages{{
+    {128, 932}, {129, 949}, {134, 936}, {136, 950}, {161, 1253}, {162, 1254}, {163, 1258},
+    {177, 1255}, {178, 1256}, {186, 1257}, {204, 1251}, {222, 874}, {238, 1250},
+}};
+
+// Code pages whose converter goes by another name than "CP" and the number.
+constexpr std::array<std::pair<int, const char*>, 2> kCodePageNames{{{10000, "MACINTOSH"}, {65001, "UTF-8"}}};
+
+// Bytes of Windows code pages to text through the system's converter. A code page the
+// system does not know is read as 1252.
+class CodePageConverter {
+public:
+    CodePageConverter() = default;
+    CodePageConverter(const CodePageConverter&) = delete;
+    CodePageConverter& operator=(const CodePageConverter&) = delete;
+    ~CodePageConverter()
+    {
+        for (const auto& [converter, page] : pageOf_) ::iconv_close(converter);
+    }
+
+    // A byte that the code page does not map, or a lead byte without its second byte,
+    // becomes U+FFFD and sets lossy.
+    void Decode(int codePage, QByteArrayView bytes, QString& out, bool& lossy)
+    {
+        const iconv_t converter = Open(codePage);
+        if (converter == kNone) {
+            for (char c : bytes) out += QChar(static_cast<unsigned char>(c));
+            return;
+        }
+        ::iconv(converter, nullptr, nullptr, nullptr, nullptr);
+        char* in = const_cast<char*>(bytes.data());
+        std::size_t inLeft = std::size_t(bytes.size());
+        alignas(char16_t) char buffer[4096];
+        const auto append = [&](const char* end) {
+            out.append(QStringView(reinterpret_cast<const char16_t*>(buffer), (end - buffer) / 2));
+        };
+        while (inLeft > 0) {
+            char* outAt = buffer;
+            std::size_t outLeft = sizeof buffer;
+            const bool failed = ::iconv(converter, &in, &inLeft, &outAt, &outLeft) == std::size_t(-1);
+            const int error = failed ? errno : 0;
+            append(outAt);
+            if (error == EILSEQ || error == EINVAL) {
+                out += QChar(0xFFFD);
+                lossy = true;
+                ++in;
+                --inLeft;
+            } else if (error != E2BIG && failed) {
+                break;
+            }
+        }
+        // A converter that composes characters may still hold the last one.
+        char* outAt = buffer;
+        std::size_t outLeft = sizeof buffer;
+        ::iconv(converter, nullptr, nullptr, &outAt, &outLeft);
+        append(outAt);
+    }
+
+private:
+    static inline const iconv_t kNone = reinterpret_cast<iconv_t>(-1);
+
+    iconv_t Open(int codePage)
+    {
+        const auto found = open_.find(codePage);
+        if (found != open_.end()) return found->second;
+        QByteArray name = "CP" + QByteArray::number(codePage);
+        for (const auto& [page, other] : kCodePageNames)
+            if (page == codePage) name = other;
+        const char* wide = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? "UTF-16LE" : "UTF-16BE";
+        iconv_t converter = ::iconv_open(wide, name.constData());
+        if (converter == kNone && codePage != kDefaultCodePage) {
+            converter = Open(kDefaultCodePage);
+        } else if (converter != kNone) {
+            pageOf_[converter] = codePage;
+        }
+        open_[codePage] = converter;
+        return converter;
+    }
+
+    std::unordered_map<int, iconv_t> open_;    // every page asked for, unknown ones to 1252's
+    std::unordered_map<iconv_t, int> pageOf_;  // each converter opened, once
 };
 
 enum class Word {
@@ -169,14 +254,14 @@ enum class Word {
     // character formatting
     Bold, Plain, Color, Font, FontSize, Red, Green, Blue,
     // document
-    DefaultFont, CodePage, Ansi, UnicodeSkip, Unicode, Binary,
+    DefaultFont, CodePage, Charset, FontCharset, FontCodePage, UnicodeSkip, Unicode, Binary,
     // text
     Par, Tab, Cell, Char,
 };
 
 struct WordInfo {
     Word word;
-    char16_t character = 0; // for Word::Char
+    char16_t character = 0; // for Word::Char; the code page for Word::Charset
 };
 
 const std::unordered_map<std::string_view, WordInfo>& Words()
@@ -195,7 +280,12 @@ const std::unordered_map<std::string_view, WordInfo>& Words()
             {"blue", {Word::Blue}},
             {"deff", {Word::DefaultFont}},
             {"ansicpg", {Word::CodePage}},
-            {"ansi", {Word::Ansi}},
+            {"ansi", {Word::Charset, 1252}},
+            {"mac", {Word::Charset, 10000}},
+            {"pc", {Word::Charset, 437}},
+            {"pca", {Word::Charset, 850}},
+            {"fcharset", {Word::FontCharset}},
+            {"cpg", {Word::FontCodePage}},
             {"uc", {Word::UnicodeSkip}},
             {"u", {Word::Unicode}},
             {"bin", {Word::Binary}},
@@ -256,7 +346,7 @@ public:
             case '}':
                 skipFallback_ = 0;
                 Pop();
-                if (stack_.empty()) return Finish();
+                if (stack_.empty()) return End();
                 break;
             case '\\':
                 Control();
@@ -269,8 +359,13 @@ public:
                 break;
             }
         }
+        // The document ends before its group does: it was cut short.
+        lossy_ = true;
         Finish();
     }
+
+    // Something was not read as written: damaged RTF, bytes no code page maps.
+    bool Lossy() const { return lossy_; }
 
 private:
     enum class Dest : unsigned char { Text, Skip, FontTable, ColorTable };
@@ -278,8 +373,8 @@ private:
     struct State {
         Dest dest = Dest::Text;
         bool bold = false;
-        int color = 0;
-        int font = -1; // -1: the default font
+        int color = -1; // -1: automatic, as when no colour is given
+        int font = -1;  // -1: the default font
         int halfPoints = 24;
         int uc = 1;
     };
@@ -296,6 +391,7 @@ private:
 
     void Push()
     {
+        FlushBytes();
         if (stack_.size() >= kMaxDepth) {
             ++overflow_; // deeper groups share the state of the deepest one kept
             return;
@@ -305,6 +401,7 @@ private:
 
     void Pop()
     {
+        FlushBytes();
         if (overflow_ > 0) {
             --overflow_;
             return;
@@ -322,9 +419,12 @@ private:
         const char c = data_[pos_];
         if (!IsLetter(c)) {
             ++pos_;
+            // A hex byte or an escaped character may be the second byte of a double-byte character.
+            if (c != '\'' && c != '\\' && c != '{' && c != '}') FlushBytes();
             Symbol(c);
             return;
         }
+        FlushBytes();
         const qsizetype start = pos_;
         while (pos_ < n && IsLetter(data_[pos_])) ++pos_;
         const std::string_view name(data_.constData() + start, std::size_t(pos_ - start));
@@ -358,7 +458,7 @@ private:
         case '\\':
         case '{':
         case '}':
-            TextChar(char16_t(c));
+            TextByte(static_cast<unsigned char>(c), true);
             break;
         case '\'':
             HexByte();
@@ -394,6 +494,7 @@ private:
             ++digits;
             ++pos_;
         }
+        if (digits < 2) lossy_ = true; // "\\'" without its two hex digits
         if (digits == 0) return;
         TextByte(static_cast<unsigned char>(value), true);
     }
@@ -420,7 +521,7 @@ private:
             break;
         case Word::Plain:
             s.bold = false;
-            s.color = 0;
+            s.color = -1;
             s.font = -1;
             s.halfPoints = 24;
             break;
@@ -431,6 +532,8 @@ private:
             if (s.dest == Dest::FontTable) {
                 CommitFontName();
                 fontNumber_ = std::max(0, p);
+                fontCharset_ = -1;
+                fontCodePage_ = 0;
             } else {
                 s.font = std::max(0, p);
             }
@@ -451,9 +554,16 @@ private:
             defaultFont_ = std::max(0, p);
             break;
         case Word::CodePage:
-            cp1252_ = p == 1252;
+            documentCodePage_ = p > 0 ? p : kDefaultCodePage;
             break;
-        case Word::Ansi:
+        case Word::Charset:
+            documentCodePage_ = info.character;
+            break;
+        case Word::FontCharset:
+            if (s.dest == Dest::FontTable) fontCharset_ = p;
+            break;
+        case Word::FontCodePage:
+            if (s.dest == Dest::FontTable) fontCodePage_ = p;
             break;
         case Word::UnicodeSkip:
             s.uc = std::clamp(p, 0, 16);
@@ -480,7 +590,8 @@ private:
         }
     }
 
-    // An escaped byte is always text: "\\'3b" is a semicolon within a font name.
+    // An escaped byte is always text: "\\'3b" is a semicolon within a font name. Bytes
+    // are decoded in runs, in the code page of their font, once the run ends.
     void TextByte(unsigned char byte, bool escaped = false)
     {
         if (skipFallback_ > 0) {
@@ -503,14 +614,48 @@ private:
             CommitFontName();
             return;
         }
-        char16_t c = byte;
-        if (byte >= 0x80 && byte < 0xA0 && cp1252_) c = kCp1252High[byte - 0x80];
-        if (byte < 0x20 && byte != '\t') return; // control bytes are junk here
-        AddChar(c);
+        if (dest == Dest::Skip) return;
+        if (byte < 0x20 && byte != '\t') {
+            lossy_ = true; // control bytes are junk here
+            return;
+        }
+        if (pendingBytes_.isEmpty() && byte < 0x80) {
+            AddChar(byte);
+            return;
+        }
+        const int page = CodePageOf(Top());
+        if (!pendingBytes_.isEmpty() && page != pendingPage_) FlushBytes();
+        pendingPage_ = page;
+        pendingBytes_ += char(byte);
+    }
+
+    void FlushBytes()
+    {
+        if (pendingBytes_.isEmpty()) return;
+        QString text;
+        converter_.Decode(pendingPage_, pendingBytes_, text, lossy_);
+        pendingBytes_.clear();
+        for (QChar c : text) AddChar(c.unicode());
+    }
+
+    int CodePageOf(const State& s) const
+    {
+        if (s.dest == Dest::FontTable) return PageOf(fontCharset_, fontCodePage_);
+        const auto font = fonts_.constFind(s.font < 0 ? defaultFont_ : s.font);
+        return font == fonts_.constEnd() ? documentCodePage_ : PageOf(font->charset, font->codePage);
+    }
+
+    int PageOf(int charset, int codePage) const
+    {
+        if (codePage > 0) return codePage;
+        for (const auto& [set, page] : kCharsetCodePages)
+            if (set == charset) return page;
+        return documentCodePage_;
     }
 
     void TextChar(char16_t c)
     {
+        FlushBytes();
         if (stack_.empty()) return;
         if (Top().dest == Dest::FontTable || Top().dest == Dest::Text) AddChar(c);
     }
@@ -536,6 +681,7 @@ private:
 
     void Paragraph()
     {
+        FlushBytes();
         skipFallback_ = 0;
         if (stack_.empty() || Top().dest != Dest::Text) return;
         Flush();
@@ -546,9 +692,14 @@ private:
 
     void CommitFontName()
     {
-        if (fontNumber_ >= 0 && !fontName_.trimmed().isEmpty() && fonts_.size() < kMaxFonts)
-            fonts_.insert(fontNumber_, fontName_.trimmed());
+        FlushBytes();
+        const QString name = fontName_.trimmed();
+        if (fontNumber_ >= 0 && (!name.isEmpty() || fontCharset_ >= 0 || fontCodePage_ > 0) &&
+            fonts_.size() < kMaxFonts)
+            fonts_.insert(fontNumber_, {name, fontCharset_, fontCodePage_});
         fontName_.clear();
+        fontCharset_ = -1;
+        fontCodePage_ = 0;
     }
 
     void Flush()
@@ -560,8 +711,9 @@ private:
     }
 
     // Characters that would upset the document structure, and lone surrogates.
-    static void Sanitize(QString& text)
+    void Sanitize(QString& text)
     {
+        const QString before = text;
         for (qsizetype i = 0; i < text.size(); ++i) {
             const char16_t c = text[i].unicode();
             if (c == 0xFDD0 || c == 0xFDD1 || c == 0xFFFC || c == 0x2029 || c == 0) {
@@ -573,17 +725,19 @@ private:
                 text[i] = QChar(0xFFFD);
             }
         }
+        lossy_ = lossy_ || text != before;
     }
 
     QTextCharFormat FormatOf(const Style& style)
     {
         QTextCharFormat format;
         format.setFontWeight(style.bold ? QFont::Bold : QFont::Normal);
-        if (style.color > 0 && style.color < int(colors_.size()) && colors_[style.color])
+        // An empty entry (the usual first one) is the automatic colour.
+        if (style.color >= 0 && style.color < int(colors_.size()) && colors_[style.color])
             format.setForeground(QColor::fromRgb(*colors_[style.color]));
         if (options_.fonts) {
-            const auto name = fonts_.constFind(style.font);
-            if (name != fonts_.constEnd()) format.setFontFamilies({*name});
+            const auto font = fonts_.constFind(style.font);
+            if (font != fonts_.constEnd() && !font->name.isEmpty()) format.setFontFamilies({font->name});
             format.setFontPointSize(style.halfPoints / 2.0);
         }
         return format;
@@ -591,7 +745,19 @@ private:
 
     void Finish()
     {
+        FlushBytes();
         Flush();
+    }
+
+    // The document's group has closed: what follows it, but for blanks and the NUL a
+    // rich edit control writes, is lost.
+    void End()
+    {
+        for (qsizetype i = pos_; i < data_.size() && !lossy_; ++i) {
+            const char c = data_[i];
+            lossy_ = !(c == ' ' || c == '\r' || c == '\n' || c == '\t' || c == '\0');
+        }
+        Finish();
     }
 
     static bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -615,12 +781,24 @@ private:
     qsizetype pos_ = 0;
     std::vector<State> stack_;
     std::size_t overflow_ = 0;
+    struct Font {
+        QString name;
+        int charset = -1;
+        int codePage = 0;
+    };
+
     int skipFallback_ = 0;
-    bool cp1252_ = true;
+    int documentCodePage_ = kDefaultCodePage;
     int defaultFont_ = 0;
-    QHash<int, QString> fonts_;
+    QHash<int, Font> fonts_;
     int fontNumber_ = -1;
+    int fontCharset_ = -1;   // of the font table entry being read
+    int fontCodePage_ = 0;
     QString fontName_;
+    QByteArray pendingBytes_; // text bytes not yet decoded
+    int pendingPage_ = kDefaultCodePage;
+    CodePageConverter converter_;
+    bool lossy_ = false;
     std::vector<std::optional<QRgb>> colors_;
     ColorPart colorPart_;
     QString run_;
@@ -659,25 +837,47 @@ bool IsRtf(const QByteArray& data)
     return data.startsWith("{\\rtf");
 }
 
-void ReadRtf(const QByteArray& data, QTextDocument& document, const RtfReadOptions& options)
+void ReadRtf(const QByteArray& data, QTextDocument& document, const RtfReadOptions& options, bool* lossy)
 {
-    ReplaceContent(document, [&] { RtfReader(data, document, options).Read(); });
+    ReplaceContent(document, [&] {
+        RtfReader reader(data, document, options);
+        reader.Read();
+        if (lossy) *lossy = reader.Lossy();
+    });
 }
 
-void ReadPlainText(const QByteArray& data, QTextDocument& document, const QTextCharFormat& format)
+namespace {
+
+// Bytes no text file holds: a file with them is something else shown as text.
+bool LooksLikeText(QByteArrayView bytes)
+{
+    for (char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x20 && b != '\t' && b != '\n' && b != '\r' && b != '\f' && b != '\v' && b != 0x1A) return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void ReadPlainText(const QByteArray& data, QTextDocument& document, const QTextCharFormat& format, bool* lossy)
 {
     QByteArrayView bytes(data);
     if (bytes.startsWith("\xEF\xBB\xBF")) bytes = bytes.sliced(3);
+    if (lossy) *lossy = !LooksLikeText(bytes);
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8(bytes);
     if (utf8.hasError()) text = QString::fromLatin1(bytes);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(u'\r', u'\n');
     // Characters the document would take for structure.
-    for (QChar& c : text)
+    for (QChar& c : text) {
         if (c.unicode() == 0 || c.unicode() == 0xFDD0 || c.unicode() == 0xFDD1 || c.unicode() == 0xFFFC ||
-            c.unicode() == 0x2029)
+            c.unicode() == 0x2029) {
             c = QChar(0xFFFD);
+            if (lossy) *lossy = true;
+        }
+    }
     ReplaceContent(document, [&] {
         QTextCursor cursor(&document);
         const QStringList lines = text.split(u'\n');
@@ -688,46 +888,35 @@ void ReadPlainText(const QByteArray& data, QTextDocument& document, const QTextC
     });
 }
 
-bool ReadRichOrPlain(const QByteArray& data, QTextDocument& document, const RtfReadOptions& options)
+bool ReadRichOrPlain(const QByteArray& data, QTextDocument& document, const RtfReadOptions& options, bool* lossy)
 {
     if (IsRtf(data)) {
-        ReadRtf(data, document, options);
+        ReadRtf(data, document, options, lossy);
         return true;
     }
-    ReadPlainText(data, document, options.plainTextFormat);
+    ReadPlainText(data, document, options.plainTextFormat, lossy);
     return false;
 }
 
 bool SaveRtfFile(const QString& fileName, const QTextDocument& document, QString* errorText)
 {
     const QByteArray data = WriteRtf(document);
-    QSaveFile out(fileName);
-    if (!out.open(QIODevice::WriteOnly)) {
-        if (errorText) *errorText = out.errorString();
-        return false;
-    }
-    if (QFile::exists(fileName)) out.setPermissions(QFile::permissions(fileName));
-    if (out.write(data) != data.size() || !out.commit()) {
-        if (errorText) *errorText = out.errorString();
-        return false;
-    }
-    return true;
+    // A pad that is as it was read costs no write and no flush to disk.
+    const FileContents old = ReadRegularFile(fileName, kMaxWorkspaceFileBytes);
+    if (old.status == FileContents::Read && old.data == data) return true;
+    return WriteFileDurably(fileName, data, errorText);
 }
 
 bool LoadRichOrPlainFile(const QString& fileName, QTextDocument& document, const RtfReadOptions& options,
-                         QString* errorText)
+                         QString* errorText, bool* lossy)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (errorText) *errorText = file.errorString();
+    const FileContents file = ReadRegularFile(fileName, kMaxWorkspaceFileBytes);
+    if (file.status != FileContents::Read) {
+        if (errorText)
+            *errorText = file.status == FileContents::Missing ? QStringLiteral("No such file or directory") : file.error;
         return false;
     }
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        if (errorText) *errorText = file.errorString();
-        return false;
-    }
-    ReadRichOrPlain(data, document, options);
+    ReadRichOrPlain(file.data, document, options, lossy);
     return true;
 }
 

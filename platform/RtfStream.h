@@ -26,22 +26,31 @@ QByteArray WriteRtf(const QTextDocument& document);
 // Data is taken as RTF when it starts with "{\rtf".
 bool IsRtf(const QByteArray& data);
 
-// Replaces the document's content with the RTF data (which must start as RTF).
-// The undo history starts afresh.
-void ReadRtf(const QByteArray& data, QTextDocument& document, const RtfReadOptions& options = {});
+// Each reader sets lossy when what it read is not all the data held: RTF that is cut
+// short or malformed, bytes that no code page maps, or "plain text" that is no text.
+
+// Replaces the document's content with the RTF data (which must start as RTF). Text
+// bytes are read in the code page of their font's character set, or of the document
+// (\ansicpg, 1252 when none or unknown). The undo history starts afresh.
+void ReadRtf(const QByteArray& data, QTextDocument& document, const RtfReadOptions& options = {},
+             bool* lossy = nullptr);
 
 // Replaces the document's content with plain text: UTF-8 when the data is valid
 // UTF-8 (a byte-order mark skipped), otherwise Latin-1.
-void ReadPlainText(const QByteArray& data, QTextDocument& document, const QTextCharFormat& format = {});
+void ReadPlainText(const QByteArray& data, QTextDocument& document, const QTextCharFormat& format = {},
+                   bool* lossy = nullptr);
 
 // RTF when the data starts as RTF, plain text otherwise. True when it was RTF.
-bool ReadRichOrPlain(const QByteArray& data, QTextDocument& document, const RtfReadOptions& options = {});
+bool ReadRichOrPlain(const QByteArray& data, QTextDocument& document, const RtfReadOptions& options = {},
+                     bool* lossy = nullptr);
 
-// The file is replaced atomically (temporary file in the same folder, then rename),
-// keeping its permissions. False, with the system's reason, when it cannot be written.
+// The file is replaced durably (see WriteFileDurably), keeping its permissions, unless
+// it already holds what would be written. False, with the system's reason, when it
+// cannot be written.
 bool SaveRtfFile(const QString& fileName, const QTextDocument& document, QString* errorText = nullptr);
-// False, with the system's reason, when the file cannot be read; the document is then unchanged.
+// Only a regular file of at most 256 MiB is read. False, with the system's reason, when
+// the file cannot be read; the document is then unchanged.
 bool LoadRichOrPlainFile(const QString& fileName, QTextDocument& document, const RtfReadOptions& options = {},
-                         QString* errorText = nullptr);
+                         QString* errorText = nullptr, bool* lossy = nullptr);
 
 } // namespace platform

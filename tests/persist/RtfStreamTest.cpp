@@ -35,6 +35,15 @@ std::string Describe(const QTextDocument& doc, bool fonts = false)
     return out.toStdString();
 }
 
+// A pad-like document: lines of runs with colour and boldness.
+void AddRun(QTextCursor& cursor, const QString& text, QColor color, bool bold)
+{
+    QTextCharFormat f;
+    if (color.isValid()) f.setForeground(color);
+    f.setFontWeight(bold ? QFont::Bold : QFont::Normal);
+    cursor.insertText(text, f);
+}
+
 struct ReadCase {
     const char* name;
     QByteArray rtf;
@@ -55,7 +64,6 @@ TEST(RtfRead, Dialects)
         {"escapes", "{\\rtf1 a\\\\b\\{c\\}d\\'e9\\u8364?\\u-10179?\\u-8704?x\\~y\\_z}",
          "nauto:a\\b{c}d\u00e9\u20ac\U0001F600x\u00a0y\u2011z"},
         {"code page 1252", "{\\rtf1\\ansi\\ansicpg1252 \\'80\\'93\\'9F\\'FF}", "nauto:\u20ac\u201c\u0178\u00ff"},
-        {"other code page reads as Latin-1", "{\\rtf1\\ansi\\ansicpg1251 \\'80}", "nauto:\u0080"},
         {"fallback of two", "{\\rtf1\\uc2\\u8364\\'80\\'80x{\\uc0\\u8364 y}\\u8364??z}", "nauto:\u20acx\u20acy\u20acz"},
         {"fallback ends at a group", "{\\rtf1\\uc3\\u8364?{\\b x}}", "nauto:\u20ac|Bauto:x"},
         {"style sheet, info and ignorable destinations",
@@ -93,6 +101,109 @@ TEST(RtfRead, Dialects)
         ASSERT_TRUE(IsRtf(c.rtf)) << c.name;
         ReadRtf(c.rtf, doc, {false, {}});
         EXPECT_EQ(Describe(doc), c.expected) << c.name;
+    }
+}
+
+// Bytes of other scripts, as the rich edit control writes them in the code page of
+// the font's character set (the document's code page when the set has none).
+TEST(RtfRead, CodePages)
+{
+    const auto font = [](const char* charset, const QByteArray& text) {
+        return "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil\\fcharset0 Verdana;}{\\f1\\fnil\\fcharset" +
+               QByteArray(charset) + " Verdana;}}\\f1 " + text + "\\f0  ok}";
+    };
+    const ReadCase cases[] = {
+        {"Cyrillic", font("204", "\\'cf\\'f0\\'e8\\'e2\\'e5\\'f2"), "\u041f\u0440\u0438\u0432\u0435\u0442 ok"},
+        {"Greek", font("161", "\\'e1\\'e2\\'e3"), "\u03b1\u03b2\u03b3 ok"},
+        {"Turkish", font("162", "\\'f0\\'fd\\'fe"), "\u011f\u0131\u015f ok"},
+        {"Hebrew", font("177", "\\'f9\\'ec\\'e5\\'ed"), "\u05e9\u05dc\u05d5\u05dd ok"},
+        {"Arabic", font("178", "\\'d3\\'e1\\'c7\\'e3"), "\u0633\u0644\u0627\u0645 ok"},
+        {"Baltic", font("186", "\\'e0\\'e8"), "\u0105\u010d ok"},
+        {"Vietnamese", font("163", "\\'e0\\'f5"), "\u00e0\u01a1 ok"},
+        {"Thai", font("222", "\\'ca\\'c7\\'d1\\'ca\\'b4\\'d5"), "\u0e2a\u0e27\u0e31\u0e2a\u0e14\u0e35 ok"},
+        {"Central European", font("238", "\\'9a\\'e8"), "\u0161\u010d ok"},
+        // A lead byte takes the next byte, escaped or not, as its second.
+        {"Japanese", font("128", "\\'82\\'a0\\'83\\\\\\'93\\'fa\\'96\\'7b"), "\u3042\u30bd\u65e5\u672c ok"},
+        {"simplified Chinese", font("134", "\\'c4\\'e3\\'ba\\'c3"), "\u4f60\u597d ok"},
+        {"Korean", font("129", "\\'c7\\'d1"), "\ud55c ok"},
+        {"traditional Chinese", font("136", "\\'a4\\'a4\\'a4\\'e5"), "\u4e2d\u6587 ok"},
+        {"double-byte fallback of a Unicode character", font("128", "\\uc2\\u12354\\'82\\'a0x"), "\u3042x ok"},
+        {"ANSI set follows the document", "{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0\\fcharset0 A;}}\\f0\\'cf}", "\u041f"},
+        {"document code page without a font table", "{\\rtf1\\ansi\\ansicpg1253 \\'e1}", "\u03b1"},
+        {"code page of the font", "{\\rtf1{\\fonttbl{\\f0\\fcharset0\\cpg1251 A;}}\\f0\\'cf}", "\u041f"},
+        {"default font", "{\\rtf1\\deff1{\\fonttbl{\\f1\\fcharset204 A;}}\\'cf}", "\u041f"},
+        {"unknown code page reads as 1252", "{\\rtf1\\ansi\\ansicpg99999 \\'80\\'e9}", "\u20ac\u00e9"},
+        {"code page 1252", "{\\rtf1\\ansi\\ansicpg1252 \\'80\\'93\\'9F\\'FF}", "\u20ac\u201c\u0178\u00ff"},
+        {"raw bytes", "{\\rtf1\\ansi\\ansicpg1251 \xcf\xf0}", "\u041f\u0440"},
+    };
+    for (const ReadCase& c : cases) {
+        QTextDocument doc;
+        bool lossy = true;
+        ReadRtf(c.rtf, doc, {false, {}}, &lossy);
+        EXPECT_EQ(doc.toPlainText().toStdString(), c.expected) << c.name;
+        EXPECT_FALSE(lossy) << c.name;
+        // What was read is what a save writes.
+        QTextDocument again;
+        ReadRtf(WriteRtf(doc), again);
+        EXPECT_EQ(again.toPlainText().toStdString(), c.expected) << c.name;
+    }
+    QTextDocument doc;
+    ReadRtf("{\\rtf1{\\fonttbl{\\f0\\fcharset204 \\'c0\\'f0\\'e8\\'e0\\'eb;}}\\f0 x}", doc);
+    EXPECT_EQ(Describe(doc, true), "nauto/\u0410\u0440\u0438\u0430\u043b/12:x") << "font names are in their code page";
+}
+
+TEST(RtfRead, ColourZeroIsAutomaticOnlyWhenTheFirstEntryIsEmpty)
+{
+    const ReadCase cases[] = {
+        {"empty first entry", "{\\rtf1{\\colortbl ;\\red255\\green0\\blue0;}\\cf1 red\\cf0 auto}", "n#ff0000:red|nauto:auto"},
+        {"first entry of its own", "{\\rtf1{\\colortbl\\red255\\green0\\blue0;\\red0\\green0\\blue255;}\\cf0 red\\cf1 blue}",
+         "n#ff0000:red|n#0000ff:blue"},
+        {"no colour given", "{\\rtf1{\\colortbl\\red255\\green0\\blue0;}plain\\cf0 red\\plain plain}",
+         "nauto:plain|n#ff0000:red|nauto:plain"},
+    };
+    for (const ReadCase& c : cases) {
+        QTextDocument doc;
+        ReadRtf(c.rtf, doc, {false, {}});
+        EXPECT_EQ(Describe(doc), c.expected) << c.name;
+        QTextDocument again;
+        ReadRtf(WriteRtf(doc), again, {false, {}});
+        EXPECT_EQ(Describe(again), c.expected) << c.name << ": the save keeps the colour";
+    }
+}
+
+TEST(RtfRead, ReportsWhatItCouldNotRead)
+{
+    QTextDocument written;
+    QTextCursor cursor(&written);
+    AddRun(cursor, "3+4 \u00e9\u20ac\U0001F600", Qt::white, true);
+    const std::pair<QByteArray, bool> cases[] = {
+        {WriteRtf(written), false},
+        {QByteArray("{\\rtf1\\ansi{\\colortbl ;\\red255\\green0\\blue0;}\\cf1 a\\par}\r\n") + '\0', false},
+        {"{\\rtf1{\\*\\unknown x}{\\pict 0102}{\\object{\\result r}}a}", false},
+        {"{\\rtf1\\b hello", true},             // cut short
+        {"{\\rtf1 a\\'zzb}", true},              // bad hex
+        {"{\\rtf1 a\\'4}", true},
+        {"{\\rtf1 a}}}b", true},                 // text after the document
+        {"{\\rtf1\\ansi\\ansicpg1252 \\'81}", true}, // a byte 1252 does not map
+        {"{\\rtf1\\ansi\\ansicpg932 \\'82\\par}", true}, // a lead byte alone
+        {QByteArray("{\\rtf1 a\x01" "b}"), true},
+        {"{\\rtf1\\u-10179?a}", true},           // a lone surrogate
+    };
+    for (const auto& [rtf, expected] : cases) {
+        QTextDocument doc;
+        bool lossy = !expected;
+        ReadRichOrPlain(rtf, doc, {}, &lossy);
+        EXPECT_EQ(lossy, expected) << rtf.toStdString();
+    }
+    const std::pair<QByteArray, bool> plain[] = {
+        {"1+1\r\n 2\n", false}, {"caf\xe9\f", false}, {"\xEF\xBB\xBFcaf\xC3\xA9", false},
+        {QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), true}, {"a\x02", true},
+    };
+    for (const auto& [text, expected] : plain) {
+        QTextDocument doc;
+        bool lossy = !expected;
+        EXPECT_FALSE(ReadRichOrPlain(text, doc, {}, &lossy));
+        EXPECT_EQ(lossy, expected) << text.toStdString();
     }
 }
 
@@ -155,15 +266,6 @@ TEST(RtfRead, BinaryJunkNeverCrashes)
         ReadRtf(junk, doc);
     }
     SUCCEED();
-}
-
-// A pad-like document: lines of runs with colour and boldness.
-void AddRun(QTextCursor& cursor, const QString& text, QColor color, bool bold)
-{
-    QTextCharFormat f;
-    if (color.isValid()) f.setForeground(color);
-    f.setFontWeight(bold ? QFont::Bold : QFont::Normal);
-    cursor.insertText(text, f);
 }
 
 TEST(RtfWrite, RoundTripKeepsTextColoursAndBoldness)
