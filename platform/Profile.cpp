@@ -2,13 +2,13 @@
 #include "platform/Profile.h"
 
 #include "engine/NumberText.h"
+#include "platform/DurableFile.h"
 
 #include <QFile>
-#include <QLockFile>
-#include <QSaveFile>
+#include <QFileInfo>
+#include <QSet>
 #include <QStringDecoder>
 
-#include <functional>
 #include <optional>
 
 namespace platform {
@@ -19,137 +19,30 @@ constexpr qsizetype kMaxValueLength = 2047;
 // How long a write waits for another instance that holds the file.
 constexpr int kLockWaitMs = 5000;
 
-enum class Kind { Blank, Comment, Section, Key, Other };
-
-struct Line {
-    qsizetype start = 0; // first byte of the text
-    qsizetype end = 0;   // one past the text, before "\r\n" or "\n"
-    qsizetype next = 0;  // first byte of the next line
-    Kind kind = Kind::Other;
-    QString name;        // section name or key
-    QString value;       // key lines only, trimmed, quotes kept
-};
-
-bool SameName(const QString& a, const QString& b)
+bool IsAscii(QByteArrayView bytes)
 {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+    for (char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
 }
 
-// The lines of a file, classified; the bytes themselves stay untouched so that a
-// write can splice one line in and keep every other byte.
-class ProfileText {
-public:
-    explicit ProfileText(const QByteArray& bytes) : bytes_(bytes)
-    {
-        qsizetype pos = bytes_.startsWith("\xEF\xBB\xBF") ? 3 : 0;
-        QStringDecoder probe(QStringDecoder::Utf8);
-        const QString decoded = probe(QByteArrayView(bytes_).sliced(pos));
-        utf8_ = !probe.hasError();
-        while (pos < bytes_.size()) {
-            Line line;
-            line.start = pos;
-            qsizetype nl = bytes_.indexOf('\n', pos);
-            line.next = nl < 0 ? bytes_.size() : nl + 1;
-            line.end = nl < 0 ? bytes_.size() : nl;
-            if (line.end > line.start && bytes_[line.end - 1] == '\r') --line.end;
-            if (nl >= 0 && !crlfKnown_) {
-                crlf_ = line.end < nl;
-                crlfKnown_ = true;
-            }
-            Classify(line);
-            lines_.push_back(std::move(line));
-            pos = lines_.back().next;
-        }
-    }
+bool ValidUtf8(QByteArrayView bytes)
+{
+    if (IsAscii(bytes)) return true;
+    QStringDecoder probe(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    [[maybe_unused]] const QString decoded = probe(bytes);
+    return !probe.hasError();
+}
 
-    // The index of the first section of that name, or -1.
-    qsizetype FindSection(const QString& section) const
-    {
-        for (qsizetype i = 0; i < lines_.size(); ++i)
-            if (lines_[i].kind == Kind::Section && SameName(lines_[i].name, section)) return i;
-        return -1;
-    }
+QString ToString(QStringView text)
+{
+    return text.toString();
+}
 
-    // One past the last line of the section whose header is at index header.
-    qsizetype SectionEnd(qsizetype header) const
-    {
-        qsizetype i = header + 1;
-        while (i < lines_.size() && lines_[i].kind != Kind::Section) ++i;
-        return i;
-    }
-
-    qsizetype FindKey(qsizetype header, const QString& key) const
-    {
-        if (header < 0) return -1;
-        const qsizetype end = SectionEnd(header);
-        for (qsizetype i = header + 1; i < end; ++i)
-            if (lines_[i].kind == Kind::Key && SameName(lines_[i].name, key)) return i;
-        return -1;
-    }
-
-    const QList<Line>& Lines() const { return lines_; }
-    const QByteArray& Bytes() const { return bytes_; }
-    QByteArray Eol() const { return crlf_ ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\n"); }
-    // What the line needs after it before another line can follow: nothing when it
-    // has its "\n", the rest of the line end when it stops after "\r", else a line end.
-    QByteArray MissingEol(const Line& line) const
-    {
-        if (line.next > line.start && bytes_[line.next - 1] == '\n') return {};
-        if (line.next > line.end) return QByteArrayLiteral("\n");
-        return Eol();
-    }
-
-    // A new line in the file's own encoding where it can carry the text.
-    QByteArray Encode(const QString& text) const
-    {
-        if (!utf8_) {
-            bool latin1 = true;
-            for (QChar c : text) latin1 = latin1 && c.unicode() < 0x100;
-            if (latin1) return text.toLatin1();
-        }
-        return text.toUtf8();
-    }
-
-private:
-    // Each line by itself: UTF-8 when it is valid UTF-8 (a byte-order mark inside the
-    // file kept as a character), else Latin-1. So a write, which changes one line,
-    // never changes how another line reads.
-    static QString Decode(QByteArrayView raw)
-    {
-        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-        QString text = utf8(raw);
-        return utf8.hasError() ? QString::fromLatin1(raw) : text;
-    }
-
-    void Classify(Line& line) const
-    {
-        const QByteArrayView raw = QByteArrayView(bytes_).sliced(line.start, line.end - line.start);
-        const QString text = Decode(raw).trimmed();
-        if (text.isEmpty()) {
-            line.kind = Kind::Blank;
-        } else if (text.front() == u';' || text.front() == u'#') {
-            line.kind = Kind::Comment;
-        } else if (text.front() == u'[') {
-            const qsizetype close = text.indexOf(u']');
-            if (close < 0) return;
-            line.kind = Kind::Section;
-            line.name = text.mid(1, close - 1).trimmed();
-        } else {
-            const qsizetype eq = text.indexOf(u'=');
-            if (eq < 0) return;
-            line.name = text.left(eq).trimmed();
-            if (line.name.isEmpty()) return;
-            line.kind = Kind::Key;
-            line.value = text.mid(eq + 1).trimmed();
-        }
-    }
-
-    QByteArray bytes_;
-    QList<Line> lines_;
-    bool utf8_ = true;
-    bool crlf_ = false;
-    bool crlfKnown_ = false;
-};
+QString ToString(QLatin1StringView text)
+{
+    return QString(text);
+}
 
 // A line break inside a name or value would add lines of its own to the file.
 QString OneLine(QString text)
@@ -159,229 +52,387 @@ QString OneLine(QString text)
     return text;
 }
 
-std::optional<QByteArray> ReadWhole(const QString& fileName, QString* errorText)
+QString Unquoted(const QString& value)
 {
-    QFile file(fileName);
-    if (!file.exists()) return QByteArray();
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (errorText) *errorText = file.errorString();
-        return std::nullopt;
-    }
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        if (errorText) *errorText = file.errorString();
-        return std::nullopt;
-    }
-    return bytes;
-}
-
-QByteArray ReadForLookup(const QString& fileName)
-{
-    return ReadWhole(fileName, nullptr).value_or(QByteArray());
-}
-
-// Read, change and replace the file under the lock. A file that exists but cannot
-// be read is never replaced: what it holds would be lost.
-bool ModifyFile(const QString& fileName, const std::function<QByteArray(const QByteArray&)>& change,
-                QString* errorText)
-{
-    QLockFile lock(fileName + QStringLiteral(".lock"));
-    if (!lock.tryLock(kLockWaitMs)) {
-        if (errorText)
-            *errorText = lock.error() == QLockFile::LockFailedError
-                             ? QStringLiteral("The file is in use by another instance.")
-                             : QStringLiteral("Cannot create the lock file beside it.");
-        return false;
-    }
-    const bool existed = QFile::exists(fileName);
-    const std::optional<QByteArray> old = ReadWhole(fileName, errorText);
-    if (!old) return false;
-    const QByteArray updated = change(*old);
-    if (existed && updated == *old) return true;
-
-    QSaveFile out(fileName);
-    if (!out.open(QIODevice::WriteOnly)) {
-        if (errorText) *errorText = out.errorString();
-        return false;
-    }
-    if (existed) out.setPermissions(QFile::permissions(fileName));
-    if (out.write(updated) != updated.size() || !out.commit()) {
-        if (errorText) *errorText = out.errorString();
-        return false;
-    }
-    return true;
-}
-
-QByteArray KeyLine(const ProfileText& text, const QString& key, const QString& value)
-{
-    return text.Encode(OneLine(key) + u'=' + OneLine(value));
+    if (value.size() < 2) return value;
+    const QChar first = value.front();
+    if ((first == u'"' || first == u'\'') && value.back() == first) return value.mid(1, value.size() - 2);
+    return value;
 }
 
 } // namespace
 
-QString ProfileTextValue(const QByteArray& contents, const QString& section, const QString& key, bool* found)
+// ---------------------------------------------------------------- document
+
+QByteArrayView ProfileDocument::TextOf(const Line& line) const
 {
-    const ProfileText text(contents);
-    const qsizetype at = text.FindKey(text.FindSection(section), key);
-    if (found) *found = at >= 0;
-    if (at < 0) return QString();
-    QString value = text.Lines()[at].value;
-    if (value.size() >= 2 && value.front() == u'"' && value.back() == u'"') value = value.mid(1, value.size() - 2);
-    return value.left(kMaxValueLength);
+    return QByteArrayView(line.added ? added_ : original_).sliced(line.start, line.length);
 }
 
-QStringList ProfileTextKeys(const QByteArray& contents, const QString& section)
+// Each line by itself: UTF-8 when it is valid UTF-8 (a byte-order mark inside the
+// file kept as a character), else Latin-1. So a change of one line never changes how
+// another line reads.
+ProfileDocument::Parsed ProfileDocument::Parse(const Line& line) const
 {
-    const ProfileText text(contents);
+    const auto classify = [](auto text) {
+        Parsed p;
+        text = text.trimmed();
+        if (text.isEmpty()) {
+            p.kind = Kind::Blank;
+            return p;
+        }
+        const QChar first(text.front());
+        if (first == u';' || first == u'#') {
+            p.kind = Kind::Comment;
+        } else if (first == u'[') {
+            const qsizetype close = text.indexOf(QChar(u']'));
+            if (close < 0) return p;
+            p.kind = Kind::Section;
+            p.name = ToString(text.sliced(1, close - 1).trimmed());
+        } else {
+            const qsizetype eq = text.indexOf(QChar(u'='));
+            if (eq < 0) return p;
+            p.name = ToString(text.first(eq).trimmed());
+            if (p.name.isEmpty()) return p;
+            p.kind = Kind::Key;
+            p.value = ToString(text.sliced(eq + 1).trimmed());
+        }
+        return p;
+    };
+    const QByteArrayView raw = TextOf(line);
+    if (!line.utf8 || IsAscii(raw)) return classify(QLatin1StringView(raw));
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    const QString text = utf8(raw);
+    return classify(QStringView(text));
+}
+
+ProfileDocument::ProfileDocument(const QByteArray& bytes) : original_(bytes)
+{
+    qsizetype pos = 0;
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        bom_ = true;
+        pos = 3;
+    }
+    sections_.emplace_back(); // the lines before the first section
+    const qsizetype size = bytes.size();
+    while (pos < size) {
+        Line line;
+        line.start = pos;
+        const qsizetype nl = bytes.indexOf('\n', pos);
+        qsizetype end = nl < 0 ? size : nl;
+        const bool cr = end > pos && bytes[end - 1] == '\r';
+        if (cr) --end;
+        line.length = end - pos;
+        line.eol = nl >= 0 ? (cr ? Eol::CrLf : Eol::Lf) : (cr ? Eol::Cr : Eol::None);
+        pos = nl < 0 ? size : nl + 1;
+        const QByteArrayView raw = TextOf(line);
+        line.utf8 = ValidUtf8(raw);
+        Parsed parsed = Parse(line);
+        line.kind = parsed.kind;
+        const qsizetype id = qsizetype(lines_.size());
+        lines_.push_back(line);
+        if (!line.utf8) ++latin1Lines_;
+        if (line.kind == Kind::Section) {
+            sectionIndex_[parsed.name.toCaseFolded()].push_back(qsizetype(sections_.size()));
+            sections_.emplace_back().header = id;
+        } else {
+            sections_.back().body.push_back(id);
+        }
+    }
+}
+
+qsizetype ProfileDocument::AddLine(const QByteArray& text, Eol eol)
+{
+    Line line;
+    line.start = added_.size();
+    line.length = text.size();
+    line.eol = eol;
+    line.added = true;
+    added_ += text;
+    line.utf8 = ValidUtf8(text);
+    line.kind = Parse(line).kind;
+    if (!line.utf8) ++latin1Lines_;
+    lines_.push_back(line);
+    return qsizetype(lines_.size()) - 1;
+}
+
+void ProfileDocument::RemoveLine(qsizetype id)
+{
+    Line& line = lines_[id];
+    if (line.removed) return;
+    line.removed = true;
+    if (!line.utf8) --latin1Lines_;
+}
+
+qsizetype ProfileDocument::FindSection(const QString& section) const
+{
+    const auto found = sectionIndex_.constFind(section.toCaseFolded());
+    return found == sectionIndex_.constEnd() || found->empty() ? -1 : found->front();
+}
+
+void ProfileDocument::IndexKeys(qsizetype section) const
+{
+    const Section& s = sections_[section];
+    if (s.indexed) return;
+    s.keys.clear();
+    for (qsizetype id : s.body) {
+        const Line& line = lines_[id];
+        if (line.removed || line.kind != Kind::Key) continue;
+        s.keys[Parse(line).name.toCaseFolded()].push_back(id);
+    }
+    s.indexed = true;
+}
+
+qsizetype ProfileDocument::FirstKey(qsizetype section, const QString& foldedKey) const
+{
+    if (section < 0) return -1;
+    IndexKeys(section);
+    const Section& s = sections_[section];
+    const auto found = s.keys.constFind(foldedKey);
+    return found == s.keys.constEnd() || found->empty() ? -1 : found->front();
+}
+
+// The line end of the first line that has one; LF when none has.
+QByteArray ProfileDocument::DocumentEol() const
+{
+    const auto eolOf = [&](qsizetype id) -> const char* {
+        const Line& line = lines_[id];
+        if (line.removed) return nullptr;
+        if (line.eol == Eol::Lf) return "\n";
+        if (line.eol == Eol::CrLf) return "\r\n";
+        return nullptr;
+    };
+    for (const Section& s : sections_) {
+        if (s.removed) continue;
+        if (s.header >= 0)
+            if (const char* eol = eolOf(s.header)) return eol;
+        for (qsizetype id : s.body)
+            if (const char* eol = eolOf(id)) return eol;
+    }
+    return QByteArrayLiteral("\n");
+}
+
+// What a line needs before another line can follow it: nothing when it has its "\n",
+// the rest of the line end when it stops after "\r", else the file's line end.
+void ProfileDocument::EndLine(qsizetype id, const QByteArray& eol)
+{
+    Line& line = lines_[id];
+    if (line.eol == Eol::Cr) line.eol = Eol::CrLf;
+    else if (line.eol == Eol::None) line.eol = eol == "\r\n" ? Eol::CrLf : Eol::Lf;
+}
+
+// A new line in the file's own encoding where it can carry the text.
+QByteArray ProfileDocument::Encode(const QString& text) const
+{
+    if (latin1Lines_ > 0) {
+        bool latin1 = true;
+        for (QChar c : text) latin1 = latin1 && c.unicode() < 0x100;
+        if (latin1) return text.toLatin1();
+    }
+    return text.toUtf8();
+}
+
+QString ProfileDocument::Value(const QString& section, const QString& key, bool* found) const
+{
+    const qsizetype at = FirstKey(FindSection(section), key.toCaseFolded());
+    if (found) *found = at >= 0;
+    if (at < 0) return QString();
+    return Unquoted(Parse(lines_[at]).value).left(kMaxValueLength);
+}
+
+QStringList ProfileDocument::Keys(const QString& section) const
+{
     QStringList keys;
-    const qsizetype header = text.FindSection(section);
-    if (header < 0) return keys;
-    const qsizetype end = text.SectionEnd(header);
-    for (qsizetype i = header + 1; i < end; ++i) {
-        const Line& line = text.Lines()[i];
-        if (line.kind != Kind::Key) continue;
-        bool seen = false;
-        for (const QString& k : keys) seen = seen || SameName(k, line.name);
-        if (!seen) keys.push_back(line.name);
+    const qsizetype at = FindSection(section);
+    if (at < 0) return keys;
+    QSet<QString> seen;
+    for (qsizetype id : sections_[at].body) {
+        const Line& line = lines_[id];
+        if (line.removed || line.kind != Kind::Key) continue;
+        const QString name = Parse(line).name;
+        const QString folded = name.toCaseFolded();
+        if (seen.contains(folded)) continue;
+        seen.insert(folded);
+        keys.push_back(name);
     }
     return keys;
 }
 
+bool ProfileDocument::SectionExists(const QString& section) const
+{
+    return FindSection(section) >= 0;
+}
+
+void ProfileDocument::Write(const QString& section, const QString& key, const QString& value)
+{
+    const QByteArray eol = DocumentEol();
+    const Eol eolKind = eol == "\r\n" ? Eol::CrLf : Eol::Lf;
+    const QByteArray text = Encode(OneLine(key) + u'=' + OneLine(value));
+    const qsizetype at = FindSection(section);
+    if (at >= 0) {
+        Section& s = sections_[at];
+        const qsizetype existing = FirstKey(at, key.toCaseFolded());
+        if (existing >= 0) {
+            // The text of the line is replaced, its line end kept.
+            Line& line = lines_[existing];
+            if (!line.utf8) --latin1Lines_;
+            line.start = added_.size();
+            line.length = text.size();
+            line.added = true;
+            added_ += text;
+            line.utf8 = ValidUtf8(text);
+            if (!line.utf8) ++latin1Lines_;
+            const Parsed parsed = Parse(line);
+            line.kind = parsed.kind;
+            if (parsed.kind != Kind::Key || parsed.name.toCaseFolded() != key.toCaseFolded()) s.indexed = false;
+            return;
+        }
+        // After the last key of the section, so that blank lines before the next one stay.
+        qsizetype insertAt = 0;
+        qsizetype previous = s.header;
+        for (qsizetype i = qsizetype(s.body.size()) - 1; i >= 0; --i) {
+            const Line& line = lines_[s.body[size_t(i)]];
+            if (!line.removed && line.kind == Kind::Key) {
+                insertAt = i + 1;
+                previous = s.body[size_t(i)];
+                break;
+            }
+        }
+        EndLine(previous, eol);
+        const qsizetype id = AddLine(text, eolKind);
+        s.body.insert(s.body.begin() + insertAt, id);
+        if (s.indexed && lines_[id].kind == Kind::Key) s.keys[Parse(lines_[id]).name.toCaseFolded()].push_back(id);
+        return;
+    }
+
+    // A new section at the end, a blank line before it.
+    qsizetype last = -1;
+    qsizetype lastSection = -1;
+    for (qsizetype i = qsizetype(sections_.size()) - 1; i >= 0 && last < 0; --i) {
+        const Section& s = sections_[size_t(i)];
+        if (s.removed) continue;
+        for (auto it = s.body.rbegin(); it != s.body.rend() && last < 0; ++it)
+            if (!lines_[*it].removed) last = *it;
+        if (last < 0 && s.header >= 0) last = s.header;
+        lastSection = i;
+    }
+    if (last >= 0) {
+        EndLine(last, eol);
+        if (lines_[last].kind != Kind::Blank) {
+            const qsizetype blank = AddLine(QByteArray(), eolKind);
+            sections_[size_t(lastSection)].body.push_back(blank);
+        }
+    }
+    const qsizetype header = AddLine(Encode(u'[' + OneLine(section) + u']'), eolKind);
+    const qsizetype line = AddLine(text, eolKind);
+    const qsizetype id = qsizetype(sections_.size());
+    Section& added = sections_.emplace_back();
+    added.header = header;
+    added.body.push_back(line);
+    const Parsed parsed = Parse(lines_[header]);
+    if (parsed.kind == Kind::Section) sectionIndex_[parsed.name.toCaseFolded()].push_back(id);
+}
+
+void ProfileDocument::Delete(const QString& section, const QString& key)
+{
+    const qsizetype at = FindSection(section);
+    if (at < 0) return;
+    IndexKeys(at);
+    Section& s = sections_[at];
+    const auto found = s.keys.find(key.toCaseFolded());
+    if (found == s.keys.end()) return;
+    for (qsizetype id : *found) RemoveLine(id);
+    s.keys.erase(found);
+}
+
+void ProfileDocument::EraseSection(const QString& section)
+{
+    const auto found = sectionIndex_.find(section.toCaseFolded());
+    if (found == sectionIndex_.end()) return;
+    for (qsizetype at : *found) {
+        Section& s = sections_[size_t(at)];
+        s.removed = true;
+        RemoveLine(s.header);
+        for (qsizetype id : s.body) RemoveLine(id);
+    }
+    sectionIndex_.erase(found);
+}
+
+QByteArray ProfileDocument::Bytes() const
+{
+    QByteArray out;
+    out.reserve(original_.size() + added_.size() + 64);
+    if (bom_) out += "\xEF\xBB\xBF";
+    const auto append = [&](qsizetype id) {
+        const Line& line = lines_[id];
+        if (line.removed) return;
+        out += TextOf(line);
+        switch (line.eol) {
+        case Eol::None: break;
+        case Eol::Lf: out += '\n'; break;
+        case Eol::CrLf: out += "\r\n"; break;
+        case Eol::Cr: out += '\r'; break;
+        }
+    };
+    for (const Section& s : sections_) {
+        if (s.removed) continue;
+        if (s.header >= 0) append(s.header);
+        for (qsizetype id : s.body) append(id);
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------- on contents
+
+QString ProfileTextValue(const QByteArray& contents, const QString& section, const QString& key, bool* found)
+{
+    return ProfileDocument(contents).Value(section, key, found);
+}
+
+QStringList ProfileTextKeys(const QByteArray& contents, const QString& section)
+{
+    return ProfileDocument(contents).Keys(section);
+}
+
 bool ProfileTextSectionExists(const QByteArray& contents, const QString& section)
 {
-    return ProfileText(contents).FindSection(section) >= 0;
+    return ProfileDocument(contents).SectionExists(section);
 }
 
 QByteArray ProfileTextWrite(const QByteArray& contents, const QString& section, const QString& key,
                             const QString& value)
 {
-    const ProfileText text(contents);
-    const QByteArray& bytes = text.Bytes();
-    const QList<Line>& lines = text.Lines();
-    const QByteArray eol = text.Eol();
-    const qsizetype header = text.FindSection(section);
-    const qsizetype at = text.FindKey(header, key);
-    QByteArray result;
-
-    if (at >= 0) {
-        // Replace the text of the line, keep its line end.
-        result = bytes.left(lines[at].start) + KeyLine(text, key, value) + bytes.mid(lines[at].end);
-        return result;
-    }
-    if (header >= 0) {
-        // After the last key of the section, so that blank lines before the next one stay.
-        qsizetype after = header;
-        const qsizetype end = text.SectionEnd(header);
-        for (qsizetype i = header + 1; i < end; ++i)
-            if (lines[i].kind == Kind::Key) after = i;
-        const Line& prev = lines[after];
-        result = bytes.left(prev.next);
-        result += text.MissingEol(prev);
-        result += KeyLine(text, key, value) + eol + bytes.mid(prev.next);
-        return result;
-    }
-    result = bytes;
-    if (!lines.isEmpty()) {
-        result += text.MissingEol(lines.back());
-        if (lines.back().kind != Kind::Blank) result += eol;
-    }
-    result += text.Encode(u'[' + OneLine(section) + u']') + eol + KeyLine(text, key, value) + eol;
-    return result;
+    ProfileDocument document(contents);
+    document.Write(section, key, value);
+    return document.Bytes();
 }
 
 QByteArray ProfileTextDelete(const QByteArray& contents, const QString& section, const QString& key)
 {
-    const ProfileText text(contents);
-    const qsizetype header = text.FindSection(section);
-    if (header < 0) return contents;
-    const qsizetype end = text.SectionEnd(header);
-    QByteArray result;
-    qsizetype copied = 0;
-    for (qsizetype i = header + 1; i < end; ++i) {
-        const Line& line = text.Lines()[i];
-        if (line.kind != Kind::Key || !SameName(line.name, key)) continue;
-        result += QByteArrayView(contents).sliced(copied, line.start - copied);
-        copied = line.next;
-    }
-    result += QByteArrayView(contents).sliced(copied);
-    return result;
+    ProfileDocument document(contents);
+    document.Delete(section, key);
+    return document.Bytes();
 }
 
 QByteArray ProfileTextEraseSection(const QByteArray& contents, const QString& section)
 {
-    const ProfileText text(contents);
-    const QList<Line>& lines = text.Lines();
-    QByteArray result;
-    qsizetype copied = 0;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (lines[i].kind != Kind::Section || !SameName(lines[i].name, section)) continue;
-        const qsizetype end = text.SectionEnd(i);
-        result += QByteArrayView(contents).sliced(copied, lines[i].start - copied);
-        copied = end < lines.size() ? lines[end].start : contents.size();
-        i = end - 1;
-    }
-    result += QByteArrayView(contents).sliced(copied);
-    return result;
+    ProfileDocument document(contents);
+    document.EraseSection(section);
+    return document.Bytes();
 }
 
-QString GetProfileString(const QString& fileName, const QString& section, const QString& key,
-                         const QString& defaultValue)
-{
-    bool found = false;
-    QString value = ProfileTextValue(ReadForLookup(fileName), section, key, &found);
-    return found ? value : defaultValue.left(kMaxValueLength);
-}
-
-int GetProfileInt(const QString& fileName, const QString& section, const QString& key, int defaultValue)
-{
-    return IniFile(fileName).ReadInteger(section, key, defaultValue);
-}
-
-bool ProfileKeyExists(const QString& fileName, const QString& section, const QString& key)
-{
-    bool found = false;
-    ProfileTextValue(ReadForLookup(fileName), section, key, &found);
-    return found;
-}
-
-bool ProfileSectionExists(const QString& fileName, const QString& section)
-{
-    return ProfileTextSectionExists(ReadForLookup(fileName), section);
-}
-
-QStringList GetProfileKeys(const QString& fileName, const QString& section)
-{
-    return ProfileTextKeys(ReadForLookup(fileName), section);
-}
-
-bool WriteProfileString(const QString& fileName, const QString& section, const QString& key,
-                        const QString& value, QString* errorText)
-{
-    return ModifyFile(
-        fileName, [&](const QByteArray& old) { return ProfileTextWrite(old, section, key, value); }, errorText);
-}
-
-bool DeleteProfileKey(const QString& fileName, const QString& section, const QString& key, QString* errorText)
-{
-    if (!QFile::exists(fileName)) return true;
-    return ModifyFile(
-        fileName, [&](const QByteArray& old) { return ProfileTextDelete(old, section, key); }, errorText);
-}
-
-bool EraseProfileSection(const QString& fileName, const QString& section, QString* errorText)
-{
-    if (!QFile::exists(fileName)) return true;
-    return ModifyFile(
-        fileName, [&](const QByteArray& old) { return ProfileTextEraseSection(old, section); }, errorText);
-}
-
-EIniFileException::EIniFileException(const QString& fileName, const QString& reason)
-    : zembo::Exception(QStringLiteral("Unable to write to %1").arg(fileName).toLatin1().toStdString()),
-      reason_(reason)
-{
-}
+// ---------------------------------------------------------------- on files
 
 namespace {
+
+void Apply(ProfileDocument& document, const ProfileChange& change)
+{
+    switch (change.kind) {
+    case ProfileChange::Write: document.Write(change.section, change.key, change.value); break;
+    case ProfileChange::Delete: document.Delete(change.section, change.key); break;
+    case ProfileChange::EraseSection: document.EraseSection(change.section); break;
+    }
+}
 
 // Decimal, or hexadecimal after "0x", "0X" or "$" (up to 32 bits, as the run-time
 // library's parser reads them); a sign may come first.
@@ -415,32 +466,115 @@ std::optional<int> ParseInteger(QString text)
     return negative ? static_cast<int>(-static_cast<long long>(magnitude)) : static_cast<int>(magnitude);
 }
 
-void Check(bool ok, const QString& fileName, const QString& reason)
-{
-    if (!ok) throw EIniFileException(fileName, reason);
-}
-
 } // namespace
 
-QString IniFile::ReadString(const QString& section, const QString& key, const QString& defaultValue) const
+bool UpdateProfile(const QString& fileName, const std::vector<ProfileChange>& changes, QString* errorText)
 {
-    return GetProfileString(fileName_, section, key, defaultValue);
+    if (changes.empty()) return true;
+    bool removalsOnly = true;
+    for (const ProfileChange& change : changes) removalsOnly = removalsOnly && change.kind != ProfileChange::Write;
+    // Nothing to remove from a file that is not there: not even a lock is needed.
+    if (removalsOnly && !QFile::exists(fileName) && !QFileInfo(fileName).isSymLink()) return true;
+
+    FileLock lock(fileName + QStringLiteral(".lock"));
+    if (!lock.Lock(kLockWaitMs, errorText)) return false;
+    // A file that exists but cannot be read is never replaced: what it holds would be lost.
+    const FileContents old = ReadRegularFile(fileName, kMaxSettingsFileBytes);
+    if (old.status == FileContents::Unreadable) {
+        if (errorText) *errorText = old.error;
+        return false;
+    }
+    ProfileDocument document(old.data);
+    for (const ProfileChange& change : changes) Apply(document, change);
+    const QByteArray updated = document.Bytes();
+    if (old.status == FileContents::Read ? updated == old.data : updated.isEmpty()) return true;
+    return WriteFileDurably(fileName, updated, errorText);
 }
 
-int IniFile::ReadInteger(const QString& section, const QString& key, int defaultValue) const
+bool WriteProfileString(const QString& fileName, const QString& section, const QString& key,
+                        const QString& value, QString* errorText)
+{
+    return UpdateProfile(fileName, {{ProfileChange::Write, section, key, value}}, errorText);
+}
+
+bool DeleteProfileKey(const QString& fileName, const QString& section, const QString& key, QString* errorText)
+{
+    return UpdateProfile(fileName, {{ProfileChange::Delete, section, key, {}}}, errorText);
+}
+
+bool EraseProfileSection(const QString& fileName, const QString& section, QString* errorText)
+{
+    return UpdateProfile(fileName, {{ProfileChange::EraseSection, section, {}, {}}}, errorText);
+}
+
+QString GetProfileString(const QString& fileName, const QString& section, const QString& key,
+                         const QString& defaultValue)
+{
+    return IniSnapshot(fileName).ReadString(section, key, defaultValue);
+}
+
+int GetProfileInt(const QString& fileName, const QString& section, const QString& key, int defaultValue)
+{
+    return IniSnapshot(fileName).ReadInteger(section, key, defaultValue);
+}
+
+bool ProfileKeyExists(const QString& fileName, const QString& section, const QString& key)
+{
+    return IniSnapshot(fileName).ValueExists(section, key);
+}
+
+bool ProfileSectionExists(const QString& fileName, const QString& section)
+{
+    return IniSnapshot(fileName).SectionExists(section);
+}
+
+QStringList GetProfileKeys(const QString& fileName, const QString& section)
+{
+    return IniSnapshot(fileName).ReadSection(section);
+}
+
+EIniFileException::EIniFileException(const QString& fileName, const QString& reason)
+    : zembo::Exception((QStringLiteral("Unable to write to %1").arg(fileName) +
+                        (reason.isEmpty() ? QString() : QStringLiteral(". ") + reason))
+                           .toLatin1()
+                           .toStdString()),
+      reason_(reason)
+{
+}
+
+// ---------------------------------------------------------------- snapshot
+
+IniSnapshot::IniSnapshot(QString fileName) : fileName_(std::move(fileName))
+{
+    FileContents contents = ReadRegularFile(fileName_, kMaxSettingsFileBytes);
+    if (contents.status == FileContents::Unreadable) {
+        error_ = contents.error.isEmpty() ? QStringLiteral("Unknown error") : contents.error;
+        return;
+    }
+    document_ = ProfileDocument(contents.data);
+}
+
+QString IniSnapshot::ReadString(const QString& section, const QString& key, const QString& defaultValue) const
 {
     bool found = false;
-    const QString value = ProfileTextValue(ReadForLookup(fileName_), section, key, &found);
+    QString value = document_.Value(section, key, &found);
+    return found ? value : defaultValue.left(kMaxValueLength);
+}
+
+int IniSnapshot::ReadInteger(const QString& section, const QString& key, int defaultValue) const
+{
+    bool found = false;
+    const QString value = document_.Value(section, key, &found);
     if (!found) return defaultValue;
     return ParseInteger(value).value_or(defaultValue);
 }
 
-bool IniFile::ReadBool(const QString& section, const QString& key, bool defaultValue) const
+bool IniSnapshot::ReadBool(const QString& section, const QString& key, bool defaultValue) const
 {
     return ReadInteger(section, key, defaultValue ? 1 : 0) != 0;
 }
 
-long double IniFile::ReadFloat(const QString& section, const QString& key, long double defaultValue) const
+long double IniSnapshot::ReadFloat(const QString& section, const QString& key, long double defaultValue) const
 {
     const std::string text = ReadString(section, key, QString()).toLatin1().toStdString();
     if (text.empty()) return defaultValue;
@@ -455,54 +589,137 @@ long double IniFile::ReadFloat(const QString& section, const QString& key, long 
     return defaultValue;
 }
 
-bool IniFile::ValueExists(const QString& section, const QString& key) const
+bool IniSnapshot::ValueExists(const QString& section, const QString& key) const
 {
-    return ProfileKeyExists(fileName_, section, key);
+    bool found = false;
+    document_.Value(section, key, &found);
+    return found;
 }
 
-bool IniFile::SectionExists(const QString& section) const
+bool IniSnapshot::SectionExists(const QString& section) const
 {
-    return ProfileSectionExists(fileName_, section);
+    return document_.SectionExists(section);
 }
 
-QStringList IniFile::ReadSection(const QString& section) const
+QStringList IniSnapshot::ReadSection(const QString& section) const
 {
-    return GetProfileKeys(fileName_, section);
+    return document_.Keys(section);
 }
 
-void IniFile::WriteString(const QString& section, const QString& key, const QString& value) const
+// ---------------------------------------------------------------- update
+
+void IniUpdate::WriteString(const QString& section, const QString& key, const QString& value)
 {
-    QString reason;
-    Check(WriteProfileString(fileName_, section, key, value, &reason), fileName_, reason);
+    changes_.push_back({ProfileChange::Write, section, key, value});
 }
 
-void IniFile::WriteInteger(const QString& section, const QString& key, int value) const
+void IniUpdate::WriteInteger(const QString& section, const QString& key, int value)
 {
     WriteString(section, key, QString::number(value));
 }
 
-void IniFile::WriteBool(const QString& section, const QString& key, bool value) const
+void IniUpdate::WriteBool(const QString& section, const QString& key, bool value)
 {
     WriteString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
-void IniFile::WriteFloat(const QString& section, const QString& key, long double value) const
+void IniUpdate::WriteFloat(const QString& section, const QString& key, long double value)
 {
     // The engine's own text: within the double range it reads as the double did, and
     // values beyond it (1754!, 1E-600) keep their magnitude instead of turning into INF or 0.
     WriteString(section, key, QString::fromLatin1(zembo::FloatToText(value)));
 }
 
-void IniFile::DeleteKey(const QString& section, const QString& key) const
+void IniUpdate::DeleteKey(const QString& section, const QString& key)
+{
+    changes_.push_back({ProfileChange::Delete, section, key, {}});
+}
+
+void IniUpdate::EraseSection(const QString& section)
+{
+    changes_.push_back({ProfileChange::EraseSection, section, {}, {}});
+}
+
+void IniUpdate::UpdateFile()
 {
     QString reason;
-    Check(DeleteProfileKey(fileName_, section, key, &reason), fileName_, reason);
+    if (!UpdateProfile(fileName_, changes_, &reason)) throw EIniFileException(fileName_, reason);
+    changes_.clear();
+}
+
+// ---------------------------------------------------------------- immediate
+
+QString IniFile::ReadString(const QString& section, const QString& key, const QString& defaultValue) const
+{
+    return IniSnapshot(fileName_).ReadString(section, key, defaultValue);
+}
+
+int IniFile::ReadInteger(const QString& section, const QString& key, int defaultValue) const
+{
+    return IniSnapshot(fileName_).ReadInteger(section, key, defaultValue);
+}
+
+bool IniFile::ReadBool(const QString& section, const QString& key, bool defaultValue) const
+{
+    return IniSnapshot(fileName_).ReadBool(section, key, defaultValue);
+}
+
+long double IniFile::ReadFloat(const QString& section, const QString& key, long double defaultValue) const
+{
+    return IniSnapshot(fileName_).ReadFloat(section, key, defaultValue);
+}
+
+bool IniFile::ValueExists(const QString& section, const QString& key) const
+{
+    return IniSnapshot(fileName_).ValueExists(section, key);
+}
+
+bool IniFile::SectionExists(const QString& section) const
+{
+    return IniSnapshot(fileName_).SectionExists(section);
+}
+
+QStringList IniFile::ReadSection(const QString& section) const
+{
+    return IniSnapshot(fileName_).ReadSection(section);
+}
+
+template <typename Change>
+void IniFile::Update(Change&& change) const
+{
+    IniUpdate update(fileName_);
+    change(update);
+    update.UpdateFile();
+}
+
+void IniFile::WriteString(const QString& section, const QString& key, const QString& value) const
+{
+    Update([&](IniUpdate& u) { u.WriteString(section, key, value); });
+}
+
+void IniFile::WriteInteger(const QString& section, const QString& key, int value) const
+{
+    Update([&](IniUpdate& u) { u.WriteInteger(section, key, value); });
+}
+
+void IniFile::WriteBool(const QString& section, const QString& key, bool value) const
+{
+    Update([&](IniUpdate& u) { u.WriteBool(section, key, value); });
+}
+
+void IniFile::WriteFloat(const QString& section, const QString& key, long double value) const
+{
+    Update([&](IniUpdate& u) { u.WriteFloat(section, key, value); });
+}
+
+void IniFile::DeleteKey(const QString& section, const QString& key) const
+{
+    Update([&](IniUpdate& u) { u.DeleteKey(section, key); });
 }
 
 void IniFile::EraseSection(const QString& section) const
 {
-    QString reason;
-    Check(EraseProfileSection(fileName_, section, &reason), fileName_, reason);
+    Update([&](IniUpdate& u) { u.EraseSection(section); });
 }
 
 } // namespace platform

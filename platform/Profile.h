@@ -1,40 +1,105 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// INI profile functions: the file is opened and closed by every call, nothing is cached.
-// Sections and keys match without regard to case; blanks around keys, values and
-// section names are trimmed; a value in one pair of double quotes is read without them.
-// Lines starting with ";" or "#" are comments; CRLF and LF both end a line; a UTF-8
-// byte-order mark is skipped. Of duplicate sections or keys the first is read.
+// INI profile functions. Sections and keys match without regard to case; blanks around
+// keys, values and section names are trimmed; a value in one pair of double or single
+// quotes is read without them. Lines starting with ";" or "#" are comments; CRLF and LF
+// both end a line; a UTF-8 byte-order mark is skipped. Of duplicate sections or keys
+// the first is read.
+//
+// A file is read once for any number of lookups (IniSnapshot) and written once for any
+// number of changes (IniUpdate): under a lock the file is read as it is then, every
+// change is applied to its lines in memory, and the result replaces the file in one
+// durable write. Only a regular file of at most 16 MiB is read; one that cannot be read
+// is never replaced.
 #include "engine/Exceptions.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 namespace platform {
 
-// At most 2047 characters are returned; the default when the key is missing.
-QString GetProfileString(const QString& fileName, const QString& section, const QString& key,
-                         const QString& defaultValue);
-// Decimal, or hexadecimal after "0x"; the default when missing or not an integer.
-int GetProfileInt(const QString& fileName, const QString& section, const QString& key, int defaultValue);
-bool ProfileKeyExists(const QString& fileName, const QString& section, const QString& key);
-bool ProfileSectionExists(const QString& fileName, const QString& section);
-QStringList GetProfileKeys(const QString& fileName, const QString& section);
+// The lines of a settings file in memory. A change touches only the lines it is
+// about: the bytes of every other line stay as they were.
+class ProfileDocument {
+public:
+    ProfileDocument() = default;
+    explicit ProfileDocument(const QByteArray& bytes);
 
-// Each write replaces the first matching line or adds the key at the end of its
-// section, creating the file or the section, and leaves every other line as it was.
-// The file is locked against other instances and replaced atomically.
-// Returns false (with errorText set) when the file cannot be written.
-bool WriteProfileString(const QString& fileName, const QString& section, const QString& key,
-                        const QString& value, QString* errorText = nullptr);
-// Removes every line of the key in its section.
-bool DeleteProfileKey(const QString& fileName, const QString& section, const QString& key,
-                      QString* errorText = nullptr);
-// Removes every section of that name with its lines.
-bool EraseProfileSection(const QString& fileName, const QString& section, QString* errorText = nullptr);
+    // At most 2047 characters, quotes removed; found tells whether the key is there.
+    QString Value(const QString& section, const QString& key, bool* found = nullptr) const;
+    // The keys of the first section of that name, in file order, each name once.
+    QStringList Keys(const QString& section) const;
+    bool SectionExists(const QString& section) const;
 
-// The same rules on file contents in memory (for the file functions and the fuzzer).
+    // Replaces the first line of the key, or adds the key after the last key of its
+    // section, creating the section at the end when missing.
+    void Write(const QString& section, const QString& key, const QString& value);
+    // Removes every line of the key in its section.
+    void Delete(const QString& section, const QString& key);
+    // Removes every section of that name with its lines.
+    void EraseSection(const QString& section);
+
+    QByteArray Bytes() const;
+
+private:
+    enum class Kind : unsigned char { Blank, Comment, Section, Key, Other };
+    enum class Eol : unsigned char { None, Lf, CrLf, Cr };
+    struct Line {
+        qsizetype start = 0; // in original_ or added_
+        qsizetype length = 0; // the text, without its line end
+        Eol eol = Eol::None;
+        Kind kind = Kind::Other;
+        bool utf8 = true;     // else read as Latin-1
+        bool added = false;
+        bool removed = false;
+    };
+    struct Section {
+        qsizetype header = -1;          // a line; -1 for the lines before the first section
+        std::vector<qsizetype> body;    // lines, in file order
+        bool removed = false;
+        // Folded key name -> its key lines in file order, built at the first lookup.
+        mutable bool indexed = false;
+        mutable QHash<QString, std::vector<qsizetype>> keys;
+    };
+    struct Parsed {
+        Kind kind = Kind::Other;
+        QString name;
+        QString value;
+    };
+
+    QByteArrayView TextOf(const Line& line) const;
+    Parsed Parse(const Line& line) const;
+    qsizetype AddLine(const QByteArray& text, Eol eol);
+    void RemoveLine(qsizetype id);
+    qsizetype FindSection(const QString& section) const;
+    qsizetype FirstKey(qsizetype section, const QString& foldedKey) const;
+    void IndexKeys(qsizetype section) const;
+    QByteArray DocumentEol() const;
+    void EndLine(qsizetype id, const QByteArray& eol);
+    QByteArray Encode(const QString& text) const;
+
+    QByteArray original_;
+    QByteArray added_;
+    bool bom_ = false;
+    std::vector<Line> lines_;
+    std::vector<Section> sections_;
+    QHash<QString, std::vector<qsizetype>> sectionIndex_; // folded name -> sections in order
+    qsizetype latin1Lines_ = 0; // live lines that are not valid UTF-8
+};
+
+// One change of a settings file, as IniUpdate collects them.
+struct ProfileChange {
+    enum Kind { Write, Delete, EraseSection } kind;
+    QString section;
+    QString key;
+    QString value;
+};
+
+// The rules on file contents in memory (for the tests and the fuzzer).
 QString ProfileTextValue(const QByteArray& contents, const QString& section, const QString& key,
                          bool* found = nullptr);
 QByteArray ProfileTextWrite(const QByteArray& contents, const QString& section, const QString& key,
@@ -44,24 +109,48 @@ QByteArray ProfileTextEraseSection(const QByteArray& contents, const QString& se
 QStringList ProfileTextKeys(const QByteArray& contents, const QString& section);
 bool ProfileTextSectionExists(const QByteArray& contents, const QString& section);
 
-// A write to the settings file failed: "Unable to write to <path>".
+// One read of the file per call; the default when the key is missing or the file
+// cannot be read. At most 2047 characters are returned.
+QString GetProfileString(const QString& fileName, const QString& section, const QString& key,
+                         const QString& defaultValue);
+// Decimal, or hexadecimal after "0x"; the default when missing or not an integer.
+int GetProfileInt(const QString& fileName, const QString& section, const QString& key, int defaultValue);
+bool ProfileKeyExists(const QString& fileName, const QString& section, const QString& key);
+bool ProfileSectionExists(const QString& fileName, const QString& section);
+QStringList GetProfileKeys(const QString& fileName, const QString& section);
+
+// All changes in one locked read and one durable write, creating the file when a key
+// is written to a missing one. False (with errorText set) when the file cannot be read
+// or written; it is then as it was.
+bool UpdateProfile(const QString& fileName, const std::vector<ProfileChange>& changes,
+                   QString* errorText = nullptr);
+bool WriteProfileString(const QString& fileName, const QString& section, const QString& key,
+                        const QString& value, QString* errorText = nullptr);
+bool DeleteProfileKey(const QString& fileName, const QString& section, const QString& key,
+                      QString* errorText = nullptr);
+bool EraseProfileSection(const QString& fileName, const QString& section, QString* errorText = nullptr);
+
+// A write to the settings file failed: "Unable to write to <path>", and the system's
+// reason after it.
 class EIniFileException : public zembo::Exception {
 public:
     EIniFileException(const QString& fileName, const QString& reason);
     const char* ClassName() const noexcept override { return "EIniFileException"; }
-    // The system's reason, for a second line in the message box.
     const QString& Reason() const noexcept { return reason_; }
 
 private:
     QString reason_;
 };
 
-// The settings-file object of the class library over the profile functions: it keeps
-// only the file name, every call goes to the file.
-class IniFile {
+// The settings file read once: every lookup answers from that read.
+class IniSnapshot {
 public:
-    explicit IniFile(QString fileName) : fileName_(std::move(fileName)) {}
+    explicit IniSnapshot(QString fileName);
     const QString& FileName() const noexcept { return fileName_; }
+    // False when the file exists but could not be read (then every lookup gives its
+    // default); a missing file is readable and empty.
+    bool Readable() const noexcept { return error_.isEmpty(); }
+    const QString& ReadError() const noexcept { return error_; }
 
     QString ReadString(const QString& section, const QString& key, const QString& defaultValue) const;
     // Decimal, or hexadecimal after "0x"/"$"; the default when missing or not an integer.
@@ -75,17 +164,63 @@ public:
     bool SectionExists(const QString& section) const;
     QStringList ReadSection(const QString& section) const;
 
+private:
+    QString fileName_;
+    QString error_;
+    ProfileDocument document_;
+};
+
+// Changes of the settings file collected in memory and written by UpdateFile.
+class IniUpdate {
+public:
+    explicit IniUpdate(QString fileName) : fileName_(std::move(fileName)) {}
+    const QString& FileName() const noexcept { return fileName_; }
+
+    void WriteString(const QString& section, const QString& key, const QString& value);
+    void WriteInteger(const QString& section, const QString& key, int value);
+    void WriteBool(const QString& section, const QString& key, bool value);
+    // The engine's number text: 15 significant digits, the locale's decimal separator,
+    // exponent notation for large and small magnitudes; the whole extended range.
+    void WriteFloat(const QString& section, const QString& key, long double value);
+    void DeleteKey(const QString& section, const QString& key);
+    void EraseSection(const QString& section);
+    bool Empty() const noexcept { return changes_.empty(); }
+
+    // One lock, one read of the file as it is now, every change applied, one durable
+    // write; nothing at all when nothing was collected. Throws EIniFileException.
+    void UpdateFile();
+
+private:
+    QString fileName_;
+    std::vector<ProfileChange> changes_;
+};
+
+// The class library's settings-file object: every call goes to the file.
+class IniFile {
+public:
+    explicit IniFile(QString fileName) : fileName_(std::move(fileName)) {}
+    const QString& FileName() const noexcept { return fileName_; }
+
+    QString ReadString(const QString& section, const QString& key, const QString& defaultValue) const;
+    int ReadInteger(const QString& section, const QString& key, int defaultValue) const;
+    bool ReadBool(const QString& section, const QString& key, bool defaultValue) const;
+    long double ReadFloat(const QString& section, const QString& key, long double defaultValue) const;
+    bool ValueExists(const QString& section, const QString& key) const;
+    bool SectionExists(const QString& section) const;
+    QStringList ReadSection(const QString& section) const;
+
     // Each throws EIniFileException when the file cannot be written.
     void WriteString(const QString& section, const QString& key, const QString& value) const;
     void WriteInteger(const QString& section, const QString& key, int value) const;
     void WriteBool(const QString& section, const QString& key, bool value) const;
-    // The engine's number text: 15 significant digits, the locale's decimal separator,
-    // exponent notation for large and small magnitudes; the whole extended range.
     void WriteFloat(const QString& section, const QString& key, long double value) const;
     void DeleteKey(const QString& section, const QString& key) const;
     void EraseSection(const QString& section) const;
 
 private:
+    template <typename Change>
+    void Update(Change&& change) const;
+
     QString fileName_;
 };
 

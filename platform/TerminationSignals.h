@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// SIGTERM and SIGHUP as a request to end, handled on the GUI thread: the signal
+// SIGTERM, SIGHUP and SIGINT as a request to end, handled on the GUI thread: the signal
 // handler only writes to a pipe, whose reading end a socket notifier watches.
 #include <functional>
 
@@ -8,7 +8,7 @@ class QObject;
 
 namespace platform {
 
-// The handler runs for each SIGTERM or SIGHUP while context lives; a signal that
+// The handler runs for each of these signals while context lives; a signal that
 // arrives while the handler runs is dropped. Without a living context a signal
 // ends the process as it would without this.
 void OnTerminationSignal(QObject* context, std::function<void()> handler);

@@ -5,6 +5,7 @@
 
 #include "engine/MathExpression.h"
 #include "platform/AppPaths.h"
+#include "platform/DurableFile.h"
 #include "platform/HandlerGuard.h"
 #include "platform/Profile.h"
 #include "platform/RtfStream.h"
@@ -15,7 +16,7 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QMessageBox>
 #include <QProxyStyle>
@@ -32,8 +33,8 @@ const QString kForm = QStringLiteral("form");
 const QString kVars = QStringLiteral("vars");
 const QString kDefaultFontText = QStringLiteral("\"Verdana\", 10, [Bold], [clWhite]");
 
-// One bit per setting the show reads: the close writes back only what was read, so
-// that a show stopped by a bad value never overwrites what it did not get to.
+// One bit per setting the window has applied: the close writes back only those, so
+// that a show stopped early never overwrites what it did not get to.
 enum Loaded : unsigned {
     lBkgColor = 1u << 0,
     lColor = 1u << 1,
@@ -45,6 +46,7 @@ enum Loaded : unsigned {
     lFunctionsWidth = 1u << 7,
     lVars = 1u << 8,
     lWorkspace = 1u << 9,
+    lBounds = 1u << 10, // applied by the creation, kept by the shows
 };
 
 // Names and texts of the files as the error messages give them.
@@ -62,6 +64,21 @@ public:
 std::string Latin1(const QString& text)
 {
     return text.toLatin1().toStdString();
+}
+
+EFOpenError CannotOpen(const QString& fileName, const QString& reason)
+{
+    return EFOpenError(Latin1(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, reason)));
+}
+
+EFCreateError CannotCreate(const QString& fileName, const QString& reason)
+{
+    return EFCreateError(Latin1(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, reason)));
+}
+
+QString BackupFileName(const QString& workspaceFileName)
+{
+    return workspaceFileName + QStringLiteral(".bak");
 }
 
 // The first tooltip waits half a second; the next control's shows at once while
@@ -121,7 +138,7 @@ zemboMisc::FontRecord ToFontRecord(const QFont& font, TColor color)
     return record;
 }
 
-TColor ReadColor(const platform::IniFile& ini, const char* key, const char* defaultHex)
+TColor ReadColor(const platform::IniSnapshot& ini, const char* key, const char* defaultHex)
 {
     return zemboMisc::HexToTColor(Latin1(ini.ReadString(kPad, QLatin1String(key), QLatin1String(defaultHex))));
 }
@@ -133,10 +150,14 @@ void TForm1::FormCreate(QObject*)
     // The system menu with "Toggle Function List" is built with the command menu.
     iniFileName = platform::SettingsFileName();
     workspaceFileName = platform::WorkspaceFileName();
-    if (!zemboIni::readFormPositionAndSize(iniFileName, *this)) {
+    // Nothing writes the file before the first show, which takes this read over.
+    startSettings = std::make_shared<const platform::IniSnapshot>(iniFileName);
+    if (!startSettings->Readable() || !zemboIni::readFormPositionAndSize(*startSettings, *this)) {
         centreOnFirstShow = true;
         zemboIni::setFrameBounds(*this, QRect(0, 0, 300, 300), false);
     }
+    // Bounds that could not be read are not written over what the file holds.
+    if (startSettings->Readable()) loadedSettings |= lBounds;
     if (!dynamic_cast<TooltipTimingStyle*>(QApplication::style()))
         QApplication::setStyle(new TooltipTimingStyle(QApplication::style()->name()));
     installSessionSaving();
@@ -144,27 +165,26 @@ void TForm1::FormCreate(QObject*)
 
 void TForm1::FormShow(QObject*)
 {
-    loadedSettings = 0;
-    const platform::IniFile ini(iniFileName);
+    loadedSettings &= lBounds;
+    std::shared_ptr<const platform::IniSnapshot> settings = std::move(startSettings);
+    if (!settings) settings = std::make_shared<const platform::IniSnapshot>(iniFileName);
+    const platform::IniSnapshot& ini = *settings;
+    if (!ini.Readable()) throw CannotOpen(iniFileName, ini.ReadError());
 
     padColor = ReadColor(ini, "bkgcolor", "000000");
-    loadedSettings |= lBkgColor;
     textColor = ReadColor(ini, "color", "FFFFFF");
-    loadedSettings |= lColor;
     answerColor = ReadColor(ini, "anscolor", "FFFF00");
-    loadedSettings |= lAnsColor;
     functionNameColor = ReadColor(ini, "rwcolor", "FF0000");
-    loadedSettings |= lRwColor;
-
     applyPadColors();
+    loadedSettings |= lBkgColor | lColor | lAnsColor | lRwColor;
 
     resetType = ini.ReadInteger(kPad, QStringLiteral("resettype"), resetType);
     if (resetType >= 1 && resetType <= 3)
         for (QAction* item : {ResetToLine, ResetToAnswer, ResetToBlank}) item->setChecked(item->data().toInt() == resetType);
     loadedSettings |= lResetType;
 
+    // Applied, and so saved again, only once the window is on screen.
     padFontText = ini.ReadString(kPad, QStringLiteral("font"), kDefaultFontText);
-    loadedSettings |= lFont;
 
     alwaysontop->setChecked(ini.ReadBool(kDisplay, QStringLiteral("alwaysontop"), false));
     savework->setChecked(ini.ReadBool(kDisplay, QStringLiteral("saveworkspace"), true));
@@ -182,21 +202,48 @@ void TForm1::FormShow(QObject*)
     loadedSettings |= lVars;
     ShowVarsValues();
 
-    if (savework->isChecked() && QFile::exists(workspaceFileName)) {
-        QTextCharFormat plain;
-        plain.setForeground(platform::ToQColor(textColor));
-        plain.setFontWeight(QFont::Bold);
-        QString reason;
-        if (!platform::LoadRichOrPlainFile(workspaceFileName, *ScratchPad->document(), {false, plain}, &reason))
-            throw EFOpenError(Latin1(QStringLiteral("Cannot open file \"%1\". %2").arg(workspaceFileName, reason)));
-        // Typing goes on at the end of the tape.
-        ScratchPad->SetSel(-1, -1);
-        ScratchPad->SetInsertionAttributes(textColor, true);
-        ScratchPad->ScrollCaret();
-    }
+    if (savework->isChecked() && QFileInfo::exists(workspaceFileName)) loadWorkspace();
     loadedSettings |= lWorkspace;
 
     postStartProc();
+}
+
+void TForm1::loadWorkspace()
+{
+    QTextCharFormat plain;
+    plain.setForeground(platform::ToQColor(textColor));
+    plain.setFontWeight(QFont::Bold);
+    QString reason;
+    bool lossy = false;
+    if (!platform::LoadRichOrPlainFile(workspaceFileName, *ScratchPad->document(), {false, plain}, &reason, &lossy))
+        throw CannotOpen(workspaceFileName, reason);
+    workspaceDamaged = lossy;
+    if (lossy)
+        Status->setPanelText(QStringLiteral("<!> workspace damaged: the file goes to %1 before it is saved")
+                                 .arg(BackupFileName(workspaceFileName)));
+    // Typing goes on at the end of the tape.
+    ScratchPad->SetSel(-1, -1);
+    ScratchPad->SetInsertionAttributes(textColor, true);
+    ScratchPad->ScrollCaret();
+}
+
+void TForm1::saveWorkspace()
+{
+    if (workspaceDamaged) {
+        // What the reader could not make sense of is kept, once, before the file is replaced.
+        const QString backup = BackupFileName(workspaceFileName);
+        const platform::FileContents original =
+            platform::ReadRegularFile(workspaceFileName, platform::kMaxWorkspaceFileBytes);
+        if (original.status == platform::FileContents::Unreadable) throw CannotOpen(workspaceFileName, original.error);
+        QString reason;
+        if (original.status == platform::FileContents::Read && !platform::WriteFileDurably(backup, original.data, &reason))
+            throw CannotCreate(backup, reason);
+        workspaceDamaged = false;
+        Status->setPanelText(QStringLiteral("<!> the damaged workspace is kept as %1").arg(backup));
+    }
+    QString reason;
+    if (!platform::SaveRtfFile(workspaceFileName, *ScratchPad->document(), &reason))
+        throw CannotCreate(workspaceFileName, reason);
 }
 
 void TForm1::WMStartProc()
@@ -217,6 +264,7 @@ void TForm1::WMStartProc()
     ScratchPad->setPalette(palette);
     ScratchPad->SetInsertionAttributes(platform::FromQColor(color), font.bold());
     padFontName = QString::fromUtf8(record.name);
+    loadedSettings |= lFont;
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
     functions->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -228,15 +276,12 @@ void TForm1::WMStartProc()
 
 void TForm1::SaveSettings()
 {
-    zemboIni::writeFormPositionAndSize(iniFileName, *this);
+    // Everything goes to the settings file in one write, after the workspace.
+    platform::IniUpdate ini(iniFileName);
+    if (loadedSettings & lBounds) zemboIni::writeFormPositionAndSize(ini, *this);
 
-    if (savework->isChecked() && (loadedSettings & lWorkspace)) {
-        QString reason;
-        if (!platform::SaveRtfFile(workspaceFileName, *ScratchPad->document(), &reason))
-            throw EFCreateError(Latin1(QStringLiteral("Cannot create file \"%1\". %2").arg(workspaceFileName, reason)));
-    }
+    if (savework->isChecked() && (loadedSettings & lWorkspace)) saveWorkspace();
 
-    const platform::IniFile ini(iniFileName);
     const std::pair<Loaded, std::pair<const char*, TColor>> colors[] = {
         {lBkgColor, {"bkgcolor", padColor}},
         {lColor, {"color", textColor}},
@@ -273,6 +318,7 @@ void TForm1::SaveSettings()
             else ini.DeleteKey(kVars, letter);
         }
     }
+    ini.UpdateFile();
 }
 
 void TForm1::FormClose(QObject*, TCloseAction& Action)

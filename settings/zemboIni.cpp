@@ -236,9 +236,8 @@ QRect onNearestScreen(const QRect& frame, const QList<QRect>& screens)
     return moved;
 }
 
-void writeFormPositionAndSize(const QString& fileName, QWidget& form)
+void writeFormPositionAndSize(platform::IniUpdate& ini, QWidget& form)
 {
-    const platform::IniFile ini(fileName);
     const QRect bounds = frameBounds(form);
     ini.WriteInteger(kForm, QStringLiteral("top"), bounds.top());
     ini.WriteInteger(kForm, QStringLiteral("left"), bounds.left());
@@ -246,9 +245,8 @@ void writeFormPositionAndSize(const QString& fileName, QWidget& form)
     ini.WriteInteger(kForm, QStringLiteral("height"), bounds.height());
 }
 
-bool readFormPositionAndSize(const QString& fileName, QWidget& form)
+bool readFormPositionAndSize(const platform::IniSnapshot& ini, QWidget& form)
 {
-    const platform::IniFile ini(fileName);
     if (!ini.ValueExists(kForm, QStringLiteral("top"))) return false;
     QRect bounds = frameBounds(form);
     const auto position = [](int value) { return std::clamp(value, -kMaxExtent - 1, kMaxExtent); };

@@ -10,16 +10,20 @@
 
 class QWidget;
 
+namespace platform {
+class IniSnapshot;
+class IniUpdate;
+} // namespace platform
+
 namespace zemboIni {
 
-// Writes "top", "left", "width" and "height" of section "form"; throws
-// EIniFileException when the file cannot be written.
-void writeFormPositionAndSize(const QString& fileName, QWidget& form);
+// Adds "top", "left", "width" and "height" of section "form" to the update.
+void writeFormPositionAndSize(platform::IniUpdate& ini, QWidget& form);
 
 // Applies the stored bounds; false, with nothing changed, when "form" has no "top"
 // or the stored size is not positive. Bounds that no screen shows are moved onto the
 // nearest screen, bounds larger than the screens are clipped to them.
-bool readFormPositionAndSize(const QString& fileName, QWidget& form);
+bool readFormPositionAndSize(const platform::IniSnapshot& ini, QWidget& form);
 
 // The frame the window has, or is to have once the window manager has framed it.
 QRect frameBounds(const QWidget& form);

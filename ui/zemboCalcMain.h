@@ -18,10 +18,15 @@
 #include <QString>
 #include <QWidget>
 
+#include <memory>
+
 class QAction;
 class QFrame;
 class QMenu;
 class QToolButton;
+namespace platform {
+class IniSnapshot;
+}
 
 using TColor = platform::ColorRef;
 
@@ -130,7 +135,11 @@ public:
     // The close-time save: bounds, workspace, settings, variables, in this order. Throws
     // at the first write that fails; writes nothing that the last show did not read.
     void SaveSettings();
-    unsigned loadedSettings = 0;          // what the last show read, one bit per setting
+    unsigned loadedSettings = 0;          // what the last show applied, one bit per setting
+    // The settings as the creation read them, for the first show to take over.
+    std::shared_ptr<const platform::IniSnapshot> startSettings;
+    // The workspace read was incomplete: the file is kept beside it before a save replaces it.
+    bool workspaceDamaged = false;
     TColor padFontColor = 0x00FFFFFF;     // the colour of the font text last applied to the pad
 
     // ---- commands (FormCommands.cpp)
@@ -192,6 +201,8 @@ private:
     void postStartProc();
     void centreOnScreen();
     void installSessionSaving();          // settings/FormSettings.cpp
+    void loadWorkspace();
+    void saveWorkspace();
     // After a failed save: the error and the question whether to close without saving.
     bool askCloseWithoutSaving(const QString& message);
 };

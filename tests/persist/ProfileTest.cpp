@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/Profile.h"
 
+#include "platform/DurableFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
@@ -9,7 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace platform;
 
@@ -34,6 +39,10 @@ TEST(ProfileRead, OddButLegalFiles)
          "\"Verdana\", 10, [Bold], [clWhite]"},
         {"one quote kept", "[pad]\nk=\"abc\n", "pad", "k", true, "\"abc"},
         {"empty quotes", "[pad]\nk=\"\"\n", "pad", "k", true, ""},
+        {"single quotes removed", "[pad]\ncolor='FFFFFF'\n", "pad", "color", true, "FFFFFF"},
+        {"empty single quotes", "[pad]\nk=''\n", "pad", "k", true, ""},
+        {"one single quote kept", "[pad]\nk='abc\n", "pad", "k", true, "'abc"},
+        {"quotes that do not pair kept", "[pad]\nk=\"abc'\n", "pad", "k", true, "\"abc'"},
         {"empty value", "[pad]\nk=\n", "pad", "k", true, ""},
         {"equals in value", "[pad]\nk=a=b\n", "pad", "k", true, "a=b"},
         {"first duplicate key", "[pad]\nk=1\nK=2\n", "pad", "k", true, "1"},
@@ -114,6 +123,50 @@ TEST(ProfileWrite, ChangesOneLineAndKeepsTheRest)
         if (!QString::fromUtf8(c.value).contains(u'\n')) {
             EXPECT_EQ(ProfileTextValue(after, c.section, c.key), QString::fromUtf8(c.value)) << c.name;
         }
+    }
+}
+
+// A save applies all its keys to one document: the result must be what the same
+// changes give one at a time, each on the file the one before wrote.
+TEST(ProfileWrite, ManyChangesInOneDocumentAsOneAtATime)
+{
+    const QByteArray files[] = {
+        "",
+        "; mine\r\n[ PAD ]\r\n  K = old  \r\nj=2\r\n",
+        "[pad]\na=1",
+        "[pad]\na=1\r",
+        "\xEF\xBB\xBF[form]\ntop=1\n[vars]\nA=1\nA=2\n; c\n\n[pad]\nk=\xE9\n[VARS]\nB=2",
+        "[vars]\r\nA=1\r\n[form]\r\nleft=5",
+        "x=before any section\n[]\n=\n[pad\n",
+    };
+    std::vector<ProfileChange> changes;
+    for (const char* key : {"top", "left", "width", "height"}) changes.push_back({ProfileChange::Write, "form", key, "7"});
+    for (const char* key : {"bkgcolor", "color", "k", "font"}) changes.push_back({ProfileChange::Write, "PAD", key, "v"});
+    for (char letter = 'A'; letter <= 'Z'; ++letter)
+        changes.push_back({letter % 3 ? ProfileChange::Delete : ProfileChange::Write, "vars", QString(QChar(letter)), "1"});
+    changes.push_back({ProfileChange::EraseSection, "vars", {}, {}});
+    changes.push_back({ProfileChange::Write, "vars", "Q", "\u00e9"});
+    changes.push_back({ProfileChange::Delete, "pad", "j", {}});
+    changes.push_back({ProfileChange::Write, "pad", "j", "again"});
+    changes.push_back({ProfileChange::Write, "form", "TOP", "8"});
+    for (const QByteArray& file : files) {
+        ProfileDocument document(file);
+        QByteArray oneAtATime = file;
+        for (const ProfileChange& c : changes) {
+            if (c.kind == ProfileChange::Write) {
+                document.Write(c.section, c.key, c.value);
+                oneAtATime = ProfileTextWrite(oneAtATime, c.section, c.key, c.value);
+            } else if (c.kind == ProfileChange::Delete) {
+                document.Delete(c.section, c.key);
+                oneAtATime = ProfileTextDelete(oneAtATime, c.section, c.key);
+            } else {
+                document.EraseSection(c.section);
+                oneAtATime = ProfileTextEraseSection(oneAtATime, c.section);
+            }
+            ASSERT_EQ(document.Bytes(), oneAtATime) << file.toStdString() << " after " << c.key.toStdString();
+        }
+        EXPECT_EQ(document.Value("form", "top"), "8");
+        EXPECT_EQ(document.Keys("vars"), QStringList{"Q"});
     }
 }
 
@@ -200,13 +253,53 @@ TEST_F(ProfileFile, ReplacementKeepsPermissions)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"zembocalc.ini"});
 }
 
-TEST_F(ProfileFile, UnreadableFileIsNeverReplaced)
+TEST_F(ProfileFile, WhatIsNoRegularFileIsNeitherReadNorReplaced)
 {
-    ASSERT_TRUE(QDir().mkdir(path()));
-    QString reason;
-    EXPECT_FALSE(WriteProfileString(path(), "pad", "k", "1", &reason));
-    EXPECT_FALSE(reason.isEmpty());
-    EXPECT_TRUE(QFileInfo(path()).isDir());
+    const std::pair<const char*, std::function<bool(const QString&)>> kinds[] = {
+        {"folder", [](const QString& p) { return QDir().mkdir(p); }},
+        {"FIFO", [](const QString& p) { return ::mkfifo(QFile::encodeName(p).constData(), 0600) == 0; }},
+        {"link to /dev/zero", [](const QString& p) { return ::symlink("/dev/zero", QFile::encodeName(p).constData()) == 0; }},
+    };
+    for (const auto& [kind, make] : kinds) {
+        SCOPED_TRACE(kind);
+        QDir(path()).removeRecursively();
+        QFile::remove(path());
+        ASSERT_TRUE(make(path()));
+        const QFileInfo before(path());
+        EXPECT_EQ(GetProfileInt(path(), "form", "oneinstance", 1), 1);
+        IniSnapshot ini(path());
+        EXPECT_FALSE(ini.Readable());
+        EXPECT_FALSE(ini.ReadError().isEmpty());
+        QString reason;
+        EXPECT_FALSE(WriteProfileString(path(), "pad", "k", "1", &reason));
+        EXPECT_EQ(reason, ini.ReadError());
+        const QFileInfo after(path());
+        EXPECT_EQ(after.isDir(), before.isDir());
+        EXPECT_EQ(after.isSymLink(), before.isSymLink());
+        EXPECT_FALSE(after.isFile() && !after.isSymLink());
+    }
+}
+
+TEST_F(ProfileFile, ASnapshotReadsOnceAndAnUpdateWritesOnce)
+{
+    put("[pad]\nk=1\n");
+    const IniSnapshot snapshot(path());
+    IniUpdate update(path());
+    update.WriteString("pad", "k", "2");
+    update.WriteInteger("form", "top", 3);
+    update.DeleteKey("pad", "missing");
+    EXPECT_EQ(contents(), "[pad]\nk=1\n") << "nothing before UpdateFile";
+    int writes = 0;
+    SetWriteStepHookForTesting([&](WriteStep step, const QString&) {
+        writes += step == WriteStep::Rename;
+        return 0;
+    });
+    update.UpdateFile();
+    SetWriteStepHookForTesting({});
+    EXPECT_EQ(writes, 1);
+    EXPECT_EQ(contents(), "[pad]\nk=2\n\n[form]\ntop=3\n");
+    EXPECT_EQ(snapshot.ReadString("pad", "k", ""), "1") << "a snapshot is what was read";
+    EXPECT_EQ(IniSnapshot(path()).ReadInteger("form", "top", 0), 3);
 }
 
 TEST_F(ProfileFile, FailedWriteThrowsWithThePath)
@@ -216,8 +309,8 @@ TEST_F(ProfileFile, FailedWriteThrowsWithThePath)
         IniFile(missing).WriteInteger("form", "top", 1);
         FAIL() << "no exception";
     } catch (const EIniFileException& e) {
-        EXPECT_EQ(e.Message(), ("Unable to write to " + missing).toStdString());
-        EXPECT_FALSE(e.Reason().isEmpty());
+        EXPECT_EQ(e.Message(), ("Unable to write to " + missing + ". No such file or directory").toStdString());
+        EXPECT_EQ(e.Reason(), "No such file or directory");
     }
 }
 

@@ -6,7 +6,9 @@
 #include "engine/MathExpression.h"
 #include "engine/NumberText.h"
 #include "platform/AppPaths.h"
+#include "platform/DurableFile.h"
 #include "platform/Profile.h"
+#include "platform/RtfStream.h"
 #include "settings/ScreenFont.h"
 #include "settings/zemboIni.h"
 
@@ -22,12 +24,17 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -268,6 +275,11 @@ TEST_F(FormSettings, OddValuesOfTheSettingsFile)
              EXPECT_EQ(MathExpression::variableValues[1], 2);
          }},
         {"case and blanks", "[PAD]\n  COLOR = \"00ff00\"  \n", [](TForm1& f) { EXPECT_EQ(f.textColor, 0xFF00u); }},
+        {"single quotes", "[pad]\ncolor='00ff00'\n[vars]\nA=2\n",
+         [](TForm1& f) {
+             EXPECT_EQ(f.textColor, 0xFF00u);
+             EXPECT_EQ(MathExpression::variableValues[0], 2);
+         }},
         {"bounds without top are ignored", "[form]\nleft=10\nwidth=500\nheight=400\n",
          [](TForm1& f) { EXPECT_EQ(f.frameGeometry().size(), QSize(300, 300)); }},
         {"font of its own", "[pad]\nfont=\"DejaVu Serif\", 14, [Italic], [$000000FF]\n",
@@ -566,16 +578,163 @@ TEST_F(FormSettings, AShowStoppedEarlyLeavesReadableColours)
     }
 }
 
-TEST_F(FormSettings, AnUnreadableWorkspaceIsNeverReplaced)
+// Things that can stand where a file is expected, and the reason the start gives.
+struct OddFile {
+    const char* kind;
+    std::function<bool(const QString&)> make;
+    const char* reason;
+};
+
+const OddFile kOddFiles[] = {
+    {"folder", [](const QString& p) { return QDir().mkdir(p); }, "Is a directory"},
+    {"FIFO", [](const QString& p) { return ::mkfifo(QFile::encodeName(p).constData(), 0600) == 0; },
+     "It is not a regular file."},
+    {"link to /dev/zero", [](const QString& p) { return ::symlink("/dev/zero", QFile::encodeName(p).constData()) == 0; },
+     "It is not a regular file."},
+};
+
+void RemoveAny(const QString& path)
 {
-    ASSERT_TRUE(QDir().mkdir(wrk()));
-    QString boxes;
-    auto form = start(&boxes);
-    EXPECT_TRUE(boxes.startsWith("Cannot open file \"" + wrk() + "\". ")) << boxes.toStdString();
-    MathExpression::variableValues[2] = 9;
+    QDir(path).removeRecursively();
+    QFile::remove(path);
+}
+
+bool SameKind(const QFileInfo& a, const QFileInfo& b)
+{
+    return a.isDir() == b.isDir() && a.isSymLink() == b.isSymLink() && a.isFile() == b.isFile() && a.size() == b.size();
+}
+
+TEST_F(FormSettings, OddWorkspaceFilesAreNeitherReadNorReplaced)
+{
+    std::vector<OddFile> kinds(std::begin(kOddFiles), std::end(kOddFiles));
+    kinds.push_back({"file beyond 256 MiB", [](const QString& p) {
+                         QFile f(p);
+                         return f.open(QIODevice::WriteOnly) && f.resize((qint64(256) << 20) + 1);
+                     },
+                     "File too large"});
+    for (const OddFile& odd : kinds) {
+        SCOPED_TRACE(odd.kind);
+        put(ini(), "[pad]\nfont=\"Arial\", 14, [Italic], [clRed]\n");
+        RemoveAny(wrk());
+        ASSERT_TRUE(odd.make(wrk()));
+        const QFileInfo before(wrk());
+        QString boxes;
+        auto form = start(&boxes);
+        EXPECT_EQ(boxes, "Cannot open file \"" + wrk() + "\". " + odd.reason);
+        MathExpression::variableValues[2] = 9;
+        EXPECT_EQ(stop(*form), QString());
+        EXPECT_TRUE(SameKind(QFileInfo(wrk()), before));
+        EXPECT_EQ(value("pad", "font"), "\"Arial\", 14, [Italic], [clRed]") << "the font was never applied";
+        EXPECT_EQ(value("vars", "C"), "9") << "the variables were read, so they are saved";
+    }
+}
+
+TEST_F(FormSettings, OddSettingsFilesStopTheShowAndAreNeverReplaced)
+{
+    for (const OddFile& odd : kOddFiles) {
+        SCOPED_TRACE(odd.kind);
+        RemoveAny(ini());
+        ASSERT_TRUE(odd.make(ini()));
+        const QFileInfo before(ini());
+        QString boxes;
+        auto form = start(&boxes);
+        EXPECT_EQ(boxes, "Cannot open file \"" + ini() + "\". " + odd.reason);
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_EQ(form->frameGeometry().size(), QSize(300, 300));
+        type(*form, "typed", form->textColor);
+        EXPECT_EQ(stop(*form), QString()) << "nothing was read, so nothing is written";
+        EXPECT_FALSE(form->isVisible());
+        EXPECT_TRUE(SameKind(QFileInfo(ini()), before));
+        EXPECT_FALSE(QFileInfo::exists(wrk()));
+    }
+}
+
+TEST_F(FormSettings, ADamagedWorkspaceIsKeptOnceBeforeItIsReplaced)
+{
+    QTextDocument long_;
+    QTextCursor cursor(&long_);
+    for (int i = 0; i < 3000; ++i) cursor.insertText(QString("%1*3 line of the tape\n").arg(i));
+    const QByteArray whole = platform::WriteRtf(long_);
+    ASSERT_GT(whole.size(), 64 * 1024);
+    const QByteArray damaged = whole.left(whole.size() / 2); // cut off in the middle
+    put(wrk(), damaged);
+    const QString backup = wrk() + ".bak";
+    {
+        auto form = start();
+        EXPECT_TRUE(form->Status->panelText().contains(backup)) << form->Status->panelText().toStdString();
+        EXPECT_TRUE(lines(*form).startsWith("0*3 line of the tape\n1*3"));
+        type(*form, "\nafter", form->textColor);
+        EXPECT_EQ(stop(*form), QString());
+    }
+    EXPECT_EQ(contents(backup), damaged);
+    EXPECT_TRUE(contents(wrk()).contains("after"));
+    {
+        // The file now reads whole: the copy is not made again.
+        put(backup, "earlier copy");
+        auto form = start();
+        EXPECT_FALSE(form->Status->panelText().contains(backup));
+        EXPECT_EQ(stop(*form), QString());
+        EXPECT_EQ(contents(backup), "earlier copy");
+    }
+    // Within a run: the first save makes the copy, and says so.
+    put(wrk(), "{\\rtf1 cut sho");
+    auto form = start();
+    EXPECT_EQ(Answer([&] { form->alwaysontop->trigger(); }), QString());
+    EXPECT_EQ(contents(backup), "{\\rtf1 cut sho");
+    EXPECT_EQ(form->Status->panelText(), "<!> the damaged workspace is kept as " + backup);
+}
+
+TEST_F(FormSettings, AFailedSaveNamesTheSystemsReason)
+{
+    auto form = start();
+    type(*form, "precious", form->textColor);
+    for (const QString& full : {wrk(), ini()}) {
+        SCOPED_TRACE(full.toStdString());
+        platform::SetWriteStepHookForTesting([&](platform::WriteStep step, const QString& file) {
+            return step == platform::WriteStep::Write && file.startsWith(full + ".tmp-") ? ENOSPC : 0;
+        });
+        const QString box = stop(*form, QMessageBox::No);
+        platform::SetWriteStepHookForTesting({});
+        const QString expected = full == wrk() ? "Cannot create file \"" + wrk() + "\". No space left on device"
+                                               : "Unable to write to " + ini() + ". No space left on device";
+        EXPECT_EQ(box, expected + "\n\nClose without saving?");
+        EXPECT_TRUE(form->isVisible());
+    }
+    EXPECT_EQ(lines(*form), "precious");
+}
+
+TEST_F(FormSettings, TheCloseWritesEachFileOnceAndKeepsEveryOtherLine)
+{
+    const QByteArray mine = "\xEF\xBB\xBF; my notes\r\n[pad]\r\n  Color = \"00ff00\"  \r\nunknown=keep me\r\n\r\n"
+                            "[other]\r\nname=caf\xE9\r\n[vars]\r\nA=5\r\n; end";
+    put(ini(), mine);
+    auto form = start();
+    QMap<QString, int> writes;
+    platform::SetWriteStepHookForTesting([&](platform::WriteStep step, const QString& file) {
+        if (step == platform::WriteStep::Rename) ++writes[QFileInfo(file).fileName()];
+        return 0;
+    });
+    MathExpression::variableValues[1] = 2;
     EXPECT_EQ(stop(*form), QString());
-    EXPECT_TRUE(QFileInfo(wrk()).isDir());
-    EXPECT_EQ(value("vars", "C"), "9") << "the variables were read, so they are saved";
+    platform::SetWriteStepHookForTesting({});
+    EXPECT_EQ(writes, (QMap<QString, int>{{"zembocalc.ini", 1}, {"zembocalc.wrk", 1}}));
+    const QByteArray after = contents(ini());
+    EXPECT_TRUE(after.startsWith("\xEF\xBB\xBF; my notes\r\n[pad]\r\ncolor=00FF00\r\nunknown=keep me\r\n"));
+    EXPECT_TRUE(after.contains("\r\n\r\n[other]\r\nname=caf\xE9\r\n[vars]\r\nA=5\r\nB=2\r\n; end"));
+    EXPECT_EQ(after.count('\n'), after.count("\r\n")) << "every new line ends as the file's lines do";
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"zembocalc.ini", "zembocalc.wrk"}));
+
+    // A close that changes nothing writes nothing, and flushes nothing to disk.
+    form = start();
+    writes.clear();
+    platform::SetWriteStepHookForTesting([&](platform::WriteStep step, const QString& file) {
+        if (step == platform::WriteStep::Rename) ++writes[QFileInfo(file).fileName()];
+        return 0;
+    });
+    EXPECT_EQ(stop(*form), QString());
+    platform::SetWriteStepHookForTesting({});
+    EXPECT_TRUE(writes.isEmpty()) << writes.firstKey().toStdString();
+    EXPECT_EQ(contents(ini()), after);
 }
 
 TEST_F(FormSettings, AFontTextThatDoesNotConvertKeepsThePadFont)
@@ -594,7 +753,7 @@ TEST_F(FormSettings, AFailedSaveAsksAndKeepsTheWindowByDefault)
     type(*form, "precious", form->textColor);
     form->iniFileName = dir.filePath("missing/zembocalc.ini");
     const QString box = stop(*form, QMessageBox::No);
-    EXPECT_EQ(box, "Unable to write to " + form->iniFileName + "\n\nClose without saving?");
+    EXPECT_EQ(box, "Unable to write to " + form->iniFileName + ". No such file or directory\n\nClose without saving?");
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(lines(*form), "precious");
 
@@ -624,14 +783,18 @@ TEST_F(FormSettings, AlwaysOnTopSavesAndReloadsEverything)
     EXPECT_EQ(lines(*form), "1/3\nmore");
 }
 
-TEST_F(FormSettings, TerminationSignalSavesAsACloseDoes)
+TEST_F(FormSettings, TerminationSignalsSaveAsACloseDoes)
 {
-    auto form = start();
-    type(*form, "kept by the signal", form->textColor);
-    std::raise(SIGTERM);
-    QTest::qWait(50);
-    EXPECT_FALSE(form->isVisible());
-    EXPECT_TRUE(contents(wrk()).contains("kept by the signal"));
+    for (int signo : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(signo);
+        auto form = start();
+        const QString text = QString("kept by signal %1").arg(signo);
+        type(*form, text, form->textColor);
+        std::raise(signo);
+        QTest::qWait(50);
+        EXPECT_FALSE(form->isVisible());
+        EXPECT_TRUE(contents(wrk()).contains(text.toLatin1()));
+    }
 }
 
 } // namespace
