@@ -66,8 +66,13 @@ bool Install()
     action.sa_handler = WriteSignalByte;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    // Ctrl+C in the terminal that started the program ends it as the others do.
-    for (int signo : {SIGTERM, SIGHUP, SIGINT}) sigaction(signo, &action, nullptr);
+    // Ctrl+C in the terminal that started the program ends it as the others do. A
+    // signal ignored at start stays ignored (nohup, background jobs of a script).
+    for (int signo : {SIGTERM, SIGHUP, SIGINT}) {
+        struct sigaction old {};
+        if (sigaction(signo, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+        sigaction(signo, &action, nullptr);
+    }
     return true;
 }
 

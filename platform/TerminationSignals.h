@@ -10,7 +10,8 @@ namespace platform {
 
 // The handler runs for each of these signals while context lives; a signal that
 // arrives while the handler runs is dropped. Without a living context a signal
-// ends the process as it would without this.
+// ends the process as it would without this. A signal that was ignored when the
+// program started (nohup, a background job of a script) stays ignored.
 void OnTerminationSignal(QObject* context, std::function<void()> handler);
 
 } // namespace platform

@@ -44,7 +44,11 @@ QApplication& App()
     static char name[] = "settings_window_tests";
     static char* argv[] = {name, nullptr};
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication* app = new QApplication(argc, argv);
+    static QApplication* app = [] {
+        // A runner may start tests with SIGINT ignored, which the window would then respect.
+        std::signal(SIGINT, SIG_DFL);
+        return new QApplication(argc, argv);
+    }();
     return *app;
 }
 
