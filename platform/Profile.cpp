@@ -649,41 +649,6 @@ void IniUpdate::UpdateFile()
 
 // ---------------------------------------------------------------- immediate
 
-QString IniFile::ReadString(const QString& section, const QString& key, const QString& defaultValue) const
-{
-    return IniSnapshot(fileName_).ReadString(section, key, defaultValue);
-}
-
-int IniFile::ReadInteger(const QString& section, const QString& key, int defaultValue) const
-{
-    return IniSnapshot(fileName_).ReadInteger(section, key, defaultValue);
-}
-
-bool IniFile::ReadBool(const QString& section, const QString& key, bool defaultValue) const
-{
-    return IniSnapshot(fileName_).ReadBool(section, key, defaultValue);
-}
-
-long double IniFile::ReadFloat(const QString& section, const QString& key, long double defaultValue) const
-{
-    return IniSnapshot(fileName_).ReadFloat(section, key, defaultValue);
-}
-
-bool IniFile::ValueExists(const QString& section, const QString& key) const
-{
-    return IniSnapshot(fileName_).ValueExists(section, key);
-}
-
-bool IniFile::SectionExists(const QString& section) const
-{
-    return IniSnapshot(fileName_).SectionExists(section);
-}
-
-QStringList IniFile::ReadSection(const QString& section) const
-{
-    return IniSnapshot(fileName_).ReadSection(section);
-}
-
 template <typename Change>
 void IniFile::Update(Change&& change) const
 {

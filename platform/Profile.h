@@ -195,19 +195,12 @@ private:
     std::vector<ProfileChange> changes_;
 };
 
-// The class library's settings-file object: every call goes to the file.
+// The class library's settings-file object for writes that reach the file at once:
+// each one is an update of its own. Reads go through an IniSnapshot.
 class IniFile {
 public:
     explicit IniFile(QString fileName) : fileName_(std::move(fileName)) {}
     const QString& FileName() const noexcept { return fileName_; }
-
-    QString ReadString(const QString& section, const QString& key, const QString& defaultValue) const;
-    int ReadInteger(const QString& section, const QString& key, int defaultValue) const;
-    bool ReadBool(const QString& section, const QString& key, bool defaultValue) const;
-    long double ReadFloat(const QString& section, const QString& key, long double defaultValue) const;
-    bool ValueExists(const QString& section, const QString& key) const;
-    bool SectionExists(const QString& section) const;
-    QStringList ReadSection(const QString& section) const;
 
     // Each throws EIniFileException when the file cannot be written.
     void WriteString(const QString& section, const QString& key, const QString& value) const;

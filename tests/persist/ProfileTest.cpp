@@ -203,15 +203,15 @@ protected:
 TEST_F(ProfileFile, WritesReachTheFileAtOnce)
 {
     IniFile ini(path());
-    EXPECT_EQ(ini.ReadString("pad", "color", "FFFFFF"), "FFFFFF");
+    EXPECT_EQ(IniSnapshot(path()).ReadString("pad", "color", "FFFFFF"), "FFFFFF");
     ini.WriteString("pad", "color", "00FF00");
     ini.WriteInteger("form", "top", -12);
     ini.WriteBool("display", "alwaysontop", true);
     EXPECT_EQ(contents(), "[pad]\ncolor=00FF00\n\n[form]\ntop=-12\n\n[display]\nalwaysontop=1\n");
-    EXPECT_EQ(IniFile(path()).ReadString("PAD", "Color", ""), "00FF00");
-    EXPECT_TRUE(ini.ValueExists("form", "top"));
+    EXPECT_EQ(IniSnapshot(path()).ReadString("PAD", "Color", ""), "00FF00");
+    EXPECT_TRUE(IniSnapshot(path()).ValueExists("form", "top"));
     ini.DeleteKey("form", "top");
-    EXPECT_FALSE(ini.ValueExists("form", "top"));
+    EXPECT_FALSE(IniSnapshot(path()).ValueExists("form", "top"));
     ini.EraseSection("display");
     EXPECT_EQ(contents(), "[pad]\ncolor=00FF00\n\n[form]\n\n");
     EXPECT_FALSE(QFile::exists(path() + ".lock"));
@@ -231,14 +231,14 @@ TEST_F(ProfileFile, IntegersAndBooleans)
     };
     for (const Case& c : cases) {
         put(QByteArray("[d]\nk=") + c.text + "\n");
-        EXPECT_EQ(IniFile(path()).ReadInteger("d", "k", 99), c.value) << c.text;
+        EXPECT_EQ(IniSnapshot(path()).ReadInteger("d", "k", 99), c.value) << c.text;
     }
     const std::pair<const char*, bool> bools[] = {{"0", false}, {"1", true}, {"-3", true}, {"x", true}};
     for (const auto& [text, value] : bools) {
         put(QByteArray("[d]\nk=") + text + "\n");
-        EXPECT_EQ(IniFile(path()).ReadBool("d", "k", true), value) << text;
+        EXPECT_EQ(IniSnapshot(path()).ReadBool("d", "k", true), value) << text;
     }
-    EXPECT_FALSE(IniFile(path()).ReadBool("d", "missing", false));
+    EXPECT_FALSE(IniSnapshot(path()).ReadBool("d", "missing", false));
 }
 
 TEST_F(ProfileFile, ReplacementKeepsPermissions)

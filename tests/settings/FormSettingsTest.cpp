@@ -714,13 +714,18 @@ TEST_F(FormSettings, TheCloseWritesEachFileOnceAndKeepsEveryOtherLine)
     put(ini(), mine);
     auto form = start();
     QMap<QString, int> writes;
-    platform::SetWriteStepHookForTesting([&](platform::WriteStep step, const QString& file) {
-        if (step == platform::WriteStep::Rename) ++writes[QFileInfo(file).fileName()];
-        return 0;
-    });
+    // Closes the window, counting the files it writes.
+    const auto close = [&] {
+        writes.clear();
+        platform::SetWriteStepHookForTesting([&](platform::WriteStep step, const QString& file) {
+            if (step == platform::WriteStep::Rename) ++writes[QFileInfo(file).fileName()];
+            return 0;
+        });
+        EXPECT_EQ(stop(*form), QString());
+        platform::SetWriteStepHookForTesting({});
+    };
     MathExpression::variableValues[1] = 2;
-    EXPECT_EQ(stop(*form), QString());
-    platform::SetWriteStepHookForTesting({});
+    close();
     EXPECT_EQ(writes, (QMap<QString, int>{{"zembocalc.ini", 1}, {"zembocalc.wrk", 1}}));
     const QByteArray after = contents(ini());
     EXPECT_TRUE(after.startsWith("\xEF\xBB\xBF; my notes\r\n[pad]\r\ncolor=00FF00\r\nunknown=keep me\r\n"));
@@ -730,13 +735,7 @@ TEST_F(FormSettings, TheCloseWritesEachFileOnceAndKeepsEveryOtherLine)
 
     // A close that changes nothing writes nothing, and flushes nothing to disk.
     form = start();
-    writes.clear();
-    platform::SetWriteStepHookForTesting([&](platform::WriteStep step, const QString& file) {
-        if (step == platform::WriteStep::Rename) ++writes[QFileInfo(file).fileName()];
-        return 0;
-    });
-    EXPECT_EQ(stop(*form), QString());
-    platform::SetWriteStepHookForTesting({});
+    close();
     EXPECT_TRUE(writes.isEmpty()) << writes.firstKey().toStdString();
     EXPECT_EQ(contents(ini()), after);
 }
