@@ -58,8 +58,9 @@ QToolButton* speedButton(QWidget* parent, const QString& name, const QString& hi
     button->setIconSize(QSize(16, 16));
     button->setIcon(QIcon(glyph));
     button->setToolTip(hint);
-    // Like a speed button it never takes the focus from the pad or the list.
-    button->setFocusPolicy(Qt::NoFocus);
+    // A click leaves the focus in the pad or the list, as a speed button does; Tab
+    // reaches it, and Space presses it.
+    button->setFocusPolicy(Qt::TabFocus);
     return button;
 }
 
@@ -136,6 +137,15 @@ void TForm1::createFunctionList()
         } else if (event->type() == QEvent::MouseButtonDblClick) {
             // The first press of the double click has selected the item under the pointer.
             platform::RunGuarded(this, [&] { functionsDblClick(functions); });
+        }
+        return false;
+    });
+    // A collapsed panel's list and buttons take no keyboard focus.
+    new EventHook(functionPanel, [this](QEvent* event) {
+        if (event->type() == QEvent::Resize) {
+            const bool open = functionPanel->width() > 1;
+            Panel1->setVisible(open);
+            Panel2->setVisible(open);
         }
         return false;
     });

@@ -22,6 +22,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     createControls();
     applyPadColors();
     createCommandMenu();
+    createAccessibility();
     ScratchPad->OnKeyDown = [this](int& key, Qt::KeyboardModifiers shift) {
         ScratchPadKeyDown(ScratchPad, key, shift);
     };

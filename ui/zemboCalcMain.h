@@ -8,6 +8,7 @@
 //   FormVarsBar.cpp           the variables bar
 //   FormCommands.cpp          the command menu, its commands, the system menu, activation
 //   FormFunctionList.cpp      the function list panel, its toggle and the paste
+//   FormAccessibility.cpp     roles, names and descriptions; Shift+F10
 //   settings/FormSettings.cpp the settings file and workspace: create, show, start, close
 #include "platform/ColorRef.h"
 #include "platform/RichEdit.h"
@@ -197,6 +198,7 @@ private:
     void createControls();                // FormLayout.cpp
     void createFunctionList();            // FormFunctionList.cpp
     void createSystemMenu();              // FormCommands.cpp
+    void createAccessibility();           // FormAccessibility.cpp
     void showCommandMenu(QWidget* control, const QPoint& position);
     void postStartProc();
     void centreOnScreen();

@@ -40,7 +40,7 @@ e2e_key Down Down Down Down Right
 e2e_key Down Down Right
 e2e_key Down
 e2e_screenshot "$out/menu_theme.png"
-# The release of this Return reaches the pad, where the caret is still on line 0.
+# The release of this Return reaches the pad without its press: it evaluates nothing.
 e2e_key Return
 sleep 0.3
 

@@ -137,6 +137,19 @@ TEST(CommandMenu, RightClickInThePadOrOnABarOpensTheMenu)
     }
 }
 
+TEST(CommandMenu, ShiftF10OpensTheMenuAtTheCaret)
+{
+    auto form = activeForm();
+    insert(*form, "2+3\n4", form->textColor);
+    menutest::key(form->ScratchPad, Qt::Key_F10, Qt::ShiftModifier);
+    ASSERT_TRUE(form->commandMenu->isVisible());
+    const QRect caret = form->ScratchPad->cursorRect();
+    const QPoint at = form->ScratchPad->viewport()->mapToGlobal(caret.center());
+    EXPECT_EQ(form->commandMenu->pos(), at);
+    form->commandMenu->hide();
+    EXPECT_EQ(form->functionPanel->width(), 100) << "Shift+F10 is not F10";
+}
+
 TEST(CommandMenu, ClearScreenErasesThePadAndCanBeUndone)
 {
     auto form = activeForm();

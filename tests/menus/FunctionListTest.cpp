@@ -281,3 +281,26 @@ TEST(FunctionList, ADescriptionThatDoesNotFitIsTheStatusBarsHint)
     QCoreApplication::processEvents();
     EXPECT_EQ(form->Status->toolTip(), longText);
 }
+
+TEST(FunctionList, TabReachesTheListAndBothButtonsWhileTheListIsOpen)
+{
+    auto form = activeForm();
+    auto focusAfterTab = [&](QWidget* from) {
+        menutest::key(from, Qt::Key_Tab);
+        return QApplication::focusWidget();
+    };
+    EXPECT_EQ(focusAfterTab(form->ScratchPad), form->functions);
+    form->functions->setCurrentItem(form->functions->findItems("sqrt", Qt::MatchExactly).first());
+    EXPECT_EQ(focusAfterTab(form->functions), form->pasteFunctionFromList);
+    menutest::key(form->pasteFunctionFromList, Qt::Key_Space);
+    EXPECT_EQ(form->ScratchPad->toPlainText(), "sqrt()");
+    EXPECT_EQ(focusAfterTab(form->pasteFunctionFromList), form->hideFunctionlist);
+    menutest::key(form->hideFunctionlist, Qt::Key_Space);
+    EXPECT_EQ(form->functionPanel->width(), 1);
+
+    // Collapsed, the list and its buttons are out of the way of Tab.
+    form->ScratchPad->setFocus();
+    EXPECT_EQ(focusAfterTab(form->ScratchPad), form->ScratchPad);
+    f10(*form);
+    EXPECT_EQ(focusAfterTab(form->ScratchPad), form->functions);
+}
