@@ -138,7 +138,6 @@ TAboutDialog::TAboutDialog(QWidget* parent)
                 [this, label, click] { platform::RunGuarded(this, [&] { (this->*click)(label); }); });
     }
     applyColours();
-    fitToText();
 }
 
 void TAboutDialog::applyColours()
@@ -190,6 +189,12 @@ void TAboutDialog::fitToText()
 
 void TAboutDialog::showEvent(QShowEvent* event)
 {
+    // Measuring the texts loads their fonts: done when the dialog is first shown, not
+    // while the program starts.
+    if (!fitted_) {
+        fitted_ = true;
+        fitToText();
+    }
     // Centred over the main window the first time; afterwards where the user left it.
     if (!placed_ && !event->spontaneous() && parentWidget()) {
         placed_ = true;

@@ -51,4 +51,5 @@ private:
     void applyColours();
     void openLink(const char* pathAndQuery);
     bool placed_ = false;
+    bool fitted_ = false;
 };

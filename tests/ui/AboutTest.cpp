@@ -82,6 +82,7 @@ bool atLeast(const QRect& actual, const QRect& design)
 
 TEST_F(AboutTest, HasItsTextsAndLayoutAndClipsNoText)
 {
+    form->about1->trigger();
     EXPECT_EQ(about->Panel1->pos(), QPoint(8, 8));
     EXPECT_TRUE(atLeast(about->Panel1->geometry(), {8, 8, 425, 97}));
     EXPECT_EQ(about->size(), about->Panel1->size() + QSize(18, 16));
