@@ -1,49 +1,75 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Start-up to the first shown window, and resident memory once it is up, for the
-# calculator and for a minimal Qt Widgets program, measured side by side under Xvfb.
+# Start to first paint, and resident memory once the window is up, of the calculator and
+# of a minimal Qt Widgets program (bench_minimal_window), in interleaved rounds under Xvfb.
+# The first paint is the moment a program first puts pixels on its window, noted by the
+# preloaded bench_first_paint.so. Each round starts the calculator twice: in an empty
+# folder (a first start) and in one where it ran and closed before (settings and
+# workspace present), then the minimal program once.
 # Usage: startup.sh BUILD_DIR [DISPLAY] [ROUNDS]
-# Prints the median of each, and the ratio and difference the figures are judged by.
+# Prints medians with ranges, the median of the per-round ratios, and the memory difference.
 set -uo pipefail
-build="$1" display="${2:-:11}" rounds="${3:-10}"
+build="$1" display="${2:-:11}" rounds="${3:-14}"
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../../tests/e2e/lib.sh"
-trap e2e_cleanup EXIT
-
+trap 'e2e_cleanup; rm -rf "$work"' EXIT
 work=$(mktemp -d)
+probe="$build/bench/ui/bench_first_paint.so"
+app="$build/app/zembocalc" minimal="$build/bench/ui/bench_minimal_window"
 e2e_start_display "$display" || exit 1
 
-# One start: milliseconds until the window is visible, then its resident kilobytes.
+# One start in folder DIR: "<microseconds to first paint> <resident KiB a second later>".
+# END=term ends the program as a desktop session does (it saves), otherwise it is killed.
 measure() {
-    local bin="$1" title="$2" dir="$3" start end rss
-    mkdir -p "$dir" && cp "$bin" "$dir/"
-    start=$(date +%s%N)
-    e2e_start_app "$dir/$(basename "$bin")" "$dir"
-    until xdotool search --onlyvisible --name "^${title}\$" >/dev/null 2>&1; do
-        kill -0 "$E2E_APP_PID" 2>/dev/null || { echo "fail"; return; }
-        sleep 0.002
+    local bin="$1" dir="$2" end="${3:-kill}" start paint rss pid i
+    mkdir -p "$dir/run" "$dir/config" && chmod 700 "$dir/run"
+    [[ -e "$dir/$(basename "$bin")" ]] || cp "$bin" "$dir/"
+    rm -f "$dir/paint"
+    start=${EPOCHREALTIME/[.,]/}
+    FIRST_PAINT_FILE="$dir/paint" LD_PRELOAD="$probe" XDG_RUNTIME_DIR="$dir/run" XDG_CONFIG_HOME="$dir/config" \
+        "$dir/$(basename "$bin")" >/dev/null 2>&1 &
+    pid=$!
+    for ((i = 0; i < 2000; i++)); do
+        [[ -s "$dir/paint" ]] && break
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.005
     done
-    end=$(date +%s%N)
+    paint=$(cat "$dir/paint" 2>/dev/null)
     sleep 1
-    rss=$(awk '/^VmRSS/ {print $2}' "/proc/$E2E_APP_PID/status")
-    kill "$E2E_APP_PID" 2>/dev/null
-    wait "$E2E_APP_PID" 2>/dev/null
-    echo "$(( (end - start) / 1000000 )) $rss"
+    rss=$(awk '/^VmRSS/ {print $2}' "/proc/$pid/status" 2>/dev/null)
+    if [[ "$end" == term ]]; then kill -TERM "$pid"; else kill -KILL "$pid"; fi 2>/dev/null
+    wait "$pid" 2>/dev/null
+    [[ -n "$paint" && -n "$rss" ]] && echo "$((paint - start)) $rss" || echo "fail fail"
 }
 
-median() { sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}'; }
+# A folder where the calculator ran once and was ended as a session ends it.
+measure "$app" "$work/seed" term >/dev/null
 
-: >"$work/app.txt"; : >"$work/minimal.txt"
+: >"$work/rounds.txt"
 for ((i = 0; i < rounds; i++)); do
-    rm -rf "$work/a" "$work/m"
-    measure "$build/app/zembocalc" "zemboCalc - zemboWare" "$work/a" >>"$work/app.txt"
-    measure "$build/bench/ui/bench_minimal_window" "minimal window" "$work/m" >>"$work/minimal.txt"
+    rm -rf "$work/first" "$work/again" "$work/minimal"
+    cp -a "$work/seed" "$work/again"
+    echo "$(measure "$app" "$work/first") $(measure "$app" "$work/again") $(measure "$minimal" "$work/minimal")" \
+        >>"$work/rounds.txt"
 done
+if grep -q fail "$work/rounds.txt"; then
+    echo "some starts failed:" >&2
+    cat "$work/rounds.txt" >&2
+    exit 1
+fi
 
-app_ms=$(cut -d' ' -f1 "$work/app.txt" | median)
-min_ms=$(cut -d' ' -f1 "$work/minimal.txt" | median)
-app_kb=$(cut -d' ' -f2 "$work/app.txt" | median)
-min_kb=$(cut -d' ' -f2 "$work/minimal.txt" | median)
-echo "start-up to window, median of $rounds: zembocalc ${app_ms} ms, minimal ${min_ms} ms, ratio $(echo "scale=2; $app_ms / $min_ms" | bc)"
-echo "resident memory, median: zembocalc ${app_kb} KiB, minimal ${min_kb} KiB, difference $(( ${app_kb%.*} - ${min_kb%.*} )) KiB"
-rm -rf "$work"
+# Columns: first ms, first KiB, again ms, again KiB, minimal ms, minimal KiB.
+column() { awk -v c="$1" '{print $c}' "$work/rounds.txt"; }
+median() { sort -g | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}'; }
+summary() { sort -g | awk '{a[NR]=$1} END {m=(NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2;
+                                          printf "%.2f (%.2f-%.2f)", m, a[1], a[NR]}'; }
+ms() { column "$1" | awk '{print $1 / 1000}' | summary; }
+ratio() { awk -v a="$1" -v b="$2" '{print $a / $b}' "$work/rounds.txt" | summary; }
+kib() { column "$1" | median; }
+echo "start to first paint, $rounds interleaved rounds, median (range):"
+echo "  minimal Qt program     $(ms 5) ms"
+echo "  zembocalc, first start $(ms 1) ms, ratio to minimal within each round $(ratio 1 5)"
+echo "  zembocalc, later start $(ms 3) ms, ratio to minimal within each round $(ratio 3 5)"
+echo "resident memory a second after the first paint, median:"
+above() { awk -v a="$(kib "$1")" -v b="$(kib 6)" 'BEGIN {printf "%+d KiB", a - b}'; }
+echo "  minimal $(kib 6) KiB; zembocalc first start $(kib 2) KiB ($(above 2)), later start $(kib 4) KiB ($(above 4))"
