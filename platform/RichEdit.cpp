@@ -171,7 +171,8 @@ bool sameKey(quint32 scanCode, int key, const QKeyEvent& event)
 
 void RichEdit::keyPressEvent(QKeyEvent* event)
 {
-    if (!event->isAutoRepeat()) {
+    // Only the keyboard's presses: the End key this control sends itself has no release.
+    if (event->spontaneous() && !event->isAutoRepeat()) {
         std::erase_if(held_, [event](const HeldKey& k) { return sameKey(k.scanCode, k.key, *event); });
         held_.push_back({event->nativeScanCode(), event->key(), event->modifiers()});
     }

@@ -3,7 +3,8 @@
 # Keyboard-only use of the real window in a comma locale (de_DE, built into the
 # artefact folder): the keypad's decimal key types the comma; an Enter that chose a
 # menu item, closed the decimal-places dialog or answered an error box evaluates
-# nothing; undo with Ctrl let go first brings the cleared pad back. The saved
+# nothing; undo with Ctrl let go first brings the cleared pad back; one Esc clears
+# the pad after Ctrl+C. The saved
 # workspace must hold exactly the expected lines.
 # Usage: keyboard_session.sh ZEMBOCALC_BINARY ARTEFACT_DIR DISPLAY
 set -uo pipefail
@@ -25,6 +26,10 @@ menu_path() { e2e_key Menu; sleep 0.4; e2e_key "$@"; sleep 0.3; }
 
 # Undo past a fixed point, with Ctrl let go before Z each time, brings the cleared
 # line back: the typed "5", the inserted "0", the typed "2*.", then the clear.
+# One Esc clears the pad after Ctrl+C with Ctrl let go first.
+e2e_type "5"; e2e_key shift+Home
+xdotool keydown ctrl keydown c keyup ctrl keyup c
+e2e_key Escape
 e2e_type "9-1"; e2e_key Escape
 e2e_type "2*.5"
 for _ in 1 2 3 4; do
