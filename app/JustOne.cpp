@@ -3,19 +3,24 @@
 
 #include "engine/Exceptions.h"
 #include "platform/AppPaths.h"
-#include "platform/HandlerGuard.h"
 #include "platform/Profile.h"
 #include "platform/SharedBlock.h"
 
 #include <QApplication>
+#include <QByteArray>
 #include <QDialog>
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QWidget>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 #if __has_include(<xcb/xcb.h>)
 #include <QtGui/qguiapplication_platform.h>
@@ -35,6 +40,20 @@ bool oneInstanceSetting = true;
 platform::SharedBlock block;
 platform::HandOverWindow* handOverWindow = nullptr;
 QPointer<QWidget> applicationWindow;
+// What the hand-over in progress has passed on so far.
+LaunchTokens pendingTokens;
+
+constexpr qsizetype kTokenMax = 512;
+
+QByteArray EnvironmentValue(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value ? QByteArray(value) : QByteArray();
+}
+
+// Read as the program is loaded: the X11 platform takes DESKTOP_STARTUP_ID out
+// of the environment when the application object connects to the display.
+const LaunchTokens launchTokens {EnvironmentValue("XDG_ACTIVATION_TOKEN"), EnvironmentValue("DESKTOP_STARTUP_ID")};
 
 // What the finalisation releases if the program's end did not.
 struct Finalisation {
@@ -67,6 +86,32 @@ std::string ProcessCommandLine()
     return text;
 }
 
+bool OnPlatform(const char* name) { return QGuiApplication::platformName().startsWith(QLatin1String(name)); }
+
+// The messages of a hand-over: the usable launch tokens, then the start itself.
+std::vector<platform::PostedMessage> HandOverMessages()
+{
+    std::vector<platform::PostedMessage> messages;
+    const LaunchTokens& tokens = OwnLaunchTokens();
+    if (IsUsableToken(tokens.activationToken))
+        messages.push_back({WM_COPYDATA, kActivationToken, 0, tokens.activationToken});
+    if (IsUsableToken(tokens.startupId))
+        messages.push_back({WM_COPYDATA, kStartupId, 0, tokens.startupId});
+    messages.push_back({WM_SECONDARYSTARTED, 0, 0, {}});
+    return messages;
+}
+
+void NoteToken(const platform::CopyDataStruct& data)
+{
+    const QByteArray token(static_cast<const char*>(data.lpData), qsizetype(data.cbData));
+    if (!IsUsableToken(token))
+        return;
+    if (data.dwData == kActivationToken)
+        pendingTokens.activationToken = token;
+    else if (data.dwData == kStartupId)
+        pendingTokens.startupId = token;
+}
+
 QWidget* ApplicationWindow()
 {
     if (applicationWindow)
@@ -77,49 +122,149 @@ QWidget* ApplicationWindow()
     return nullptr;
 }
 
+#ifdef ZEMBO_HAVE_XCB
+xcb_connection_t* X11Connection()
+{
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+xcb_atom_t Atom(xcb_connection_t* connection, const char* name)
+{
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : XCB_ATOM_NONE;
+    free(reply);
+    return atom;
+}
+
+xcb_window_t RootOf(xcb_connection_t* connection, xcb_window_t window)
+{
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr);
+    const xcb_window_t root = tree ? tree->root : XCB_WINDOW_NONE;
+    free(tree);
+    return root;
+}
+
+// The launch time a startup id carries ("..._TIME<timestamp>"), or the current time.
+xcb_timestamp_t StartupTime(const QByteArray& startupId)
+{
+    const qsizetype at = startupId.lastIndexOf("_TIME");
+    bool ok = false;
+    const uint time = at < 0 ? 0 : startupId.mid(at + 5).toUInt(&ok);
+    return ok ? time : XCB_CURRENT_TIME;
+}
+
+// The launcher's feedback ends when the launched program says "remove"; a start
+// that handed over shows no window of its own, so this instance says it.
+void EndStartupSequence(xcb_connection_t* connection, xcb_window_t root, const QByteArray& startupId)
+{
+    QByteArray message = "remove: ID=\"";
+    for (const char c : startupId) {
+        if (c == '"' || c == '\\')
+            message += '\\';
+        message += c;
+    }
+    message += "\"";
+    message += '\0';
+    xcb_client_message_event_t event {};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 8;
+    event.window = root;
+    event.type = Atom(connection, "_NET_STARTUP_INFO_BEGIN");
+    const xcb_atom_t more = Atom(connection, "_NET_STARTUP_INFO");
+    for (qsizetype sent = 0; sent < message.size(); sent += 20) {
+        std::memset(event.data.data8, 0, sizeof event.data.data8);
+        std::memcpy(event.data.data8, message.constData() + sent, std::min<qsizetype>(20, message.size() - sent));
+        xcb_send_event(connection, 0, root, XCB_EVENT_MASK_PROPERTY_CHANGE, reinterpret_cast<const char*>(&event));
+        event.type = more;
+    }
+    xcb_flush(connection);
+}
+#endif
+
 // The window manager's active-window request, sent as a pager sends it: an
 // application's own request may be refused as focus stealing, and a new start
-// is the user asking for this window.
-void RequestActivation(QWidget* window)
+// is the user asking for this window. A startup id goes on the window first,
+// as the startup-notification rules ask of a program that shows an old window
+// for a new launch.
+void RequestActivation(QWidget* window, const QByteArray& startupId)
 {
 #ifdef ZEMBO_HAVE_XCB
-    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !x11->connection())
+    xcb_connection_t* connection = X11Connection();
+    if (!connection)
         return;
-    xcb_connection_t* connection = x11->connection();
     const auto id = static_cast<xcb_window_t>(window->winId());
-    static constexpr char kAtom[] = "_NET_ACTIVE_WINDOW";
-    xcb_intern_atom_reply_t* atom =
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof kAtom - 1, kAtom), nullptr);
-    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, id), nullptr);
-    if (atom && tree) {
-        xcb_client_message_event_t event {};
-        event.response_type = XCB_CLIENT_MESSAGE;
-        event.format = 32;
-        event.window = id;
-        event.type = atom->atom;
-        event.data.data32[0] = 2; // source: pager, that is the user
-        event.data.data32[1] = XCB_CURRENT_TIME;
-        xcb_send_event(connection, 0, tree->root,
-                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                       reinterpret_cast<const char*>(&event));
-        xcb_flush(connection);
-    }
-    free(atom);
-    free(tree);
+    const xcb_window_t root = RootOf(connection, id);
+    if (root == XCB_WINDOW_NONE)
+        return;
+    if (!startupId.isEmpty())
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, Atom(connection, "_NET_STARTUP_ID"),
+                            Atom(connection, "UTF8_STRING"), 8, static_cast<uint32_t>(startupId.size()),
+                            startupId.constData());
+    xcb_client_message_event_t event {};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = id;
+    event.type = Atom(connection, "_NET_ACTIVE_WINDOW");
+    event.data.data32[0] = 2; // source: pager, that is the user
+    event.data.data32[1] = StartupTime(startupId);
+    xcb_send_event(connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&event));
+    xcb_flush(connection);
 #else
     Q_UNUSED(window);
+    Q_UNUSED(startupId);
 #endif
 }
 
-void BringForward(QWidget* window)
+void BringForward(QWidget* window, const QByteArray& startupId)
 {
     window->raise();
     window->activateWindow();
-    RequestActivation(window);
+    RequestActivation(window, startupId);
+}
+
+// Wayland lets a window take the focus only with a token from the compositor.
+// Qt's Wayland client activates with XDG_ACTIVATION_TOKEN when it finds it, and
+// takes it out of the environment then; it must not stay for a later activation.
+void ActivateOnWayland(QWidget* window, const LaunchTokens& tokens)
+{
+    const QByteArray& token = tokens.activationToken.isEmpty() ? tokens.startupId : tokens.activationToken;
+    if (!token.isEmpty())
+        qputenv("XDG_ACTIVATION_TOKEN", token);
+    window->activateWindow();
+    qunsetenv("XDG_ACTIVATION_TOKEN");
 }
 
 } // namespace
+
+const LaunchTokens& OwnLaunchTokens() { return launchTokens; }
+
+bool IsUsableToken(const QByteArray& token)
+{
+    if (token.isEmpty() || token.size() > kTokenMax)
+        return false;
+    return std::all_of(token.begin(), token.end(), [](char c) { return c > ' ' && c < 127; });
+}
+
+QString GraphicalSession()
+{
+    QString platform = QGuiApplication::platformName();
+    QByteArray display;
+    if (platform.startsWith(QLatin1String("xcb"))) {
+        platform = QStringLiteral("xcb");
+        display = qgetenv("DISPLAY");
+    } else if (platform.startsWith(QLatin1String("wayland"))) {
+        platform = QStringLiteral("wayland");
+        display = qgetenv("WAYLAND_DISPLAY");
+        // A socket named by its full path in the runtime folder is the one named alone.
+        const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+        if (!runtime.isEmpty() && display.startsWith(runtime + '/') && display.indexOf('/', runtime.size() + 1) < 0)
+            display.remove(0, runtime.size() + 1);
+    }
+    return platform::SharedBlock::SessionName(platform, display);
+}
 
 bool OneInstanceSetting() { return oneInstanceSetting; }
 
@@ -131,15 +276,19 @@ bool Initialize()
         platform::GetProfileInt(platform::SettingsFileName(), QStringLiteral("form"), QStringLiteral("oneinstance"), 1)
         != 0;
 
-    if (const int error = block.Open(platform::SharedBlock::RuntimeFolder()))
+    int error = 0;
+    const QString folder = platform::SharedBlock::SessionFolder(GraphicalSession(), error);
+    if (folder.isEmpty())
+        Error("OneInstance failed to create file mapping", error);
+    if ((error = block.Open(folder)) != 0)
         Error("OneInstance failed to create file mapping", error);
     const bool existed = block.ExistedAlready();
-    if (const int error = block.Map())
+    if ((error = block.Map()) != 0)
         Error("OneInstance failed to map file view", error);
 
     if (existed && oneInstanceSetting) {
         block.SetCommandLine(ProcessCommandLine());
-        if (platform::PostHandOverMessage(block.Folder(), block.InstanceId(), WM_SECONDARYSTARTED))
+        if (platform::PostHandOverMessages(block.Folder(), block.InstanceId(), HandOverMessages()))
             return false;
         // Nobody took it (the instance named there has ended, or none has
         // registered yet): start as a normal instance rather than end unseen.
@@ -147,10 +296,10 @@ bool Initialize()
     }
 
     handOverWindow = new platform::HandOverWindow(WndProc);
-    if (const int error = handOverWindow->Create())
+    if ((error = handOverWindow->Create()) != 0)
         Error("OneInstance failed to create window class", error);
     const auto id = static_cast<std::uint32_t>(getpid());
-    if (const int error = handOverWindow->Listen(block.Folder(), id))
+    if ((error = handOverWindow->Listen(block.Folder(), id)) != 0)
         Error("OneInstance failed to create window", error);
     block.SetInstanceId(id);
     return true;
@@ -159,9 +308,14 @@ bool Initialize()
 std::intptr_t WndProc(platform::HandOverWindow* window, unsigned message, std::uintptr_t wParam,
                       std::intptr_t lParam)
 {
+    if (message == WM_COPYDATA && lParam != 0) {
+        NoteToken(*reinterpret_cast<const platform::CopyDataStruct*>(lParam));
+        return 0;
+    }
     if (message == WM_SECONDARYSTARTED) {
+        const LaunchTokens tokens = std::exchange(pendingTokens, {});
         if (oneInstanceSetting) {
-            SecondaryStarted(block.CommandLine());
+            SecondaryStarted(block.CommandLine(), tokens);
             return 0;
         }
         qCInfo(lcJustOne, "a new start handed over; ignored, one instance was off at start");
@@ -169,22 +323,38 @@ std::intptr_t WndProc(platform::HandOverWindow* window, unsigned message, std::u
     return platform::DefWindowProc(window, message, wParam, lParam);
 }
 
-void SecondaryStarted(const std::string& /*commandLine*/)
+void SecondaryStarted(const std::string& /*commandLine*/, const LaunchTokens& tokens)
 {
-    qCInfo(lcJustOne, "a new start handed over; coming to the front");
-    ForceForegroundWindow(ApplicationWindow());
+    qCInfo(lcJustOne, "a new start handed over%s; coming to the front",
+           tokens.activationToken.isEmpty() && tokens.startupId.isEmpty() ? "" : " with a launch token");
+    ForceForegroundWindow(ApplicationWindow(), tokens);
 }
 
-void ForceForegroundWindow(QWidget* window)
+void ForceForegroundWindow(QWidget* window, const LaunchTokens& tokens)
 {
     // Activating a minimized window would restore it.
-    if (!window || !window->isVisible() || window->isMinimized())
-        return;
-    BringForward(window);
-    // The focus goes on to the program's topmost window: an open dialog.
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (widget != window && qobject_cast<QDialog*>(widget) && widget->isVisible() && !widget->isMinimized())
-            BringForward(widget);
+    if (window && window->isVisible() && !window->isMinimized()) {
+        // The focus goes on to the program's topmost window: an open dialog.
+        QWidget* topmost = window;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget != window && qobject_cast<QDialog*>(widget) && widget->isVisible() && !widget->isMinimized())
+                topmost = widget;
+        if (OnPlatform("wayland")) {
+            ActivateOnWayland(topmost, tokens);
+        } else {
+            BringForward(window, tokens.startupId);
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (widget != window && qobject_cast<QDialog*>(widget) && widget->isVisible()
+                    && !widget->isMinimized())
+                    BringForward(widget, tokens.startupId);
+        }
+    }
+#ifdef ZEMBO_HAVE_XCB
+    xcb_connection_t* connection = X11Connection();
+    if (connection && !tokens.startupId.isEmpty() && window)
+        if (const xcb_window_t root = RootOf(connection, static_cast<xcb_window_t>(window->winId())))
+            EndStartupSequence(connection, root, tokens.startupId);
+#endif
 }
 
 void Cleanup()
@@ -192,6 +362,7 @@ void Cleanup()
     delete handOverWindow;
     handOverWindow = nullptr;
     block.Close();
+    pendingTokens = {};
 }
 
 void Error(const char* step, int error)
@@ -202,15 +373,6 @@ void Error(const char* step, int error)
     throw zembo::Exception(message);
 }
 
-void ShowStartupError(const QString& message)
-{
-    std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
-    const QString platform = QGuiApplication::platformName();
-    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
-        return;
-    platform::ShowErrorBox(nullptr, message);
-}
-
 std::optional<int> RunGuard()
 {
     try {
@@ -219,8 +381,9 @@ std::optional<int> RunGuard()
         Cleanup();
         return 0;
     } catch (const zembo::Exception& e) {
-        ShowStartupError(QString::fromLocal8Bit(e.what()));
-        return 1;
+        std::fprintf(stderr, "%s\n", e.what());
+        qCInfo(lcJustOne, "starting without the single-instance guard");
+        return std::nullopt;
     }
 }
 

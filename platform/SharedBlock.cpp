@@ -9,6 +9,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <thread>
@@ -84,15 +85,131 @@ int OpenPrivateFolder(const QString& path)
     return fd;
 }
 
-QString SharedBlock::RuntimeFolder()
+namespace {
+
+// Bytes that are not plain in a file name as %XX; "_" is kept, as it joins parts.
+QString FolderNamePart(const QByteArray& text)
 {
+    QString result;
+    for (const char c : text) {
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == ':'
+            || c == '-' || c == '_')
+            result += QLatin1Char(c);
+        else
+            result += QStringLiteral("%%1").arg(uchar(c), 2, 16, QLatin1Char('0')).toUpper();
+    }
+    return result;
+}
+
+} // namespace
+
+QString SharedBlock::SessionName(const QString& platform, const QByteArray& display)
+{
+    QByteArray name = display;
+    if (platform == QLatin1String("xcb")) {
+        // "host:display.screen": the screens of one display are one session.
+        const qsizetype colon = name.lastIndexOf(':');
+        const qsizetype dot = name.indexOf('.', colon + 1);
+        if (colon >= 0 && dot > colon)
+            name.truncate(dot);
+        if (name.startsWith("unix:"))
+            name.remove(0, 4);
+    } else if (platform == QLatin1String("wayland") && name.isEmpty()) {
+        name = "wayland-0";
+    }
+    // Platform names have no "_": what follows the first one is the display.
+    QByteArray text = platform.toLatin1();
+    if (!name.isEmpty())
+        text += '_' + name;
+    return FolderNamePart(text);
+}
+
+namespace {
+
+// `name` in `parent` as a folder only this user can enter, made 0700 when missing.
+int OpenPrivateChild(int parent, const QString& name)
+{
+    const QByteArray bytes = name.toLocal8Bit();
+    if (mkdirat(parent, bytes.constData(), 0700) != 0 && errno != EEXIST)
+        return -1;
+    const int fd = ::openat(parent, bytes.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat st {};
+    if (fstat(fd, &st) != 0)
+        return CloseKeepingErrno(fd);
+    if (st.st_uid != geteuid() || (st.st_mode & 077) != 0) {
+        ::close(fd);
+        errno = EACCES;
+        return -1;
+    }
+    return fd;
+}
+
+// Sets up "<base>/zembocalc/<session>" below the open folder `base`, which it closes.
+// Returns 0 or errno.
+int SetUpBelow(int base, const QString& session)
+{
+    if (base < 0)
+        return errno;
+    const int app = OpenPrivateChild(base, QStringLiteral("zembocalc"));
+    int error = app < 0 ? errno : 0;
+    ::close(base);
+    if (error != 0)
+        return error;
+    const int folder = OpenPrivateChild(app, session);
+    error = folder < 0 ? errno : 0;
+    ::close(app);
+    if (folder >= 0)
+        ::close(folder);
+    return error;
+}
+
+QString HostName()
+{
+    char name[256] = {};
+    if (gethostname(name, sizeof name - 1) != 0 || name[0] == 0)
+        return QStringLiteral("localhost");
+    return FolderNamePart(QByteArray(name));
+}
+
+QString CacheHome()
+{
+    const QByteArray cache = qgetenv("XDG_CACHE_HOME");
+    if (cache.startsWith('/'))
+        return QString::fromLocal8Bit(cache);
+    QByteArray home = qgetenv("HOME");
+    if (!home.startsWith('/')) {
+        const passwd* user = getpwuid(geteuid());
+        home = user && user->pw_dir ? QByteArray(user->pw_dir) : QByteArray();
+    }
+    return home.startsWith('/') ? QString::fromLocal8Bit(home) + QStringLiteral("/.cache") : QString();
+}
+
+} // namespace
+
+QString SharedBlock::SessionFolder(const QString& session, int& error)
+{
+    error = ENOENT;
     const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && runtime.startsWith('/'))
-        return QString::fromLocal8Bit(runtime);
-    const QString fallback = QStringLiteral("/tmp/zembocalc-%1").arg(geteuid());
-    // An existing entry is checked by Open; mkdir never follows a link.
-    ::mkdir(fallback.toLocal8Bit().constData(), 0700);
-    return fallback;
+    if (runtime.startsWith('/')) {
+        const QString base = QString::fromLocal8Bit(runtime);
+        error = SetUpBelow(OpenPrivateFolder(base), session);
+        if (error == 0)
+            return base + QStringLiteral("/zembocalc/") + session;
+    }
+    // The cache folder itself may be shared or a link (to a larger disk, say);
+    // only what we make inside it must be ours alone.
+    const QString cache = CacheHome();
+    if (cache.isEmpty())
+        return {};
+    const QByteArray cachePath = cache.toLocal8Bit();
+    ::mkdir(cachePath.constData(), 0700);
+    const QString name = HostName() + QLatin1Char('_') + session;
+    error = SetUpBelow(::open(cachePath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC), name);
+    if (error == 0)
+        return cache + QStringLiteral("/zembocalc/") + name;
+    return {};
 }
 
 SharedBlock::~SharedBlock() { Close(); }

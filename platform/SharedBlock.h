@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The block that running instances share: a 1028-byte file "zemboCalc" in the
-// user's runtime folder, mapped shared. Offset 0 holds the id of the instance that
+// The block that running instances share: a 1028-byte file "zemboCalc" in a
+// private folder of the user's graphical session, mapped shared. Offset 0 holds the id of the instance that
 // registered last, offset 4 the command line of the last start that handed over.
 //
 // Each holder keeps a shared lock on the file; a new holder that gets the
@@ -33,8 +33,21 @@ public:
     SharedBlock(const SharedBlock&) = delete;
     SharedBlock& operator=(const SharedBlock&) = delete;
 
-    // $XDG_RUNTIME_DIR when set, otherwise "/tmp/zembocalc-<uid>" (created 0700).
-    static QString RuntimeFolder();
+    // A graphical session as a folder name: the platform the windows open on and
+    // its display, "xcb_:0" or "wayland_wayland-1" ("offscreen" without one). An
+    // X display is named without its screen and without "unix"; a missing Wayland
+    // display is Qt's default one. Bytes other than letters, digits and "._:-"
+    // are written %XX, so different displays never share a name.
+    static QString SessionName(const QString& platform, const QByteArray& display);
+
+    // The folder for the block of `session`: "$XDG_RUNTIME_DIR/zembocalc/<session>",
+    // or, when the runtime folder is unset, relative or not a private folder of
+    // this user, "<cache>/zembocalc/<host>_<session>" with <cache> $XDG_CACHE_HOME
+    // or ~/.cache (the host in the name, as a home may be shared between
+    // machines). Missing folders are made 0700; "zembocalc" and the session
+    // folder must pass OpenPrivateFolder's checks. Returns the path, or an empty
+    // string with `error` set to the errno of the last place tried.
+    static QString SessionFolder(const QString& session, int& error);
 
     // Opens or creates the block file in `folder` and takes the holder's lock.
     // The folder must be a real directory (no symbolic link) owned by this user

@@ -7,7 +7,9 @@
 #include <QFileInfo>
 #include <QThread>
 #include <cstring>
+#include <grp.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace justone_test {
 
@@ -20,12 +22,21 @@ std::vector<QString> Programs()
     return programs;
 }
 
-Sandbox::Sandbox(QString program) : program_(std::move(program))
+Sandbox::Sandbox(QString program) : program_(std::move(program)), uid_(geteuid())
 {
     runtimeFolder = base_.filePath(QStringLiteral("run"));
     mkdir(runtimeFolder.toLocal8Bit().constData(), 0700);
+    blockFolder = runtimeFolder + QStringLiteral("/zembocalc/offscreen");
+    cacheFolder = base_.filePath(QStringLiteral("cache"));
+    home = base_.filePath(QStringLiteral("home"));
+    mkdir(home.toLocal8Bit().constData(), 0700);
     environment = QProcessEnvironment::systemEnvironment();
+    // Nothing of the session that runs the tests leaks into the programs'.
+    for (const char* name : {"XDG_ACTIVATION_TOKEN", "DESKTOP_STARTUP_ID", "WAYLAND_DISPLAY", "DISPLAY"})
+        environment.remove(QString::fromLatin1(name));
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeFolder);
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), cacheFolder);
+    environment.insert(QStringLiteral("HOME"), home);
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("zembo.*.info=true"));
 }
@@ -38,6 +49,29 @@ Sandbox::~Sandbox()
             process->waitForFinished(5000);
         }
     }
+}
+
+void Sandbox::RunAs(uid_t uid)
+{
+    uid_ = uid;
+    // The copies are reached through the sandbox's own folder.
+    chmod(base_.path().toLocal8Bit().constData(), 0755);
+    mkdir(cacheFolder.toLocal8Bit().constData(), 0700);
+    for (const QString& folder : {runtimeFolder, cacheFolder, home})
+        (void)!chown(folder.toLocal8Bit().constData(), uid, uid);
+}
+
+void Sandbox::MakeBlockFolder() const
+{
+    mkdir(QFileInfo(blockFolder).absolutePath().toLocal8Bit().constData(), 0700);
+    mkdir(blockFolder.toLocal8Bit().constData(), 0700);
+}
+
+QString Sandbox::CacheBlockFolder() const
+{
+    char host[256] = {};
+    gethostname(host, sizeof host - 1);
+    return cacheFolder + QStringLiteral("/zembocalc/") + QString::fromLocal8Bit(host) + QStringLiteral("_offscreen");
 }
 
 QString Sandbox::ProgramPath(const QString& name) const
@@ -56,6 +90,10 @@ QProcess* Sandbox::Start(const QString& name, bool oneInstance, const QStringLis
     settings.open(QIODevice::WriteOnly | QIODevice::Truncate);
     settings.write(oneInstance ? "[form]\noneinstance=1\n" : "[form]\noneinstance=0\n");
     settings.close();
+    if (uid_ != geteuid()) {
+        (void)!chown(info.absolutePath().toLocal8Bit().constData(), uid_, uid_);
+        (void)!chown(settings.fileName().toLocal8Bit().constData(), uid_, uid_);
+    }
 
     auto process = std::make_unique<QProcess>();
     QProcessEnvironment env = environment;
@@ -63,6 +101,13 @@ QProcess* Sandbox::Start(const QString& name, bool oneInstance, const QStringLis
     process->setProcessEnvironment(env);
     process->setWorkingDirectory(info.absolutePath());
     process->setReadChannel(QProcess::StandardError);
+    if (uid_ != geteuid()) {
+        const uid_t uid = uid_;
+        process->setChildProcessModifier([uid] {
+            if (setgroups(0, nullptr) != 0 || setgid(uid) != 0 || setuid(uid) != 0)
+                _exit(126);
+        });
+    }
     process->start(path, arguments);
     process->waitForStarted(10000);
     processes_.push_back(std::move(process));
@@ -71,7 +116,7 @@ QProcess* Sandbox::Start(const QString& name, bool oneInstance, const QStringLis
 
 QByteArray Sandbox::BlockBytes() const
 {
-    QFile file(runtimeFolder + QStringLiteral("/zemboCalc"));
+    QFile file(blockFolder + QStringLiteral("/zemboCalc"));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 

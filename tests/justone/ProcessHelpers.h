@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Real processes of a program that runs the guard, each a copy in its own folder
-// with its own settings file, all sharing one private runtime folder.
+// with its own settings file, all sharing one private runtime folder, cache
+// folder and home.
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <cstdint>
 #include <memory>
+#include <sys/types.h>
 #include <vector>
 
 namespace justone_test {
@@ -26,9 +28,20 @@ public:
     // The path the copy `name` runs from.
     QString ProgramPath(const QString& name) const;
 
+    // Starts the copies as user `uid` (from root): the sandbox's folders become theirs.
+    void RunAs(uid_t uid);
+
     QString runtimeFolder;
+    QString cacheFolder; // XDG_CACHE_HOME, not made
+    QString home;
+    // Where the block is looked for: in the runtime folder, for the offscreen session.
+    QString blockFolder;
     QProcessEnvironment environment;
 
+    // Makes blockFolder as the program does (private) before it starts.
+    void MakeBlockFolder() const;
+    // The block's folder in the cache, for the offscreen session.
+    QString CacheBlockFolder() const;
     QByteArray BlockBytes() const;
     std::uint32_t BlockId() const;
     // Waits until offset 0 of the block holds `id`.
@@ -37,6 +50,7 @@ public:
 private:
     QString program_;
     QTemporaryDir base_;
+    uid_t uid_;
     std::vector<std::unique_ptr<QProcess>> processes_;
 };
 

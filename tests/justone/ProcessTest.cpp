@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QThread>
 #include <csignal>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -47,8 +49,14 @@ TEST_P(GuardProcessTest, FirstStartRegistersSecondHandsOverAndEnds)
     QProcess* first = sandbox.Start("first", true);
     ASSERT_TRUE(sandbox.WaitForId(Pid(first))) << StandardError(first).constData();
     struct stat st {};
-    for (const QString& path : {sandbox.runtimeFolder + "/zemboCalc",
-                                sandbox.runtimeFolder + QString("/zemboCalc-%1").arg(Pid(first))}) {
+    // The block of this session, in a private folder of the runtime folder.
+    EXPECT_EQ(sandbox.blockFolder, sandbox.runtimeFolder + "/zembocalc/offscreen");
+    for (const QString& path : {sandbox.runtimeFolder + "/zembocalc", sandbox.blockFolder}) {
+        ASSERT_EQ(lstat(path.toLocal8Bit().constData(), &st), 0) << path.toStdString();
+        EXPECT_EQ(st.st_mode & 07777, 0700u) << path.toStdString();
+    }
+    for (const QString& path : {sandbox.blockFolder + "/zemboCalc",
+                                sandbox.blockFolder + QString("/zemboCalc-%1").arg(Pid(first))}) {
         ASSERT_EQ(lstat(path.toLocal8Bit().constData(), &st), 0) << path.toStdString();
         EXPECT_EQ(st.st_mode & 07777, 0600u) << path.toStdString();
     }
@@ -109,8 +117,9 @@ TEST_P(GuardProcessTest, HandOverNobodyTakesStartsANormalInstance)
 TEST_P(GuardProcessTest, BlockWithoutRegisteredInstanceStartsANormalInstance)
 {
     // A holder that has not registered yet leaves offset 0 at 0.
+    sandbox.MakeBlockFolder();
     platform::SharedBlock holder;
-    ASSERT_EQ(holder.Open(sandbox.runtimeFolder), 0);
+    ASSERT_EQ(holder.Open(sandbox.blockFolder), 0);
     QProcess* next = sandbox.Start("next", true);
     ASSERT_TRUE(sandbox.WaitForId(Pid(next))) << StandardError(next).constData();
     EXPECT_TRUE(KeepsRunning(next));
@@ -120,7 +129,7 @@ TEST_P(GuardProcessTest, CrashedInstanceDoesNotLookAlive)
 {
     QProcess* crashed = sandbox.Start("crashed", true);
     ASSERT_TRUE(sandbox.WaitForId(Pid(crashed)));
-    const QString leftOver = sandbox.runtimeFolder + QString("/zemboCalc-%1").arg(Pid(crashed));
+    const QString leftOver = sandbox.blockFolder + QString("/zemboCalc-%1").arg(Pid(crashed));
     crashed->kill();
     ASSERT_TRUE(crashed->waitForFinished(5000));
 
@@ -151,7 +160,55 @@ TEST_P(GuardProcessTest, LongCommandLineIsStoredCut)
     EXPECT_EQ(block.at(1026), '\0');
 }
 
-TEST_P(GuardProcessTest, FailingStepEndsWithItsMessageAndExitCode1)
+// Hands over from a second start to the first, both started in `sandbox`.
+void ExpectHandOver(Sandbox& sandbox)
+{
+    QProcess* first = sandbox.Start("first", true);
+    ASSERT_TRUE(sandbox.WaitForId(Pid(first))) << StandardError(first).constData();
+    QProcess* second = sandbox.Start("second", true);
+    int exitCode = -1;
+    ASSERT_TRUE(EndsAlone(second, &exitCode));
+    EXPECT_EQ(exitCode, 0) << StandardError(second).constData();
+    EXPECT_TRUE(WaitForError(first, kFront)) << StandardError(first).constData();
+}
+
+void MakeFile(const QString& path)
+{
+    rmdir(path.toLocal8Bit().constData());
+    QFile(path).open(QIODevice::WriteOnly);
+}
+
+TEST_P(GuardProcessTest, UnusableRuntimeFolderFallsBackToThePrivateCacheFolder)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Sandbox&)> spoil;
+    };
+    const std::vector<Case> cases = {
+        {"runtime folder unset", [](Sandbox& s) { s.environment.remove("XDG_RUNTIME_DIR"); }},
+        {"runtime folder is a file", [](Sandbox& s) { MakeFile(s.runtimeFolder); }},
+        {"runtime folder open to others", [](Sandbox& s) { chmod(s.runtimeFolder.toLocal8Bit().constData(), 0755); }},
+        {"runtime folder not writable",
+         [](Sandbox& s) {
+             if (geteuid() == 0) // root writes anyway: give the folder away instead
+                 (void)!chown(s.runtimeFolder.toLocal8Bit().constData(), 65534, 65534);
+             else
+                 chmod(s.runtimeFolder.toLocal8Bit().constData(), 0500);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sandbox sandbox(program());
+        c.spoil(sandbox);
+        sandbox.blockFolder = sandbox.CacheBlockFolder();
+        ExpectHandOver(sandbox);
+        struct stat st {};
+        ASSERT_EQ(lstat(sandbox.blockFolder.toLocal8Bit().constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0700u);
+    }
+}
+
+TEST_P(GuardProcessTest, GuardThatCannotBeSetUpStartsUnguardedWithItsMessage)
 {
     struct Case {
         const char* name;
@@ -159,29 +216,21 @@ TEST_P(GuardProcessTest, FailingStepEndsWithItsMessageAndExitCode1)
         const char* message;
     };
     const std::vector<Case> cases = {
-        {"runtime folder is a file",
+        {"no private folder anywhere",
          [](Sandbox& s) {
-             rmdir(s.runtimeFolder.toLocal8Bit().constData());
-             QFile(s.runtimeFolder).open(QIODevice::WriteOnly);
+             MakeFile(s.runtimeFolder);
+             MakeFile(s.cacheFolder);
          },
          "OneInstance failed to create file mapping, Error #20"},
-        {"runtime folder open to others",
-         [](Sandbox& s) { chmod(s.runtimeFolder.toLocal8Bit().constData(), 0755); },
-         "OneInstance failed to create file mapping, Error #13"},
         {"block is a symbolic link",
-         [](Sandbox& s) { EXPECT_EQ(symlink("/dev/null", (s.runtimeFolder + "/zemboCalc").toLocal8Bit().constData()), 0); },
-         "OneInstance failed to create file mapping, Error #40"},
-        {"runtime folder not writable",
          [](Sandbox& s) {
-             if (geteuid() == 0) // root writes anyway: give the folder away instead
-                 (void)!chown(s.runtimeFolder.toLocal8Bit().constData(), 65534, 65534);
-             else
-                 chmod(s.runtimeFolder.toLocal8Bit().constData(), 0500);
+             s.MakeBlockFolder();
+             EXPECT_EQ(symlink("/dev/null", (s.blockFolder + "/zemboCalc").toLocal8Bit().constData()), 0);
          },
-         "OneInstance failed to create file mapping, Error #13"},
+         "OneInstance failed to create file mapping, Error #40"},
         {"endpoint name too long",
          [](Sandbox& s) {
-             s.runtimeFolder += "/" + QString(110, 'n');
+             s.runtimeFolder += "/" + QString(100, 'n');
              mkdir(s.runtimeFolder.toLocal8Bit().constData(), 0700);
              s.environment.insert("XDG_RUNTIME_DIR", s.runtimeFolder);
          },
@@ -191,12 +240,55 @@ TEST_P(GuardProcessTest, FailingStepEndsWithItsMessageAndExitCode1)
         SCOPED_TRACE(c.name);
         Sandbox sandbox(program());
         c.spoil(sandbox);
-        QProcess* process = sandbox.Start("failing", true);
-        int exitCode = -1;
-        ASSERT_TRUE(EndsAlone(process, &exitCode));
-        EXPECT_EQ(exitCode, 1);
-        EXPECT_TRUE(StandardError(process).contains(c.message)) << StandardError(process).constData();
+        // Each start runs on to its window, with the reason on standard error.
+        for (const char* name : {"first", "second"}) {
+            QProcess* process = sandbox.Start(name, true);
+            EXPECT_TRUE(WaitForError(process, c.message)) << StandardError(process).constData();
+            EXPECT_TRUE(KeepsRunning(process)) << name;
+        }
     }
+}
+
+TEST_P(GuardProcessTest, FilesPlantedByAnotherUserDoNotStopTheGuard)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to run the program as one user and plant files as another";
+    constexpr uid_t user = 65534;
+    constexpr uid_t other = 65533;
+    // Where a start without a runtime folder used to look, taken by the other user.
+    const QByteArray old = QByteArray("/tmp/zembocalc-") + QByteArray::number(user);
+    const bool planted = mkdir(old.constData(), 0777) == 0;
+    if (planted)
+        ASSERT_EQ(chown(old.constData(), other, other), 0);
+
+    struct Case {
+        const char* name;
+        std::function<void(Sandbox&)> spoil;
+    };
+    const std::vector<Case> cases = {
+        {"no runtime folder", [](Sandbox& s) { s.environment.remove("XDG_RUNTIME_DIR"); }},
+        {"the runtime folder named is the other user's",
+         [](Sandbox& s) { (void)!chown(s.runtimeFolder.toLocal8Bit().constData(), other, other); }},
+        {"no cache folder named, the home's is used", [](Sandbox& s) {
+             s.environment.remove("XDG_RUNTIME_DIR");
+             s.environment.remove("XDG_CACHE_HOME");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sandbox sandbox(program());
+        sandbox.RunAs(user);
+        c.spoil(sandbox);
+        sandbox.blockFolder = sandbox.environment.contains("XDG_CACHE_HOME")
+                                  ? sandbox.CacheBlockFolder()
+                                  : QString(sandbox.CacheBlockFolder()).replace(sandbox.cacheFolder, sandbox.home + "/.cache");
+        ExpectHandOver(sandbox);
+        struct stat st {};
+        ASSERT_EQ(lstat((sandbox.blockFolder + "/zemboCalc").toLocal8Bit().constData(), &st), 0);
+        EXPECT_EQ(st.st_uid, user);
+    }
+    if (planted)
+        rmdir(old.constData());
 }
 
 std::vector<std::string> ProgramPaths()

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
+#include <vector>
 #include <cerrno>
 #include <string>
 #include <QFileInfo>
@@ -274,25 +276,212 @@ TEST_F(SharedBlockTest, LooseModeOfOwnBlockIsTightened)
     EXPECT_EQ(ModeOf(blockPath()) & 07777, 0600u);
 }
 
-TEST(SharedBlockFolder, FallbackIsPrivateFolderInTmp)
+TEST(SharedBlockSession, NameIsPlatformAndDisplayAsOneSafeFolderName)
 {
-    const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
-    const bool had = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR");
-    qunsetenv("XDG_RUNTIME_DIR");
-    const QString folder = SharedBlock::RuntimeFolder();
-    qputenv("XDG_RUNTIME_DIR", "relative/path");
-    const QString forRelative = SharedBlock::RuntimeFolder();
-    if (had)
-        qputenv("XDG_RUNTIME_DIR", saved);
-    else
-        qunsetenv("XDG_RUNTIME_DIR");
+    struct Case {
+        const char* platform;
+        const char* display;
+        const char* name;
+    };
+    const std::vector<Case> cases = {
+        {"xcb", ":0", "xcb_:0"},
+        {"xcb", ":0.1", "xcb_:0"},         // a screen of the same display
+        {"xcb", "unix:0.0", "xcb_:0"},     // the same display through its other name
+        {"xcb", ":1", "xcb_:1"},
+        {"xcb", "localhost:10.0", "xcb_localhost:10"},
+        {"xcb", "host.example.org:2", "xcb_host.example.org:2"},
+        {"wayland", "wayland-1", "wayland_wayland-1"},
+        {"wayland", "", "wayland_wayland-0"},
+        {"wayland", "/tmp/my sock", "wayland_%2Ftmp%2Fmy%20sock"},
+        {"xcb", "../..", "xcb_..%2F.."},
+        {"xcb", "a%2Fb", "xcb_a%252Fb"},
+        {"offscreen", "", "offscreen"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SharedBlock::SessionName(c.platform, c.display), QString(c.name)) << c.platform << " " << c.display;
+}
 
-    EXPECT_EQ(folder, QString("/tmp/zembocalc-%1").arg(geteuid()));
-    EXPECT_EQ(forRelative, folder);
-    const int fd = platform::OpenPrivateFolder(folder);
-    EXPECT_GE(fd, 0);
-    if (fd >= 0)
-        close(fd);
+// Sets environment variables for one scope, then puts them back.
+class ScopedEnvironment {
+public:
+    void Set(const char* name, const QByteArray* value)
+    {
+        saved_.push_back({name, qEnvironmentVariableIsSet(name), qgetenv(name)});
+        if (value)
+            qputenv(name, *value);
+        else
+            qunsetenv(name);
+    }
+    ~ScopedEnvironment()
+    {
+        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it)
+            it->was ? (void)qputenv(it->name, it->value) : (void)qunsetenv(it->name);
+    }
+
+private:
+    struct Saved {
+        const char* name;
+        bool was;
+        QByteArray value;
+    };
+    std::vector<Saved> saved_;
+};
+
+QString HostName()
+{
+    char name[256] = {};
+    gethostname(name, sizeof name - 1);
+    return QString::fromLocal8Bit(name);
+}
+
+// A runtime folder, a cache folder and a home in a fresh temporary folder, and
+// the environment that names them while it lives.
+struct Places {
+    enum Where { runtimeFolder, cacheFolder, homeCache, nowhere };
+
+    Places()
+    {
+        runtime = base.filePath("run");
+        cache = base.filePath("cache");
+        home = base.filePath("home");
+        MakeFolder(runtime, 0700);
+        MakeFolder(home, 0700);
+        Name("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
+        Name("XDG_CACHE_HOME", cache.toLocal8Bit());
+        Name("HOME", home.toLocal8Bit());
+    }
+    void Name(const char* variable, const QByteArray& value) { env.Set(variable, &value); }
+    void Unset(const char* variable) { env.Set(variable, nullptr); }
+
+    QString Folder(Where where) const
+    {
+        switch (where) {
+        case runtimeFolder: return runtime + "/zembocalc/xcb_:5";
+        case cacheFolder: return cache + "/zembocalc/" + HostName() + "_xcb_:5";
+        case homeCache: return home + "/.cache/zembocalc/" + HostName() + "_xcb_:5";
+        case nowhere: break;
+        }
+        return {};
+    }
+
+    static void MakeFile(const QString& path) { QFile(path).open(QIODevice::WriteOnly); }
+    static void MakeFolder(const QString& path, mode_t mode)
+    {
+        mkdir(path.toLocal8Bit().constData(), mode);
+        chmod(path.toLocal8Bit().constData(), mode);
+    }
+    static void Link(const QString& target, const QString& path)
+    {
+        symlink(target.toLocal8Bit().constData(), path.toLocal8Bit().constData());
+    }
+
+    QTemporaryDir base;
+    QString runtime, cache, home;
+    ScopedEnvironment env;
+};
+
+TEST(SessionFolder, RuntimeFolderFirstThenThePrivateCacheFolder)
+{
+    using P = Places;
+    struct Case {
+        const char* name;
+        std::function<void(Places&)> prepare;
+        Places::Where where;
+        int error = 0;
+    };
+    const std::vector<Case> cases = {
+        {"runtime folder usable", [](P&) {}, P::runtimeFolder},
+        {"runtime folder unset", [](P& p) { p.Unset("XDG_RUNTIME_DIR"); }, P::cacheFolder},
+        {"runtime folder relative", [](P& p) { p.Name("XDG_RUNTIME_DIR", "relative/run"); }, P::cacheFolder},
+        {"runtime folder missing", [](P& p) { rmdir(p.runtime.toLocal8Bit().constData()); }, P::cacheFolder},
+        {"runtime folder is a file",
+         [](P& p) {
+             rmdir(p.runtime.toLocal8Bit().constData());
+             P::MakeFile(p.runtime);
+         },
+         P::cacheFolder},
+        {"runtime folder open to others", [](P& p) { P::MakeFolder(p.runtime, 0755); }, P::cacheFolder},
+        {"runtime folder is a link",
+         [](P& p) {
+             rmdir(p.runtime.toLocal8Bit().constData());
+             P::MakeFolder(p.runtime + "-real", 0700);
+             P::Link(p.runtime + "-real", p.runtime);
+         },
+         P::cacheFolder},
+        {"runtime folder's own folder is a file", [](P& p) { P::MakeFile(p.runtime + "/zembocalc"); }, P::cacheFolder},
+        {"runtime folder's own folder open to others",
+         [](P& p) { P::MakeFolder(p.runtime + "/zembocalc", 0711); }, P::cacheFolder},
+        {"session folder is a link",
+         [](P& p) {
+             P::MakeFolder(p.runtime + "/zembocalc", 0700);
+             P::MakeFolder(p.runtime + "/elsewhere", 0700);
+             P::Link(p.runtime + "/elsewhere", p.Folder(P::runtimeFolder));
+         },
+         P::cacheFolder},
+        {"no cache folder named: ~/.cache",
+         [](P& p) {
+             p.Unset("XDG_RUNTIME_DIR");
+             p.Unset("XDG_CACHE_HOME");
+         },
+         P::homeCache},
+        // Nowhere left: the error of the last place tried.
+        {"cache's own folder open to others",
+         [](P& p) {
+             p.Unset("XDG_RUNTIME_DIR");
+             P::MakeFolder(p.cache, 0700);
+             P::MakeFolder(p.cache + "/zembocalc", 0755);
+         },
+         P::nowhere, EACCES},
+        {"cache's own folder is a link",
+         [](P& p) {
+             p.Unset("XDG_RUNTIME_DIR");
+             P::MakeFolder(p.cache, 0700);
+             P::MakeFolder(p.cache + "/real", 0700);
+             P::Link(p.cache + "/real", p.cache + "/zembocalc");
+         },
+         P::nowhere, ENOTDIR},
+        {"cache is a file",
+         [](P& p) {
+             p.Unset("XDG_RUNTIME_DIR");
+             P::MakeFile(p.cache);
+         },
+         P::nowhere, ENOTDIR},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Places places;
+        c.prepare(places);
+        int error = -1;
+        const QString folder = SharedBlock::SessionFolder("xcb_:5", error);
+        EXPECT_EQ(folder, places.Folder(c.where));
+        EXPECT_EQ(error, c.error);
+        if (folder.isEmpty())
+            continue;
+        // Each level made here is private, and the block opens in it.
+        EXPECT_EQ(ModeOf(folder) & 07777, 0700u);
+        EXPECT_EQ(ModeOf(QFileInfo(folder).absolutePath()) & 07777, 0700u);
+        SharedBlock block;
+        EXPECT_EQ(block.Open(folder), 0);
+    }
+}
+
+TEST(SessionFolder, FoldersOfAnotherUserAreNotTaken)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to plant folders as another user";
+    Places places;
+    // The runtime folder named is another user's: the cache takes over.
+    ASSERT_EQ(chown(places.runtime.toLocal8Bit().constData(), 65533, 65533), 0);
+    int error = -1;
+    EXPECT_EQ(SharedBlock::SessionFolder("xcb_:5", error), places.Folder(Places::cacheFolder));
+
+    // A session folder planted in the cache by another user is refused.
+    const QString planted = places.Folder(Places::cacheFolder);
+    ASSERT_EQ(rmdir(planted.toLocal8Bit().constData()), 0);
+    Places::MakeFolder(planted, 0700);
+    ASSERT_EQ(chown(planted.toLocal8Bit().constData(), 65533, 65533), 0);
+    EXPECT_EQ(SharedBlock::SessionFolder("xcb_:5", error), QString());
+    EXPECT_EQ(error, EACCES);
 }
 
 } // namespace
