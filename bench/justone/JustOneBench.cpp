@@ -86,6 +86,7 @@ void BM_SecondStart(benchmark::State& state)
     const QString folder = PrivateFolder(base);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("XDG_RUNTIME_DIR", folder);
+    env.insert("XDG_CACHE_HOME", base.filePath("cache"));
     env.insert("QT_QPA_PLATFORM", "offscreen");
     auto copy = [&](const QString& name) {
         QDir().mkpath(base.filePath(name));
@@ -101,7 +102,8 @@ void BM_SecondStart(benchmark::State& state)
     QElapsedTimer timer;
     timer.start();
     for (;;) {
-        QFile block(folder + "/zemboCalc");
+        // The offscreen session's block in the runtime folder.
+        QFile block(folder + "/zembocalc/offscreen/zemboCalc");
         std::uint32_t id = 0;
         if (block.open(QIODevice::ReadOnly) && block.read(reinterpret_cast<char*>(&id), 4) == 4
             && id == static_cast<std::uint32_t>(first.processId()))
