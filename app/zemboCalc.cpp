@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The program entry: the fixed order in which the calculator starts, runs and ends.
 #include "app/JustOne.h"
+#include "app/MenuPlacement.h"
 #include "app/aboutbox.h"
 #include "packaging/AppIdentity.h"
 #include "platform/HandlerGuard.h"
@@ -29,6 +30,7 @@ int run(QApplication& app)
     TAboutDialog AboutDialog(&Form1);
     Form1.AboutDialog = &AboutDialog;
     JustOne::SetApplicationWindow(&Form1);
+    MenuPlacement::KeepMenusInWindow(&Form1);
 
     Form1.show();
     return app.exec();

@@ -212,6 +212,12 @@ void TForm1::createCommandMenu()
     display1 = addSubmenu(settings1, "display1", QStringLiteral("display"));
     alwaysontop = addCommand(this, display1, "alwaysontop", QStringLiteral("always on top"),
                              &TForm1::alwaysontopClick, Marks::byHandler);
+    // Wayland has no protocol for it; the stored setting stays as it is.
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        alwaysontop->setEnabled(false);
+        alwaysontop->setToolTip(QStringLiteral("Wayland lets no program keep its window above the others"));
+        display1->setToolTipsVisible(true);
+    }
     savework = addCommand(this, display1, "savework", QStringLiteral("save workspace"), &TForm1::saveworkClick,
                           Marks::byHandler);
     savework->setChecked(true);
@@ -312,7 +318,7 @@ void TForm1::WMACTIVATE()
     // The about dialog stays above every window, whatever "always on top" says.
     if (active && active == AboutDialog)
         return;
-    setStaysOnTop(active ? active : this, alwaysontop->isChecked());
+    setStaysOnTop(active ? active : this, alwaysontop->isChecked() && alwaysontop->isEnabled());
 }
 
 void TForm1::clear1Click(QObject*)
