@@ -311,9 +311,36 @@ Extended FarhToCels(Extended x)
     return zembo::Guarded([](Extended v) { return (v - 32) * (5.0L / 9.0L); }, x);
 }
 
+namespace {
+
+// x * c + d as if rounded once: the product's rounding error is recovered
+// exactly (Dekker's product, 32-bit halves) and added back, so a sum that
+// cancels keeps its digits. The library's fmal does this too, several times
+// slower. Far out the split would overflow, and d is below the last digit.
+Extended TimesPlus(Extended x, Extended c, Extended d)
+{
+    const Extended p = x * c;
+    if (!(std::fabs(x) < 0x1p8000L) || !(std::fabs(c) < 0x1p8000L))
+        return p + d;
+    constexpr Extended splitter = 0x1p32L + 1;
+    const Extended xs = splitter * x;
+    const Extended xh = xs - (xs - x);
+    const Extended xl = x - xh;
+    const Extended cs = splitter * c;
+    const Extended ch = cs - (cs - c);
+    const Extended cl = c - ch;
+    const Extended productError = ((xh * ch - p) + xh * cl + xl * ch) + xl * cl;
+    const Extended s = p + d;
+    const Extended back = s - p;
+    const Extended sumError = (p - (s - back)) + (d - back);
+    return s + (sumError + productError);
+}
+
+} // namespace
+
 Extended CelsToFarh(Extended x)
 {
-    return zembo::Guarded([](Extended v) { return v * 1.8L + 32; }, x);
+    return zembo::Guarded([](Extended v) { return TimesPlus(v, 1.8L, 32); }, x);
 }
 
 Extended YardToMeter(Extended x)

@@ -98,71 +98,179 @@ struct Row {
     std::variant<Formula, Scaling, CheckedFormula, TextConversion, TextToNumber> compute;
 };
 
+// Outside a function's domain, as the arithmetic would report it. Tested
+// before the formula, whose own intermediates may overflow first.
+[[noreturn]] void OutsideDomain()
+{
+    throw zembo::EInvalidOp();
+}
+
 // (1 - x)(1 + x) rather than 1 - x^2: the same value, without losing the
 // digits of arguments near 1.
 Extended ArcSin(Extended x)
 {
+    if (std::fabs(x) > 1)
+        OutsideDomain();
     return std::atan2(x, std::sqrt((1 - x) * (1 + x)));
 }
 
 Extended ArcCos(Extended x)
 {
+    if (std::fabs(x) > 1)
+        OutsideDomain();
     return std::atan2(std::sqrt((1 - x) * (1 + x)), x);
+}
+
+// acos(1/x) and asin(1/x) from x itself, with the tangent's sides scaled by
+// |x|: rounding 1/x first loses the digits of arguments near 1, and x^2 - 1
+// overflows for large ones.
+Extended ArcSec(Extended x)
+{
+    const Extended a = std::fabs(x);
+    if (a < 1)
+        OutsideDomain();
+    return std::atan2(std::sqrt(a - 1) * std::sqrt(a + 1), std::copysign(1.0L, x));
+}
+
+Extended ArcCsc(Extended x)
+{
+    const Extended a = std::fabs(x);
+    if (a < 1)
+        OutsideDomain();
+    return std::atan2(std::copysign(1.0L, x), std::sqrt(a - 1) * std::sqrt(a + 1));
+}
+
+// Beyond this e^x would overflow while e^x / 2 may still be in range.
+constexpr Extended largeExponent = 11356;
+
+// e^a / 2 as e^(a/2) * e^(a/2) / 2, for a > largeExponent.
+Extended HalfExp(Extended a)
+{
+    const Extended h = std::exp(a / 2);
+    return h * (h / 2);
+}
+
+// 2 e^-a as 2 e^(-a/2) * e^(-a/2), for a > largeExponent: no intermediate
+// below the normal range while the result is within it. sech and csch there,
+// since e^-2a is far below the last digit.
+Extended TwiceExpMinus(Extended a)
+{
+    const Extended h = std::exp(-a / 2);
+    return (2 * h) * h;
 }
 
 Extended Cosh(Extended x)
 {
-    if (std::fabs(x) <= tiny)
+    const Extended a = std::fabs(x);
+    if (a <= tiny)
         return 1;
+    if (a > largeExponent)
+        return HalfExp(a);
     return (std::exp(x) + std::exp(-x)) / 2;
 }
 
 // expm1 keeps the digits that e^x - e^-x loses for small x.
 Extended Sinh(Extended x)
 {
-    if (std::fabs(x) <= tiny)
+    const Extended a = std::fabs(x);
+    if (a <= tiny)
         return 0;
+    if (a > largeExponent)
+        return std::copysign(HalfExp(a), x);
     return (std::expm1(x) - std::expm1(-x)) / 2;
 }
 
+// From 64 on tanh x is 1 to the last bit (1 - 2e^-128).
 Extended Tanh(Extended x)
 {
     if (std::fabs(x) <= tiny)
         return 0;
+    if (std::fabs(x) >= 64)
+        return std::copysign(1.0L, x);
     return Sinh(x) / Cosh(x);
 }
+
+// coth x = 1/x + x/3 - ...: below the limit of tanh, x/3 is far below the
+// last digit of 1/x. At 0 the division raises the zero divide.
+Extended Coth(Extended x)
+{
+    if (std::fabs(x) <= tiny)
+        return 1 / x;
+    return 1 / Tanh(x);
+}
+
+Extended Sech(Extended x)
+{
+    const Extended a = std::fabs(x);
+    if (a > largeExponent)
+        return TwiceExpMinus(a);
+    return 1 / Cosh(x);
+}
+
+Extended Csch(Extended x)
+{
+    const Extended a = std::fabs(x);
+    if (a <= tiny)
+        return 1 / x;
+    if (a > largeExponent)
+        return std::copysign(TwiceExpMinus(a), x);
+    return 1 / Sinh(x);
+}
+
+// ln 2, for ln(2x), which 2x itself would overflow.
+constexpr Extended ln2 = 0.6931471805599453094172321214581765680755L;
+// From here on the 1/x^2 terms of asinh and acosh are below the last bit.
+constexpr Extended largeArgument = 0x1p32L;
 
 // The logarithm rows are written as ln(1 + t) with log1p, so that results
 // near 0 keep their digits.
 Extended ArcCosh(Extended x)
 {
+    if (!(x >= 1))
+        OutsideDomain();
+    if (x > largeArgument)
+        return std::log(x) + ln2;
     return std::log1p((x - 1) + (x + 1) * std::sqrt((x - 1) / (x + 1)));
 }
 
-// Odd: computed for |x|, so that negative arguments do not cancel.
+// The odd functions are computed for |x| and given the sign back, so that
+// negative arguments do not cancel.
 Extended ArcSinh(Extended x)
 {
     const Extended a = std::fabs(x);
-    const Extended r = std::log1p(a + a * a / (1 + std::sqrt(a * a + 1)));
-    return std::signbit(x) ? -r : r;
+    const Extended r = a > largeArgument ? std::log(a) + ln2
+                                         : std::log1p(a + a * a / (1 + std::sqrt(a * a + 1)));
+    return std::copysign(r, x);
+}
+
+// atanh and acoth are infinite within 1E-16 of 1 and of -1; no value otherwise.
+std::optional<Extended> PoleOfArcTanh(Extended x)
+{
+    if (std::fabs(x - 1) <= tiny)
+        return infinity;
+    if (std::fabs(x + 1) <= tiny)
+        return -infinity;
+    return std::nullopt;
 }
 
 Extended ArcTanh(Extended x)
 {
-    if (std::fabs(x - 1) <= tiny)
-        return infinity;
-    if (std::fabs(x + 1) <= tiny)
-        return -infinity;
-    return std::log1p(2 * x / (1 - x)) / 2;
+    if (const auto pole = PoleOfArcTanh(x))
+        return *pole;
+    const Extended a = std::fabs(x);
+    if (!(a < 1))
+        OutsideDomain();
+    return std::copysign(std::log1p(2 * a / (1 - a)) / 2, x);
 }
 
 Extended ArcCoth(Extended x)
 {
-    if (std::fabs(x - 1) <= tiny)
-        return infinity;
-    if (std::fabs(x + 1) <= tiny)
-        return -infinity;
-    return std::log1p(2 / (x - 1)) / 2;
+    if (const auto pole = PoleOfArcTanh(x))
+        return *pole;
+    const Extended a = std::fabs(x);
+    if (!(a > 1))
+        OutsideDomain();
+    return std::copysign(std::log1p(2 / (a - 1)) / 2, x);
 }
 
 // The nearest whole number, halves to even, through a 64-bit integer.
@@ -278,12 +386,12 @@ constexpr auto rows = std::to_array<Row>({
     {"cosh", &Cosh},
     {"sinh", &Sinh},
     {"tanh", &Tanh},
-    {"coth", +[](Extended x) { return 1 / Tanh(x); }},
-    {"sech", +[](Extended x) { return 1 / Cosh(x); }},
-    {"csch", +[](Extended x) { return 1 / Sinh(x); }},
+    {"coth", &Coth},
+    {"sech", &Sech},
+    {"csch", &Csch},
     {"acot", +[](Extended x) { return std::fabs(x) <= tiny ? halfPi : std::atan(1 / x); }},
-    {"asec", +[](Extended x) { return std::fabs(x) <= tiny ? infinity : ArcCos(1 / x); }},
-    {"acsc", +[](Extended x) { return std::fabs(x) <= tiny ? infinity : ArcSin(1 / x); }},
+    {"asec", +[](Extended x) { return std::fabs(x) <= tiny ? infinity : ArcSec(x); }},
+    {"acsc", +[](Extended x) { return std::fabs(x) <= tiny ? infinity : ArcCsc(x); }},
     {"acosh", &ArcCosh},
     {"asinh", &ArcSinh},
     {"atanh", &ArcTanh},

@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -22,20 +23,28 @@ BENCHMARK_CAPTURE(CalcLine, baseConversion, "hexbin(dechex(255))+bindec(decbin(1
 BENCHMARK_CAPTURE(CalcLine, typedHex, "hexdec(7fffffff)-hexdec(ff)");
 BENCHMARK_CAPTURE(CalcLine, units, "celsfahr(fahrcels(98.6))*meterfeet(1)");
 
-void TableRow(benchmark::State& state, const char* name)
+void TableRow(benchmark::State& state, const char* name, const char* argument = "255")
 {
     const std::string function = name;
-    const std::string argument = "255";
+    const std::string argumentText = argument;
+    const MathExpression::Extended argumentValue = std::strtold(argument, nullptr);
     MathExpression::Extended value = 0;
     std::string text;
     for (auto _ : state) {
-        MathExpression::DoFuncCalc(function, argument, value, 255, text);
+        MathExpression::DoFuncCalc(function, argumentText, value, argumentValue, text);
         benchmark::DoNotOptimize(value);
         benchmark::DoNotOptimize(text);
     }
 }
 
 BENCHMARK_CAPTURE(TableRow, sin, "sin");
+// Rows whose formulas avoid an overflowing or cancelling intermediate.
+BENCHMARK_CAPTURE(TableRow, cosh, "cosh", "2.5");
+BENCHMARK_CAPTURE(TableRow, coshFarOut, "cosh", "11357");
+BENCHMARK_CAPTURE(TableRow, atanhNegative, "atanh", "-0.75");
+BENCHMARK_CAPTURE(TableRow, asec, "asec", "1.0000001");
+BENCHMARK_CAPTURE(TableRow, asinhFarOut, "asinh", "2E2466");
+BENCHMARK_CAPTURE(TableRow, celsfahr, "celsfahr", "-17.5");
 BENCHMARK_CAPTURE(TableRow, gramounce, "gramounce");
 BENCHMARK_CAPTURE(TableRow, dechex, "dechex");
 BENCHMARK_CAPTURE(TableRow, unknown, "foo");

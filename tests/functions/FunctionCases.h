@@ -39,6 +39,8 @@ inline constexpr Case trigonometric[] = {
     {"acos(0.5)", "1.0471975511966"},
     {"acos(-1)", "3.14159265358979"},
     {"acos(0.9999999)", "0.000447213599226743"},
+    {"asec(1.0000001)", "0.000447213576865944"},
+    {"acsc(-1.0000001)", "-1.57034911321803"},
     {"atan(1)", "0.785398163397448"},
     {"acot(2)", "0.463647609000806"},
     {"acot(0)", "1.5707963267949"},
@@ -71,6 +73,26 @@ inline constexpr Case hyperbolic[] = {
     {"atanh(-1)", "-INF"},
     {"acoth(2)", "0.549306144334055"},
     {"acoth(1)", "INF"},
+};
+
+// Finite values whose formulas would overflow or cancel on the way, and the
+// odd functions near their poles.
+inline constexpr Case hyperbolicAtTheEdges[] = {
+    {"cosh(11357)", "9.58078246712971E4931"},
+    {"sinh(-11357)", "-9.58078246712971E4931"},
+    {"tanh(12000)", "1"},
+    {"coth(-11357)", "-1"},
+    {"sech(11355)", "7.71237226633779E-4932"},
+    {"sech(11357)", "0"},
+    {"csch(12000)", "0"},
+    {"asinh([2E2466])", "5679.56113368444"},
+    {"acosh([6E4931])", "11356.5320002034"},
+    {"atanh([-0.9999999999999999])", "-18.7671660899609"},
+    {"acoth([-1.000001])", "-7.25432911926204"},
+    {"coth(1/10^17)", "1E17"},
+    {"csch(-1/10^17)", "-1E17"},
+    {"tanh(1/10^17)", "0"},
+    {"cosh(1/10^17)", "1"},
 };
 
 inline constexpr Case logarithms[] = {
@@ -172,6 +194,7 @@ inline constexpr Case measurementUnits[] = {
     {"fahrcels(-40)", "-40"},
     {"fahrcels(100)", "37.7777777777778"},
     {"celsfahr(100)", "212"},
+    {"celsfahr([-17.7777777777777778])", "-4.01684858215074E-17"},
     {"celskel(1)", "274.15"},
     {"fahrrank(0)", "459.7"},
     {"kelrank(1)", "1.8"},
@@ -232,6 +255,10 @@ inline constexpr Case errorsAndFaults[] = {
     {"acos(-2)", invalidOp},
     {"acosh(0.5)", invalidOp},
     {"atanh(2)", invalidOp},
+    {"atanh([1.18E4932])", invalidOp},
+    {"asin([2E2466])", invalidOp},
+    {"acos([-2E2466])", invalidOp},
+    {"acosh([-1.18E4932])", invalidOp},
     {"log10(-1)", invalidOp},
     {"dechex(10^20)", invalidOp},
     {"cot(0)", zeroDivide},
@@ -250,6 +277,7 @@ inline constexpr Case errorsAndFaults[] = {
 inline constexpr Family families[] = {
     {"trigonometric", trigonometric},
     {"hyperbolic", hyperbolic},
+    {"hyperbolicAtTheEdges", hyperbolicAtTheEdges},
     {"logarithms", logarithms},
     {"rounding", rounding},
     {"baseConversions", baseConversions},
