@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "convert/convertNums.h"
 
+#include "convert/ExactSteps.h"
 #include "convert/FloatGuard.h"
 #include "engine/Exceptions.h"
 
@@ -305,42 +306,37 @@ void BinToOct(std::string_view s, std::string& message, std::string& result)
         result = IntToAnyBase(value, 8, 0);
 }
 
-// Every factor is the extended value nearest to its decimal.
+// Every factor is the extended value nearest to its decimal. The two rows of
+// two steps carry the first step's rounding error into the second: near
+// 32 °F and -17.78 °C the steps cancel, and each would otherwise show its own
+// rounding error as digits of the result. Far out the errors are below the
+// last digit and the splitting would overflow.
 Extended FarhToCels(Extended x)
 {
-    return zembo::Guarded([](Extended v) { return (v - 32) * (5.0L / 9.0L); }, x);
+    return zembo::Guarded(
+        [](Extended v) {
+            constexpr Extended fiveNinths = 5.0L / 9.0L;
+            const Extended d = v - 32;
+            const Extended p = d * fiveNinths;
+            if (!zembo::Splittable(d, fiveNinths))
+                return p;
+            const Extended error = zembo::SumError(v, -32, d) * fiveNinths + zembo::ProductError(d, fiveNinths, p);
+            return p + error;
+        },
+        x);
 }
-
-namespace {
-
-// x * c + d as if rounded once: the product's rounding error is recovered
-// exactly (Dekker's product, 32-bit halves) and added back, so a sum that
-// cancels keeps its digits. The library's fmal does this too, several times
-// slower. Far out the split would overflow, and d is below the last digit.
-Extended TimesPlus(Extended x, Extended c, Extended d)
-{
-    const Extended p = x * c;
-    if (!(std::fabs(x) < 0x1p8000L) || !(std::fabs(c) < 0x1p8000L))
-        return p + d;
-    constexpr Extended splitter = 0x1p32L + 1;
-    const Extended xs = splitter * x;
-    const Extended xh = xs - (xs - x);
-    const Extended xl = x - xh;
-    const Extended cs = splitter * c;
-    const Extended ch = cs - (cs - c);
-    const Extended cl = c - ch;
-    const Extended productError = ((xh * ch - p) + xh * cl + xl * ch) + xl * cl;
-    const Extended s = p + d;
-    const Extended back = s - p;
-    const Extended sumError = (p - (s - back)) + (d - back);
-    return s + (sumError + productError);
-}
-
-} // namespace
 
 Extended CelsToFarh(Extended x)
 {
-    return zembo::Guarded([](Extended v) { return TimesPlus(v, 1.8L, 32); }, x);
+    return zembo::Guarded(
+        [](Extended v) {
+            const Extended p = v * 1.8L;
+            const Extended s = p + 32;
+            if (!zembo::Splittable(v, 1.8L))
+                return s;
+            return s + (zembo::SumError(p, 32, s) + zembo::ProductError(v, 1.8L, p));
+        },
+        x);
 }
 
 Extended YardToMeter(Extended x)

@@ -2,6 +2,7 @@
 // The built-in functions: one table of names and what each computes.
 #include "engine/MathExpression.h"
 
+#include "convert/ExactSteps.h"
 #include "convert/FloatGuard.h"
 #include "convert/convertNums.h"
 
@@ -91,6 +92,38 @@ Extended Apply(Step step, Extended x, Extended constant)
         break;
     }
     return x;
+}
+
+// x * first * second or x * first / second, rounded as if once: the first
+// product's rounding error goes into the second step. Far out and far in x is
+// scaled by a power of two, so that the splitting neither overflows nor
+// works on subnormal values; the scaling back is exact within the range.
+Extended TwoSteps(const Scaling& s, Extended x)
+{
+    const Extended a = std::fabs(x);
+    const Extended scale = a > 0x1p8000L ? 0x1p-8000L : a < 0x1p-8000L ? 0x1p8000L : 1;
+    const Extended y = x * scale;
+    const Extended p = y * s.first;
+    const Extended error = zembo::ProductError(y, s.first, p);
+    Extended r;
+    if (s.secondStep == Step::over) {
+        const Extended q = p / s.second;
+        const Extended back = q * s.second;
+        // p - q * second exactly; back is within two units of p.
+        const Extended rest = (p - back) - zembo::ProductError(q, s.second, back);
+        r = q + (rest + error) / s.second;
+    } else {
+        const Extended q = p * s.second;
+        r = q + (zembo::ProductError(p, s.second, q) + error * s.second);
+    }
+    return r / scale;
+}
+
+Extended Scale(const Scaling& s, Extended x)
+{
+    if (s.secondStep == Step::none)
+        return Apply(s.firstStep, x, s.first);
+    return TwoSteps(s, x);
 }
 
 struct Row {
@@ -279,6 +312,39 @@ Extended RoundHalfEven(Extended x)
     return std::nearbyint(x);
 }
 
+// x (n-1)(n-2)...1 carried as hi + lo and rounded once at the end: the whole
+// factors are gathered exactly in 63 bits, and the rounding error of each
+// product with hi goes into lo. hi and lo are scaled down by 2^8000 whenever
+// hi grows past it, so that the splitting of the products cannot overflow.
+class FactorialProduct {
+public:
+    explicit FactorialProduct(Extended x) : hi_(x) {}
+
+    void Times(std::int64_t factor)
+    {
+        const auto f = static_cast<Extended>(factor);
+        const Extended p = hi_ * f;
+        lo_ = lo_ * f + zembo::ProductError(hi_, f, p);
+        hi_ = p;
+        if (std::fabs(hi_) > 0x1p8000L) {
+            hi_ = std::ldexp(hi_, -scaleStep);
+            lo_ = std::ldexp(lo_, -scaleStep);
+            ++scaled_;
+        }
+    }
+
+    // Three scalings are beyond the range whatever follows.
+    bool Overflows() const { return scaled_ >= 3; }
+
+    Extended Value() const { return std::ldexp(hi_ + lo_, scaleStep * scaled_); }
+
+private:
+    static constexpr int scaleStep = 8000;
+    Extended hi_;
+    Extended lo_ = 0;
+    int scaled_ = 0;
+};
+
 std::optional<Extended> Factorial(const Argument& a)
 {
     const Extended x = a.value;
@@ -290,10 +356,18 @@ std::optional<Extended> Factorial(const Argument& a)
     const Extended n = RoundHalfEven(x);
     if (n >= 0x1p63L)
         throw zembo::EOverflow();
-    Extended result = x;
-    for (auto k = static_cast<std::int64_t>(n) - 1; k >= 1 && !std::isinf(result); --k)
-        result *= static_cast<Extended>(k);
-    return result;
+    FactorialProduct product(x);
+    std::int64_t gathered = 1;
+    for (auto k = static_cast<std::int64_t>(n) - 1; k >= 1 && !product.Overflows(); --k) {
+        std::int64_t more = 0;
+        if (__builtin_mul_overflow(gathered, k, &more)) {
+            product.Times(gathered);
+            more = k;
+        }
+        gathered = more;
+    }
+    product.Times(gathered);
+    return product.Value();
 }
 
 // The argument of decbin and decoct: x rounded, within the 32-bit signed range.
@@ -507,9 +581,7 @@ struct Evaluate {
 
     CalcError operator()(const Scaling& s) const
     {
-        value = zembo::Guarded(
-            [&s](Extended x) { return Apply(s.secondStep, Apply(s.firstStep, x, s.first), s.second); },
-            argument.value);
+        value = zembo::Guarded([&s](Extended x) { return Scale(s, x); }, argument.value);
         return ceNoError;
     }
 

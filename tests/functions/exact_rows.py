@@ -271,6 +271,10 @@ def ctg_row(x):
     return FUNCTION_ERROR if x == 0 else mpmath.cot(m(x))
 
 
+def fact_inverse(n):
+    return lambda t: t / math.factorial(n - 1)
+
+
 def fact_row(x):
     if x < 0:
         return FUNCTION_ERROR
@@ -282,16 +286,28 @@ def fact_row(x):
     return exact(x * math.factorial(max(n - 1, 0)))
 
 
+def linear(factor, addend=Fraction(0)):
+    """The row x * factor + addend, with its inverse for the near-tie grid."""
+    def row(x):
+        return exact(x * factor + addend)
+    row.inverse = lambda t: (t - addend) / factor
+    return row
+
+
+def constant(c):
+    return ld(c) if isinstance(c, str) else c
+
+
 def times(*factors):
-    return lambda x: exact(x * math.prod(ld(f) if isinstance(f, str) else f for f in factors))
+    return linear(math.prod(constant(f) for f in factors))
 
 
 def over(divisor):
-    return lambda x: exact(x / ld(divisor))
+    return linear(1 / constant(divisor))
 
 
 def plus(addend):
-    return lambda x: exact(x + ld(addend))
+    return linear(Fraction(1), constant(addend))
 
 
 DEG_RAD = "0.01745329251994329576923690768488612713443"
@@ -340,16 +356,16 @@ ROWS = {
     "radcycle": over(TWO_PI),
     "degrad": times(DEG_RAD),
     "deggrad": times(DEG_RAD, RAD_GRAD),
-    "degcycle": lambda x: exact(x * ld(DEG_RAD) / ld(TWO_PI)),
+    "degcycle": linear(ld(DEG_RAD) / ld(TWO_PI)),
     "graddeg": times(GRAD_RAD, RAD_DEG),
     "gradrad": times(GRAD_RAD),
-    "gradcycle": lambda x: exact(x * ld(GRAD_RAD) / ld(TWO_PI)),
+    "gradcycle": linear(ld(GRAD_RAD) / ld(TWO_PI)),
     "cyclerad": times(TWO_PI),
     "cyclegrad": times(TWO_PI, RAD_GRAD),
     "cycledeg": times(TWO_PI, RAD_DEG),
-    "fahrcels": lambda x: exact((x - 32) * to_ld(Fraction(5, 9))),
+    "fahrcels": linear(to_ld(Fraction(5, 9)), -32 * to_ld(Fraction(5, 9))),
     "fahrrank": plus("459.7"),
-    "celsfahr": lambda x: exact(x * ld("1.8") + 32),
+    "celsfahr": linear(ld("1.8"), Fraction(32)),
     "celskel": plus("273.15"),
     "kelrank": times("1.8"),
     "rankkel": times("0.5556"),
@@ -486,6 +502,30 @@ def samples(rng, kind, count):
     return out
 
 
+def near_ties(rng, name, count):
+    """Arguments of the rows of plain arithmetic whose true value lies at a
+    half-way point of the 15th digit, or half a unit of the 18th below it,
+    where the text conversion decides: the row must round as if once."""
+    out = []
+    for i in range(count):
+        sign = -1 if rng.random() < 0.5 else 1
+        if name == "fact":
+            n = rng.randrange(2, 1755)
+            t0 = (n + Fraction(rng.randrange(-400, 400), 1000)) * math.factorial(n - 1)
+            inverse = fact_inverse(n)
+        else:
+            t0 = sign * random_magnitude(rng, *((-5, 20) if i % 2 else (-4900, 4900)))
+            inverse = ROWS[name].inverse
+        q, e = round_digits(abs(t0), 15, half_even=False)
+        target = (q + Fraction(1, 2)) * Fraction(10) ** e
+        if i % 4 >= 2:
+            target -= Fraction(5) * Fraction(10) ** (e - 4)
+        x = to_ld(inverse(target if t0 > 0 else -target))
+        if x and (name != "fact" or round_half_even(x) == n):
+            out.append(text_of(x, 21))
+    return out
+
+
 # Which random arguments each row gets, and which fixed edges.
 HYPERBOLIC = signed(EXP_EDGES + SMALL + ["0.5", "1", "2", "10"])
 DOMAINS = {
@@ -517,23 +557,27 @@ DOMAINS = {
     "celsfahr": ("all", signed(TEMPERATURES)), "celskel": ("all", signed(TEMPERATURES)),
 }
 DEFAULT = ("all", signed(ANGLES + HUGE[-4:]))
-RANDOM_PER_ROW = {"all": 300, "positive": 300, "unit": 300, "outside": 300, "above1": 300,
-                  "aboveminus1": 300, "exp": 300, "fact": 300, "moderate": 300}
+RANDOM_PER_ROW = 300
+# Rows over the whole range also get arguments where most of their digits show.
+MODERATE_PER_ROW = 100
+NEAR_TIES_PER_ROW = 60
 
 
 def grid():
+    """(row, argument, near tie) for every case, each argument once per row."""
     cases = []
     for name in ROWS:
         kind, edges = DOMAINS.get(name, DEFAULT)
         rng = random.Random(name)
-        args = signed(EXTREMES) + edges + samples(rng, kind, RANDOM_PER_ROW[kind])
+        args = signed(EXTREMES) + edges + samples(rng, kind, RANDOM_PER_ROW)
         if kind in ("all", "exp"):
-            args += samples(rng, "moderate", 100)
+            args += samples(rng, "moderate", MODERATE_PER_ROW)
+        ties = near_ties(rng, name, NEAR_TIES_PER_ROW) if hasattr(ROWS[name], "inverse") or name == "fact" else []
         seen = set()
-        for a in args:
+        for a, tie in [(a, False) for a in args] + [(a, True) for a in ties]:
             if a not in seen:
                 seen.add(a)
-                cases.append((name, a))
+                cases.append((name, a, tie))
     return cases
 
 
@@ -584,8 +628,11 @@ def parse_answer(text):
 
 
 def run_engine(evaluator, lines):
-    result = subprocess.run([evaluator, "--raw", "--separator", "."], input="\n".join(lines) + "\n",
-                            capture_output=True, text=True, check=False)
+    try:
+        result = subprocess.run([evaluator, "--raw", "--separator", "."], input="\n".join(lines) + "\n",
+                                capture_output=True, text=True, check=False)
+    except OSError as e:
+        sys.exit(f"cannot run {evaluator}: {e}")
     out = result.stdout.split("\n")
     if len(out) < len(lines):
         sys.exit(f"zembocalc-eval printed {len(out)} lines for {len(lines)}: {result.stderr}")
@@ -597,10 +644,10 @@ def main():
         sys.exit(__doc__)
     evaluator, listing = sys.argv[1], "--list" in sys.argv[2:]
     cases = grid()
-    answers = run_engine(evaluator, [f"{name}([{typed(arg)}])" for name, arg in cases])
-    failures, conversion = [], []
+    answers = run_engine(evaluator, [f"{name}([{typed(arg)}])" for name, arg, _ in cases])
+    failures, conversion, conversion_at_ties = [], [], 0
     exact_rows = set(ROWS)
-    for (name, arg), (code, text) in zip(cases, answers):
+    for (name, arg, tie), (code, text) in zip(cases, answers):
         want = expected(name, arg)
         line = f"{name}([{arg}])"
         if isinstance(want, Fault):
@@ -615,11 +662,15 @@ def main():
             continue
         if value == from_best:
             conversion.append(f"{line}: {text}, correctly rounded {number_text(correct)}")
+            conversion_at_ties += tie
             continue
         failures.append(f"{line}: {code} {text}, expected {number_text(correct)}")
         exact_rows.discard(name)
-    print(f"{len(cases)} arguments over {len(ROWS)} rows; {len(exact_rows)} rows exact everywhere")
-    print(f"{len(conversion)} answers differ only through the 18-digit step of the text conversion")
+    ties = sum(tie for _, _, tie in cases)
+    print(f"{len(cases)} arguments over {len(ROWS)} rows ({ties} at near ties of rows of plain arithmetic); "
+          f"{len(exact_rows)} rows exact everywhere")
+    print(f"{len(conversion)} answers differ only through the 18-digit step of the text conversion "
+          f"({conversion_at_ties} of them at the near ties)")
     if listing:
         for c in conversion:
             print("  " + c)
