@@ -193,7 +193,7 @@ void RichEdit::keyPressEvent(QKeyEvent* event)
     }
     // The keypad's decimal key types the separator numbers are written with, as in
     // a spreadsheet: the keyboard's layout and the user's locale need not agree.
-    const QString separator(QLatin1Char(zembo::DecimalSeparator));
+    const QString separator{QLatin1Char(zembo::DecimalSeparator)};
     if (pressed == VK_DECIMAL && !event->text().isEmpty() && event->text() != separator) {
         pressAs(*event, event->modifiers(), separator);
         return;
