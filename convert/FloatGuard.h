@@ -23,12 +23,27 @@ inline void RaiseFloatFaults()
         throw EInvalidOp();
 }
 
+// All flags cleared at once: the x87 instruction for it, and the SSE status
+// word's flag bits, without the full environment load feclearexcept does.
+inline void ClearFloatFlags()
+{
+#if defined(__x86_64__)
+    __asm__ volatile("fnclex");
+    unsigned mxcsr;
+    __asm__ volatile("stmxcsr %0" : "=m"(mxcsr));
+    mxcsr &= ~unsigned(FE_ALL_EXCEPT);
+    __asm__ volatile("ldmxcsr %0" : : "m"(mxcsr));
+#else
+    std::feclearexcept(FE_ALL_EXCEPT);
+#endif
+}
+
 // Computes f(x) and raises the fault it caused. The volatile accesses keep the
 // computation between the clearing and the testing of the flags.
 template <class F>
 Extended Guarded(F&& f, Extended x)
 {
-    std::feclearexcept(FE_ALL_EXCEPT);
+    ClearFloatFlags();
     volatile Extended in = x;
     volatile Extended out = f(in);
     RaiseFloatFaults();

@@ -11,8 +11,9 @@ namespace {
 // position from, or npos.
 std::size_t ExponentStart(const std::string& s, std::size_t from)
 {
-    const std::size_t e = s.find_first_of("Ee", from);
-    if (e == std::string::npos) return e;
+    std::size_t e = from;
+    while (e < s.size() && s[e] != 'E' && s[e] != 'e') ++e;
+    if (e == s.size()) return std::string::npos;
     std::size_t i = e + 1;
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
     if (i == s.size()) return std::string::npos;

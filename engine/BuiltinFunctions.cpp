@@ -554,18 +554,30 @@ constexpr auto rows = std::to_array<Row>({
 
 static_assert(rows.size() == 93);
 
+// Every function entry of a line looks its name up: a hash table of a few
+// characters, not a search through the sorted names.
+std::size_t NameHash(std::string_view name)
+{
+    const auto at = [&](std::size_t i) { return std::size_t(static_cast<unsigned char>(name[i])); };
+    return name.size() * 31 + at(0) * 7 + at(name.size() / 2) * 131 + at(name.size() - 1);
+}
+
 const Row* FindRow(std::string_view name)
 {
-    static const auto sorted = [] {
-        std::array<const Row*, rows.size()> index{};
-        for (std::size_t i = 0; i < rows.size(); ++i)
-            index[i] = &rows[i];
-        std::sort(index.begin(), index.end(), [](const Row* a, const Row* b) { return a->name < b->name; });
-        return index;
+    constexpr std::size_t kSlots = 512; // a power of two well above the rows
+    static const auto slots = [] {
+        std::array<const Row*, kSlots> table{};
+        for (const Row& row : rows) {
+            std::size_t i = NameHash(row.name) % kSlots;
+            while (table[i]) i = (i + 1) % kSlots;
+            table[i] = &row;
+        }
+        return table;
     }();
-    const auto it = std::lower_bound(sorted.begin(), sorted.end(), name,
-                                     [](const Row* row, std::string_view n) { return row->name < n; });
-    return it != sorted.end() && (*it)->name == name ? *it : nullptr;
+    if (name.empty()) return nullptr;
+    for (std::size_t i = NameHash(name) % kSlots; slots[i]; i = (i + 1) % kSlots)
+        if (slots[i]->name == name) return slots[i];
+    return nullptr;
 }
 
 struct Evaluate {

@@ -17,4 +17,14 @@ bool BaseArgumentGroup(std::string_view text, std::size_t open, std::size_t& clo
 // ParseForVariables from text into out.
 void SubstituteVariables(std::string_view text, std::string& out);
 
+// What the evaluator's form of a line is like.
+struct CompactText {
+    bool balanced;  // the round brackets balance (else the text is of no further use)
+    bool groups;    // there is a "(" at all
+    bool rewriting; // the rewriting may change some text the bracket pass makes of it
+};
+// SubstituteVariables into the evaluator's form of the line, in the same pass:
+// blanks removed and the letters of the 8-bit code page lowered.
+CompactText SubstituteCompacted(std::string_view text, std::string& out);
+
 } // namespace MathExpression

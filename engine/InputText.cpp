@@ -140,29 +140,40 @@ int EngineByte(char32_t code) noexcept
     return -1;
 }
 
-void ToEngineText(std::string& line)
+std::size_t ToEngineText(char* text, std::size_t size)
 {
     // Most lines are plain ASCII of the expression language: nothing to change.
+    // One look-up per byte, in a table made again when the separator changes.
+    thread_local char separator = 0;
+    thread_local std::array<bool, 256> plain{};
+    if (separator != DecimalSeparator || !plain['0']) {
+        separator = DecimalSeparator;
+        for (int b = 0; b < 256; ++b) plain[std::size_t(b)] = b < 0x80 && Fits(static_cast<unsigned char>(b));
+    }
     std::size_t first = 0;
-    while (first < line.size() && static_cast<unsigned char>(line[first]) < 0x80
-           && Fits(static_cast<unsigned char>(line[first])))
-        ++first;
-    if (first == line.size()) return;
+    while (first < size && plain[static_cast<unsigned char>(text[first])]) ++first;
+    if (first == size) return size;
 
     // Check the rest before changing a byte, so that a refused line stays as it was.
-    for (std::size_t r = first; r < line.size();) {
-        const Utf8Char c = DecodeUtf8(std::string_view(line).substr(r));
-        if (c.length == 0) RejectByte(static_cast<unsigned char>(line[r]));
+    const std::string_view line(text, size);
+    for (std::size_t r = first; r < size;) {
+        const Utf8Char c = DecodeUtf8(line.substr(r));
+        if (c.length == 0) RejectByte(static_cast<unsigned char>(text[r]));
         if (EngineByte(c.code) < 0) RejectCharacter(c.code);
         r += c.length;
     }
     std::size_t w = first;
-    for (std::size_t r = first; r < line.size();) {
-        const Utf8Char c = DecodeUtf8(std::string_view(line).substr(r));
-        line[w++] = char(EngineByte(c.code));
+    for (std::size_t r = first; r < size;) {
+        const Utf8Char c = DecodeUtf8(line.substr(r));
+        text[w++] = char(EngineByte(c.code));
         r += c.length;
     }
-    line.resize(w);
+    return w;
+}
+
+void ToEngineText(std::string& line)
+{
+    line.resize(ToEngineText(line.data(), line.size()));
 }
 
 std::string FromEngineText(std::string_view text)

@@ -26,6 +26,8 @@ int EngineByte(char32_t code) noexcept;
 // Throws EConvertError naming the first character that the engine cannot take,
 // or the first byte that is not UTF-8; the line is then left as it was.
 void ToEngineText(std::string& line);
+// The same on size bytes at text; returns the new size.
+std::size_t ToEngineText(char* text, std::size_t size);
 
 // The engine's text as UTF-8: its only byte beyond ASCII can be a decimal
 // separator from the Latin-1 range.

@@ -6,11 +6,12 @@
 #include "engine/NumberText.h"
 
 #include <algorithm>
+#include <type_traits>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
-#include <optional>
+#include <memory>
 #include <vector>
 
 namespace MathExpression {
@@ -166,63 +167,72 @@ private:
 
 enum class Cls : unsigned char { None, Word, Number, Plus, Minus, Times, Divide, Power, Factorial, Group, Unlisted };
 
-Cls ClassOf(char c)
-{
-    if (c >= 'a' && c <= 'z') return Cls::Word;
-    if ((c >= '0' && c <= '9') || c == ',') return Cls::Number;
-    switch (c) {
-    case '+': return Cls::Plus;
-    case '-': return Cls::Minus;
-    case '*': return Cls::Times;
-    case '/': return Cls::Divide;
-    case '^': return Cls::Power;
-    case '!': return Cls::Factorial;
-    case '[': return Cls::Group;
-    default: return Cls::Unlisted;
-    }
-}
+// The token class of every byte, looked up once per character of a line.
+constexpr std::array<Cls, 256> kClasses = [] {
+    std::array<Cls, 256> table{};
+    table.fill(Cls::Unlisted);
+    for (char c = 'a'; c <= 'z'; ++c) table[std::size_t(c)] = Cls::Word;
+    for (char c = '0'; c <= '9'; ++c) table[std::size_t(c)] = Cls::Number;
+    table[std::size_t(',')] = Cls::Number;
+    table[std::size_t('+')] = Cls::Plus;
+    table[std::size_t('-')] = Cls::Minus;
+    table[std::size_t('*')] = Cls::Times;
+    table[std::size_t('/')] = Cls::Divide;
+    table[std::size_t('^')] = Cls::Power;
+    table[std::size_t('!')] = Cls::Factorial;
+    table[std::size_t('[')] = Cls::Group;
+    return table;
+}();
+
+inline Cls ClassOf(char c) { return kClasses[static_cast<unsigned char>(c)]; }
+
+// The bytes at which the rewriting may change something.
+constexpr std::array<bool, 256> kRewritten = [] {
+    std::array<bool, 256> table{};
+    for (const char c : std::string_view("+-[]*:")) table[std::size_t(c)] = true;
+    return table;
+}();
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // No name of the function table is longer.
 constexpr std::size_t kLongestName = 32;
 
-// The rewriting rounds, repeated until nothing changes, in one pass: a run of
-// signs becomes one sign ("-" for an odd count of "-"), runs of "[" and of "]"
-// become one, ":" becomes "/", and a run of k "*" becomes k/2 "^" and k%2 "*".
-void Rewrite(std::string_view in, std::string& out)
+// The rewriting rounds, repeated until nothing changes, in one pass and in
+// place (no rule makes the text longer): a run of signs becomes one sign ("-"
+// for an odd count of "-"), runs of "[" and of "]" become one, ":" becomes "/",
+// and a run of k "*" becomes k/2 "^" and k%2 "*". Returns the new length; the
+// result is its own fixed point.
+std::size_t Rewrite(char* s, std::size_t n)
 {
-    out.clear();
-    const std::size_t n = in.size();
+    std::size_t w = 0;
     for (std::size_t i = 0; i < n;) {
-        const char c = in[i];
+        const char c = s[i];
         if (c == '+' || c == '-') {
             bool minus = false;
-            while (i < n && (in[i] == '+' || in[i] == '-')) minus ^= in[i++] == '-';
-            out += minus ? '-' : '+';
+            while (i < n && (s[i] == '+' || s[i] == '-')) minus ^= s[i++] == '-';
+            s[w++] = minus ? '-' : '+';
         } else if (c == '[' || c == ']') {
-            while (i < n && in[i] == c) ++i;
-            out += c;
+            while (i < n && s[i] == c) ++i;
+            s[w++] = c;
         } else if (c == '*') {
             std::size_t k = 0;
-            while (i < n && in[i] == '*') ++i, ++k;
-            out.append(k / 2, '^');
-            if (k % 2) out += '*';
+            while (i < n && s[i] == '*') ++i, ++k;
+            for (std::size_t p = 0; p < k / 2; ++p) s[w++] = '^';
+            if (k % 2) s[w++] = '*';
         } else if (c == ':') {
-            out += '/';
+            s[w++] = '/';
             ++i;
         } else {
-            // Copy the run of ordinary characters at once.
+            // The run of ordinary characters at once.
             std::size_t j = i + 1;
-            while (j < n) {
-                const char d = in[j];
-                if (d == '+' || d == '-' || d == '[' || d == ']' || d == '*' || d == ':') break;
-                ++j;
-            }
-            out.append(in, i, j - i);
+            while (j < n && !kRewritten[static_cast<unsigned char>(s[j])]) ++j;
+            if (w != i) std::memmove(s + w, s + i, j - i);
+            w += j - i;
             i = j;
         }
     }
+    return w;
 }
 
 // True when "[" value "]" evaluates to value again: the rewriting leaves it as it
@@ -241,79 +251,82 @@ bool StableInBrackets(std::string_view v)
     return true;
 }
 
-class Evaluator {
+bool IsProductOperator(std::string_view t) { return t.size() == 1 && (t[0] == '*' || t[0] == '/' || t[0] == '^'); }
+
+// Cuts a rewritten bracket-free text into the chain's entries, in order, and
+// hands each to the sink: sink.Push(offset, length, cls) for a piece of the
+// text, sink.PushText(text, cls) for a text made here (the "0" before a leading
+// sign, a negated group). A sink that returns false stops the cutting.
+//
+// The sign rule: a "+" or "-" right after a one-character "*", "/" or "^" entry
+// goes with the number or group that follows it: "-" negates that entry, "+" is
+// dropped. Such a sign is held back until the next entry shows whether it goes.
+template <class Text, class Sink>
+class Tokeniser {
 public:
-    CalcError DoMathCalc(std::string_view text, std::string& result);
-    // Leaves the text with its groups replaced in Groups(); on a failure in a group,
-    // failed receives what that group's evaluation left.
-    CalcError DoCalc(std::string_view text, std::string& failed);
-    std::string_view Groups() const { return groups_; }
-    std::string& Line() { return line_; }
-    void Trim()
-    {
-        chain_.Trim();
-        if (groups_.capacity() > ExprChain::kKeep) std::string().swap(groups_);
-        if (line_.capacity() > ExprChain::kKeep) std::string().swap(line_);
-        if (starts_.capacity() > ExprChain::kKeep) std::vector<std::size_t>().swap(starts_);
-    }
+    // first: the text starts the chain (a later piece of it has no leading sign).
+    Tokeniser(const Text& s, Sink& sink, bool first = true) : s_(s), sink_(sink), nothingListed_(first) {}
+    bool Run();
 
 private:
-    void Tokenise();
-    void PushToken(std::size_t offset, std::size_t length, Cls cls);
-    CalcError SolveChain(std::string& result);
-    void CountCandidates(std::size_t counts[8]) const;
-    bool ApplyPass(int pass, std::uint32_t& cur, std::uint32_t prev, CalcError& code);
+    bool Emit(std::size_t offset, std::size_t length, Cls cls)
+    {
+        afterProduct_ = length == 1 && (s_[offset] == '*' || s_[offset] == '/' || s_[offset] == '^');
+        return sink_.Push(offset, length, cls);
+    }
+    bool EmitText(std::string_view text, Cls cls)
+    {
+        afterProduct_ = IsProductOperator(text);
+        return sink_.PushText(text, cls);
+    }
+    bool Token(std::size_t offset, std::size_t length, Cls cls);
 
-    ExprChain chain_;
-    Cls lastCls_ = Cls::None; // class of the last pushed entry, for the sign rule
-    std::string line_;                 // the line being evaluated
-    std::string groups_;               // the text with the groups done so far
-    std::vector<std::size_t> starts_;  // where each open group begins in it
+    const Text& s_;
+    Sink& sink_;
+    bool afterProduct_ = false; // the last entry handed on is a one-character "*", "/" or "^"
+    bool held_ = false;         // a sign of one character waits at heldOffset_
+    std::size_t heldOffset_ = 0;
+    Cls heldCls_ = Cls::None;
+    bool nothingListed_;
+    std::string negated_;
 };
 
-// A "+" or "-" right after "*", "/" or "^" goes with the number or group that
-// follows it: "-" negates that entry, "+" is dropped.
-void Evaluator::PushToken(std::size_t offset, std::size_t length, Cls cls)
+template <class Text, class Sink>
+bool Tokeniser<Text, Sink>::Token(std::size_t offset, std::size_t length, Cls cls)
 {
-    if (cls == Cls::Number || cls == Cls::Group) {
-        const std::uint32_t sign = chain_.FromTail(0);
-        const std::uint32_t op = chain_.FromTail(1);
-        if (op != ExprChain::none && (lastCls_ == Cls::Plus || lastCls_ == Cls::Minus)) {
-            const std::string_view s = chain_.Text(sign);
-            const std::string_view o = chain_.Text(op);
-            if (s.size() == 1 && o.size() == 1 && (o[0] == '*' || o[0] == '/' || o[0] == '^')) {
-                const bool minus = s[0] == '-';
-                const std::size_t signOffset = offset - 1;
-                chain_.PopTail();
-                if (!minus) {
-                    chain_.Push(offset, length);
-                } else if (cls == Cls::Number) {
-                    // The sign stands right before the digits.
-                    chain_.Push(signOffset, length + 1);
-                } else {
-                    const std::string_view g = std::string_view(chain_.Store()).substr(offset, length);
-                    std::string negated;
-                    if (!g.empty() && g[0] == '-') negated.assign(g.substr(1));
-                    else if (!g.empty() && g[0] == '+') negated = "-" + std::string(g.substr(1));
-                    else negated = "-" + std::string(g);
-                    chain_.PushText(negated);
-                }
-                lastCls_ = cls;
-                return;
-            }
+    if (held_) {
+        held_ = false;
+        if (cls == Cls::Number || cls == Cls::Group) {
+            if (s_[heldOffset_] == '+') return Emit(offset, length, cls);
+            // The sign stands right before the digits.
+            if (cls == Cls::Number) return Emit(offset - 1, length + 1, cls);
+            const std::string_view g = std::string_view(s_).substr(offset, length);
+            if (!g.empty() && g[0] == '-') negated_.assign(g.substr(1));
+            else if (!g.empty() && g[0] == '+') negated_ = "-" + std::string(g.substr(1));
+            else negated_ = "-" + std::string(g);
+            return EmitText(negated_, cls);
         }
+        if (!Emit(heldOffset_, 1, heldCls_)) return false;
     }
-    chain_.Push(offset, length);
-    lastCls_ = cls;
+    if ((cls == Cls::Plus || cls == Cls::Minus) && length == 1 && afterProduct_) {
+        held_ = true;
+        heldOffset_ = offset;
+        heldCls_ = cls;
+        return true;
+    }
+    return Emit(offset, length, cls);
 }
 
-void Evaluator::Tokenise()
+template <class Text, class Sink>
+bool Tokeniser<Text, Sink>::Run()
 {
-    const std::string& s = chain_.Store();
+    // A view stays where it is: read it from a local, not through the member. The
+    // chain's store may move while entries are pushed, so it is read where it is.
+    using Local = std::conditional_t<std::is_same_v<Text, std::string_view>, const std::string_view, const Text&>;
+    Local s = s_;
     const std::size_t n = s.size();
-    lastCls_ = Cls::None;
     Cls cls = Cls::None;
-    bool nothingListed = true;
+    bool nothingListed = nothingListed_;
     bool inGroup = false;
     std::size_t start = 0; // token = s[start, i)
     std::size_t i = 0;
@@ -321,7 +334,7 @@ void Evaluator::Tokenise()
         const char c = s[i];
         if (inGroup) {
             if (c == ']') {
-                PushToken(start, i - start, Cls::Group);
+                if (!Token(start, i - start, Cls::Group)) return false;
                 start = i + 1;
                 cls = Cls::None;
                 inGroup = false;
@@ -333,8 +346,7 @@ void Evaluator::Tokenise()
         if (listed != Cls::Unlisted) cls = listed;
         if ((c == '+' || c == '-') && nothingListed) {
             // "0" for a leading sign (once: the sign clears the flag).
-            chain_.PushText("0");
-            lastCls_ = Cls::Number;
+            if (!EmitText("0", Cls::Number)) return false;
         }
         if (listed != Cls::Unlisted) nothingListed = false;
         if (old == Cls::Word && cls == Cls::Number && IsDigit(c)) {
@@ -348,7 +360,7 @@ void Evaluator::Tokenise()
             }
         }
         if (cls != old && i > start) {
-            PushToken(start, i - start, old);
+            if (!Token(start, i - start, old)) return false;
             start = i;
         }
         if (cls == Cls::Group) {
@@ -356,10 +368,409 @@ void Evaluator::Tokenise()
             start = i + 1;
         }
     }
-    if (i > start) PushToken(start, i - start, inGroup ? Cls::Group : cls);
+    if (i > start && !Token(start, i - start, inGroup ? Cls::Group : cls)) return false;
+    if (held_) {
+        held_ = false;
+        return Emit(heldOffset_, 1, heldCls_);
+    }
+    return true;
 }
 
+// Builds the chain from the tokeniser's entries; the text is the chain's store.
+struct ChainBuilder {
+    ExprChain& chain;
+    bool Push(std::size_t offset, std::size_t length, Cls)
+    {
+        chain.Push(offset, length);
+        return true;
+    }
+    bool PushText(std::string_view text, Cls)
+    {
+        chain.PushText(text);
+        return true;
+    }
+};
+
 bool IsOperatorText(std::string_view t, char op) { return t.size() == 1 && t[0] == op; }
+
+// The factorial of the count, the value truncated toward zero.
+Extended FactorialOf(Extended count)
+{
+    // 1754! is the largest factorial within the extended range.
+    constexpr long double largest = 1754;
+    const Extended v = std::trunc(count);
+    if (v < 0) throw zembo::EInvalidOp();
+    if (v > largest) throw zembo::EOverflow();
+    const int n = int(v);
+    Extended r = 1;
+    for (int k = 2; k <= n; ++k) r *= k;
+    return r;
+}
+
+// The stream below may stand aside; the tests compare it with the passes.
+constexpr std::size_t kPiece = 1 << 16;
+thread_local bool streamEnabled = true;
+
+// Evaluates the common chain, operands joined by one-character operators, as it
+// is cut: the operators wait on a stack by precedence, so no chain is built and
+// a line of megabytes needs no memory of its own. The passes reduce the same
+// tree: the functions, then "!", then one level of "^", "/", "*", "-", "+" after
+// the other, each from left to right; so the same operations meet the same
+// operands, each result through its 15-digit text. Any other shape, and any
+// failure, makes the stream give up with nothing changed (the functions it
+// calls have no effects); the passes then run and decide what the line reports.
+class Stream {
+public:
+    // Starts a new chain.
+    void Reset()
+    {
+        count_ = 0;
+        pending_ = 0;
+        expectOperand_ = true;
+        gaveUp_ = false;
+        function_ = {};
+    }
+    // The text that Push offsets refer to: the whole chain, or its next piece.
+    void SetText(std::string_view text) { text_ = text; }
+    // Before the text that pieces refer to goes: operands keep their own copies.
+    void Detach();
+
+    bool Push(std::size_t offset, std::size_t length, Cls cls)
+    {
+        return Take(std::string_view(text_.data() + offset, length), cls, false);
+    }
+    bool PushText(std::string_view text, Cls cls) { return Take(text, cls, true); }
+    bool GaveUp() const { return gaveUp_; }
+    // The answer, or false when the passes must evaluate the line.
+    bool Finish(std::string& result);
+
+private:
+    struct Operand {
+        std::string_view text; // a term as it stands, or a text of its own in own
+        bool computed = false; // a result: raw is the value before its round trip
+        bool readable = false; // and value what reading its text gives
+        Extended raw = 0;
+        Extended value = 0;
+        zembo::Rounded15 rounded{};
+        std::string own;
+    };
+    static constexpr int kDepth = 8; // one operator per precedence level, five levels
+
+    bool Take(std::string_view text, Cls cls, bool made);
+    bool GiveUp()
+    {
+        gaveUp_ = true;
+        return false;
+    }
+    bool Apply(std::string_view argument);
+    bool ApplyFactorial();
+    bool Reduce();
+    void SetResult(Operand& o, Extended r);
+    static void Own(Operand& o, std::string_view text)
+    {
+        o.own.assign(text);
+        o.text = o.own;
+    }
+    static bool ValueOf(const Operand& o, Extended& value);
+
+    std::string_view text_;
+    Operand operands_[kDepth];
+    int count_ = 0;
+    char operators_[kDepth];
+    int pending_ = 0;
+    bool expectOperand_ = true;
+    bool gaveUp_ = false;
+    std::string_view function_; // a name waiting for its argument
+    std::string functionOwn_;
+};
+
+int Precedence(char op)
+{
+    switch (op) {
+    case '^': return 5;
+    case '/': return 4;
+    case '*': return 3;
+    case '-': return 2;
+    case '+': return 1;
+    default: return 0;
+    }
+}
+
+// A name of the table, letters and digits only: no assignment, nothing unknown.
+bool PlainFunction(std::string_view name)
+{
+    if (name.size() > kLongestName) return false;
+    for (const char c : name)
+        if (!((c >= 'a' && c <= 'z') || IsDigit(c))) return false;
+    return IsFunctionName(name);
+}
+
+// An operand the passes take as an operand: not a word they would apply, not a
+// text they would take for an operator.
+bool PlainOperand(std::string_view text, Cls cls)
+{
+    if (cls != Cls::Number && cls != Cls::Group) return false;
+    if (IsFunction(text)) return false;
+    if (text.size() != 1) return true;
+    const char c = text[0];
+    return !(c == '+' || c == '-' || c == '*' || c == '/' || c == '^' || c == '!');
+}
+
+void Stream::SetResult(Operand& o, Extended r)
+{
+    o.computed = true;
+    o.raw = r;
+    o.text = {};
+    // The text itself is written only if the result is the answer.
+    o.rounded = zembo::Round15(r);
+    const zembo::Reread reread = zembo::RoundTrip(o.rounded, r);
+    o.readable = reread.known;
+    o.value = reread.value;
+}
+
+bool Stream::ValueOf(const Operand& o, Extended& value)
+{
+    if (o.computed) {
+        value = o.value;
+        return o.readable;
+    }
+    // A text that starts with a digit and converts has at most one ".": it
+    // passes the number test too.
+    if (!o.text.empty() && IsDigit(o.text[0])) return TryTextToFloat(o.text, value);
+    return IsNumber(o.text) && TryTextToFloat(o.text, value);
+}
+
+void Stream::Detach()
+{
+    for (int k = 0; k < count_; ++k) {
+        Operand& o = operands_[k];
+        if (!o.computed && o.text.data() != o.own.data()) Own(o, o.text);
+    }
+    if (!function_.empty() && function_.data() != functionOwn_.data()) {
+        functionOwn_.assign(function_);
+        function_ = functionOwn_;
+    }
+}
+
+bool Stream::Take(std::string_view text, Cls cls, bool made)
+{
+    if (gaveUp_) return false;
+    if (!function_.empty()) {
+        if (cls != Cls::Number && cls != Cls::Group) return GiveUp();
+        return Apply(text);
+    }
+    if (expectOperand_) {
+        if (count_ == kDepth) return GiveUp();
+        if (cls == Cls::Word) {
+            if (!PlainFunction(text)) return GiveUp();
+            function_ = text;
+            return true;
+        }
+        if (!PlainOperand(text, cls)) return GiveUp();
+        Operand& o = operands_[count_++];
+        o.computed = false;
+        // A text made by the tokeniser lives only until its next one.
+        if (made) Own(o, text);
+        else o.text = text;
+        expectOperand_ = false;
+        return true;
+    }
+    if (text.size() != 1) return GiveUp();
+    if (cls == Cls::Factorial) return ApplyFactorial();
+    const int precedence = Precedence(text[0]);
+    if (precedence == 0 || cls == Cls::Group || cls == Cls::Number) return GiveUp();
+    while (pending_ > 0 && Precedence(operators_[pending_ - 1]) >= precedence)
+        if (!Reduce()) return false;
+    operators_[pending_++] = text[0];
+    expectOperand_ = true;
+    return true;
+}
+
+bool Stream::Apply(std::string_view argument)
+{
+    // As the passes give it: the argument's value when it reads as a number, else 0.
+    Extended argumentValue = 0;
+    if (IsNumber(argument) && !TryTextToFloat(argument, argumentValue)) argumentValue = 0;
+    Extended value = 0;
+    std::string textResult;
+    try {
+        if (DoFuncCalc(std::string(function_), std::string(argument), value, argumentValue, textResult)
+            != ceNoError)
+            return GiveUp();
+    } catch (const zembo::Exception&) {
+        return GiveUp();
+    }
+    function_ = {};
+    Operand& o = operands_[count_++];
+    expectOperand_ = false;
+    if (textResult.empty()) {
+        SetResult(o, value);
+        return true;
+    }
+    // A text the passes would apply as a function again, or take for an operator.
+    if (!PlainOperand(textResult, Cls::Group)) return GiveUp();
+    o.computed = false;
+    o.own = std::move(textResult);
+    o.text = o.own;
+    return true;
+}
+
+bool Stream::ApplyFactorial()
+{
+    Operand& o = operands_[count_ - 1];
+    Extended v;
+    if (!ValueOf(o, v) || v < 0) return GiveUp();
+    try {
+        SetResult(o, FactorialOf(v));
+    } catch (const zembo::Exception&) {
+        return GiveUp();
+    }
+    return true;
+}
+
+bool Stream::Reduce()
+{
+    const char op = operators_[--pending_];
+    Operand& a = operands_[count_ - 2];
+    const Operand& right = operands_[count_ - 1];
+    Extended x, y;
+    if (!ValueOf(a, x) || !ValueOf(right, y)) return GiveUp();
+    Extended r;
+    switch (op) {
+    case '^':
+        if (y > 0 && y < 1 && x < 0) return GiveUp();
+        try {
+            r = Power(x, y);
+        } catch (const zembo::Exception&) {
+            return GiveUp();
+        }
+        break;
+    case '/':
+        if (y == 0) return GiveUp();
+        r = x / y;
+        break;
+    case '*': r = x * y; break;
+    case '-': r = x - y; break;
+    default: r = x + y; break;
+    }
+    if (std::isinf(r) || std::isnan(r)) return GiveUp();
+    --count_;
+    SetResult(a, r);
+    return true;
+}
+
+bool Stream::Finish(std::string& result)
+{
+    if (gaveUp_ || !function_.empty()) return false;
+    if (count_ == 0) {
+        result.clear();
+        return true;
+    }
+    // An operator at the end has no right operand: the passes leave it alone.
+    if (expectOperand_) --pending_;
+    while (pending_ > 0)
+        if (!Reduce()) return false;
+    const Operand& o = operands_[0];
+    if (o.computed) {
+        char buf[kMaxFloatText];
+        result.assign(buf, zembo::WriteRounded(o.rounded, buf));
+    } else {
+        result.assign(o.text);
+    }
+    return true;
+}
+
+// Where the open groups begin in the output, innermost last; groups opened one
+// right after the other begin at the same place and take one record.
+class OpenGroups {
+public:
+    void Clear() { runs_.clear(); }
+    bool Empty() const { return runs_.empty(); }
+    void Push(std::size_t start)
+    {
+        if (!runs_.empty() && runs_.back().start == start) ++runs_.back().count;
+        else runs_.push_back({start, 1});
+    }
+    std::size_t Pop()
+    {
+        const std::size_t start = runs_.back().start;
+        if (--runs_.back().count == 0) runs_.pop_back();
+        return start;
+    }
+    void Trim()
+    {
+        if (runs_.capacity() > ExprChain::kKeep) std::vector<Run>().swap(runs_);
+    }
+
+private:
+    struct Run {
+        std::size_t start;
+        std::size_t count;
+    };
+    std::vector<Run> runs_;
+};
+
+// Digits, points and the separator, starting with a digit or ",": one number
+// entry, which the rewriting and the tokeniser leave as it is.
+bool PlainNumber(std::string_view text)
+{
+    if (text.empty() || !(IsDigit(text[0]) || text[0] == ',')) return false;
+    const char separator = zembo::DecimalSeparator;
+    const bool plainSeparator = ClassOf(separator) == Cls::Unlisted && separator != ']' && separator != ':';
+    for (const char c : text)
+        if (!IsDigit(c) && c != ',' && c != '.' && !(c == separator && plainSeparator)) return false;
+    return true;
+}
+
+class Evaluator {
+public:
+    // Evaluates buffer[from, end); the rewriting happens in place, shortening the buffer.
+    CalcError DoMathCalc(std::string& buffer, std::size_t from, std::string& result);
+    // Leaves the text with its groups replaced in Groups(); on a failure in a group,
+    // failed receives what that group's evaluation left. With pieces, the finished
+    // front of a long result goes to the top-level stream as it is made.
+    CalcError DoCalc(std::string_view text, std::string& failed, bool pieces);
+    // The bracket-free top level after DoCalc with pieces: the answer, or false
+    // when the stream gave up and the line must be evaluated again by the passes.
+    bool FinishPieces(std::string& result);
+    bool PiecesFed() const { return pieces_.fed; }
+    // Whether the rewriting can change any text that this line gives.
+    void SetRewriting(bool rewrite) { rewrite_ = rewrite; }
+    std::string& Groups() { return groups_; }
+    std::string& Line() { return line_; }
+    void Trim()
+    {
+        chain_.Trim();
+        if (groups_.capacity() > ExprChain::kKeep) std::string().swap(groups_);
+        if (line_.capacity() > ExprChain::kKeep) std::string().swap(line_);
+        starts_.Trim();
+    }
+
+private:
+    struct Pieces {
+        bool fed = false;           // a piece went to the top-level stream
+        std::size_t scanned = 0;    // groups_ is scanned up to here
+        bool inGroup = false;       // the tokeniser's group state there
+        std::size_t closed = std::string::npos; // where the last "]" ended a group
+        std::size_t cut = 0;        // the last place to cut before, 0 for none
+    };
+    void ScanForCut();
+    void FeedPiece(std::size_t end);
+
+    CalcError SolveChain(std::string& result);
+    void CountCandidates(std::size_t counts[8]) const;
+    bool ApplyPass(int pass, std::uint32_t& cur, std::uint32_t prev, CalcError& code);
+
+    ExprChain chain_;
+    Stream stream_;                    // a bracket-free expression at a time
+    Stream top_;                       // the top level, fed in pieces
+    Pieces pieces_;
+    bool rewrite_ = true;
+    std::string line_;                 // the line being evaluated
+    std::string groups_;               // the text with the groups done so far
+    OpenGroups starts_;                // where each open group begins in it
+};
+
 
 bool Evaluator::ApplyPass(int pass, std::uint32_t& cur, std::uint32_t prev, CalcError& code)
 {
@@ -485,12 +896,21 @@ CalcError Evaluator::SolveChain(std::string& result)
     return code;
 }
 
-CalcError Evaluator::DoMathCalc(std::string_view text, std::string& result)
+CalcError Evaluator::DoMathCalc(std::string& buffer, std::size_t from, std::string& result)
 {
     result.clear();
-    if (text.empty()) return ceNoError;
-    Rewrite(text, chain_.Reset(text.size()));
-    Tokenise();
+    if (buffer.size() == from) return ceNoError;
+    if (rewrite_ || !streamEnabled) buffer.resize(from + Rewrite(&buffer[from], buffer.size() - from));
+    const std::string_view text = std::string_view(buffer).substr(from);
+    if (streamEnabled) {
+        stream_.Reset();
+        stream_.SetText(text);
+        if (Tokeniser(text, stream_).Run() && stream_.Finish(result)) return ceNoError;
+    }
+    std::string& store = chain_.Reset(text.size());
+    store.assign(text);
+    ChainBuilder builder{chain_};
+    Tokeniser(store, builder).Run();
     if (chain_.Count() == 0) return ceNoError;
     return SolveChain(result);
 }
@@ -498,11 +918,18 @@ CalcError Evaluator::DoMathCalc(std::string_view text, std::string& result)
 // Replaces each round-bracket group, innermost first, by "[" its value "]".
 // The open groups are suffixes of one buffer instead of one call per level, so
 // deep nesting costs neither stack nor a string per level.
-CalcError Evaluator::DoCalc(std::string_view text, std::string& failed)
+CalcError Evaluator::DoCalc(std::string_view text, std::string& failed, bool pieces)
 {
     std::string& out = groups_;
     out.clear();
-    starts_.clear();
+    // Most groups are no longer than their value: one allocation for the line.
+    out.reserve(text.size() + 64);
+    starts_.Clear();
+    pieces_ = Pieces{};
+    if (pieces) {
+        top_.Reset();
+        pieces = streamEnabled;
+    }
     std::string value;
     // The last group replaced, "[" value "]", when evaluating it again as the only
     // content of its enclosing group gives the same value: deep nesting around one
@@ -520,16 +947,19 @@ CalcError Evaluator::DoCalc(std::string_view text, std::string& failed)
                 out += ']';
                 i = close;
                 lastStart = std::string::npos;
+            } else {
+                starts_.Push(out.size());
                 continue;
             }
-            starts_.push_back(out.size());
         } else if (c == ')') {
-            if (starts_.empty()) continue; // unbalanced; TestBrackets keeps this out
-            const std::size_t start = starts_.back();
-            starts_.pop_back();
+            if (starts_.Empty()) continue; // unbalanced; TestBrackets keeps this out
+            const std::size_t start = starts_.Pop();
             if (start == lastStart && out.size() == lastEnd) continue;
-            const CalcError code = DoMathCalc(std::string_view(out).substr(start), value);
-            if (code != ceNoError) {
+            const std::string_view inside = std::string_view(out).substr(start);
+            if (PlainNumber(inside)) {
+                // One number entry that no pass touches: its own value.
+                value.assign(inside);
+            } else if (const CalcError code = DoMathCalc(out, start, value); code != ceNoError) {
                 failed = value;
                 return code;
             }
@@ -550,32 +980,74 @@ CalcError Evaluator::DoCalc(std::string_view text, std::string& failed)
             i = j - 1;
             lastStart = std::string::npos;
         }
+        // What stands outside every group is final: a long front goes to the top level.
+        if (pieces && starts_.Empty() && out.size() >= pieces_.scanned + kPiece && !top_.GaveUp()) {
+            ScanForCut();
+            if (pieces_.cut > 0) {
+                FeedPiece(pieces_.cut);
+                lastStart = lastEnd = std::string::npos;
+            }
+        }
     }
     return ceNoError;
 }
 
-// Tests the round brackets, removes the spaces and lowers the letters of the
-// 8-bit code page (Latin-1), in one pass; false when the brackets do not
-// balance (the text is then of no further use).
-bool CompactLine(std::string& s)
+// Finds the last place in the finished output before which it can be cut into two
+// texts that rewrite and tokenise as the whole does: an operator outside the
+// groups, a digit or the end of a group before it, a digit, a group or a word
+// after it. No run that the rewriting joins and no entry spans such a place, the
+// entry before it cannot be taken for an operator, and no sign is held there.
+void Evaluator::ScanForCut()
 {
-    std::size_t depth = 0;
-    bool balanced = true;
-    std::size_t w = 0;
-    for (std::size_t r = 0; r < s.size(); ++r) {
-        const auto u = static_cast<unsigned char>(s[r]);
-        if (u == ' ') continue;
-        if (u == '(') ++depth;
-        else if (u == ')') {
-            if (depth == 0) balanced = false;
-            else --depth;
+    const std::string& out = groups_;
+    Pieces& p = pieces_;
+    for (std::size_t k = p.scanned; k + 1 < out.size(); ++k) {
+        const char c = out[k];
+        if (p.inGroup) {
+            if (c == ']') {
+                p.inGroup = false;
+                p.closed = k;
+            }
+            continue;
         }
-        const bool upper = (u >= 'A' && u <= 'Z') || (u >= 0xC0 && u <= 0xDE && u != 0xD7);
-        s[w++] = char(upper ? u + 0x20 : u);
+        if (c == '[') {
+            p.inGroup = true;
+            continue;
+        }
+        if (k == 0 || !(c == '+' || c == '-' || c == '*' || c == '/' || c == '^')) continue;
+        const char before = out[k - 1];
+        const char after = out[k + 1];
+        const bool groupBefore = before == ']' && p.closed == k - 1
+                                 && !(k >= 3 && out[k - 3] == '[' && IsProductOperator(out.substr(k - 2, 1)));
+        if (!IsDigit(before) && !groupBefore) continue;
+        if (!IsDigit(after) && after != '[' && !(after >= 'a' && after <= 'z')) continue;
+        p.cut = k;
     }
-    if (!balanced || depth != 0) return false;
-    s.resize(w);
-    return true;
+    p.scanned = out.size() - 1;
+}
+
+// Rewrites and tokenises groups_[0, end) into the top-level stream, then drops it.
+void Evaluator::FeedPiece(std::size_t end)
+{
+    std::string& out = groups_;
+    const std::size_t n = rewrite_ ? Rewrite(&out[0], end) : end;
+    const std::string_view piece(out.data(), n);
+    top_.SetText(piece);
+    Tokeniser(piece, top_, !pieces_.fed).Run();
+    top_.Detach();
+    pieces_.fed = true;
+    out.erase(0, end);
+    pieces_.scanned -= end;
+    pieces_.closed = pieces_.closed != std::string::npos && pieces_.closed >= end ? pieces_.closed - end
+                                                                                 : std::string::npos;
+    pieces_.cut = 0;
+}
+
+bool Evaluator::FinishPieces(std::string& result)
+{
+    if (!pieces_.fed) return false;
+    if (!top_.GaveUp() && !groups_.empty()) FeedPiece(groups_.size());
+    return top_.Finish(result);
 }
 
 } // namespace
@@ -586,8 +1058,9 @@ CalcError CalcExpression(std::string_view input, std::string& answer)
     // (from within a function) gets its own.
     static thread_local Evaluator shared;
     static thread_local bool busy = false;
-    std::optional<Evaluator> local;
-    Evaluator& eval = busy ? local.emplace() : shared;
+    std::unique_ptr<Evaluator> local;
+    if (busy) local = std::make_unique<Evaluator>();
+    Evaluator& eval = busy ? *local : shared;
     struct Release {
         bool& flag;
         bool mine;
@@ -603,23 +1076,49 @@ CalcError CalcExpression(std::string_view input, std::string& answer)
     busy = true;
 
     std::string& text = eval.Line();
-    SubstituteVariables(input, text);
+    const CompactText compacted = SubstituteCompacted(input, text);
     answer.clear();
-    if (text.empty()) return ceEmptyExpression;
-    if (!CompactLine(text)) return ceBrackets;
+    if (input.empty()) return ceEmptyExpression;
+    if (!compacted.balanced) return ceBrackets;
+    eval.SetRewriting(compacted.rewriting);
     if (text.empty()) return ceEmptyExpression;
 
     // A letter, "=" and a rest: the rest is a whole expression whose number is stored.
     const bool assignment = text.size() > 2 && text[0] >= 'a' && text[0] <= 'z' && text[1] == '=';
     const std::string_view expr = assignment ? std::string_view(text).substr(2) : std::string_view(text);
 
-    CalcError code = eval.DoCalc(expr, answer);
-    if (code != ceNoError) return code;
-    code = eval.DoMathCalc(eval.Groups(), answer);
+    CalcError code;
+    if (!compacted.groups) {
+        // No groups: the text is its own result of the bracket pass.
+        code = eval.DoMathCalc(text, assignment ? 2 : 0, answer);
+    } else {
+        code = eval.DoCalc(expr, answer, true);
+        if (code != ceNoError) return code;
+        if (eval.FinishPieces(answer)) {
+            code = ceNoError;
+        } else if (eval.PiecesFed()) {
+            // The stream gave up after pieces of the text were dropped: the whole again.
+            code = eval.DoCalc(expr, answer, false);
+            if (code != ceNoError) return code;
+            code = eval.DoMathCalc(eval.Groups(), 0, answer);
+        } else {
+            code = eval.DoMathCalc(eval.Groups(), 0, answer);
+        }
+    }
     if (!assignment || code != ceNoError) return code;
     Extended value;
     if (!IsNumber(answer) || !TryTextToFloat(answer, value)) return ceFunctionError;
     return AssignVariable(text, value);
+}
+
+CalcError CalcExpressionByPasses(std::string_view text, std::string& answer)
+{
+    struct Restore {
+        bool saved = streamEnabled;
+        ~Restore() { streamEnabled = saved; }
+    } restore;
+    streamEnabled = false;
+    return CalcExpression(text, answer);
 }
 
 std::string CalcErrorToStr(int code)
@@ -683,18 +1182,9 @@ bool IsFunction(std::string_view text)
     return c == '$' || c == '=' || (c >= 'a' && c <= 'z');
 }
 
-// The factorial of the count, the value truncated toward zero.
 Extended Factorial(std::string_view text)
 {
-    // 1754! is the largest factorial within the extended range.
-    constexpr long double largest = 1754;
-    const Extended v = std::trunc(TextToFloat(text));
-    if (v < 0) throw zembo::EInvalidOp();
-    if (v > largest) throw zembo::EOverflow();
-    const int n = int(v);
-    Extended r = 1;
-    for (int k = 2; k <= n; ++k) r *= k;
-    return r;
+    return FactorialOf(TextToFloat(text));
 }
 
 Extended Power(Extended base, Extended exponent)

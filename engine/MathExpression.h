@@ -29,6 +29,11 @@ enum CalcError : std::int16_t {
 CalcError CalcExpression(std::string_view text, std::string& answer);
 std::string CalcErrorToStr(int code);
 
+// CalcExpression by the reduction passes alone, without the streaming way that
+// evaluates the common lines; both give the same answers, codes and faults.
+// For the tests.
+CalcError CalcExpressionByPasses(std::string_view text, std::string& answer);
+
 // Internal operations, exposed for the tests.
 bool TestBrackets(std::string_view text);
 bool IsNumber(std::string_view text);

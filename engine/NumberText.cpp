@@ -86,18 +86,6 @@ struct ExtendedBits {
     int exponent;           // value = mantissa * 2^exponent
 };
 
-ExtendedBits Split(long double v)
-{
-    unsigned char raw[sizeof(long double)];
-    std::memcpy(raw, &v, sizeof raw);
-    ExtendedBits b;
-    std::memcpy(&b.mantissa, raw, 8);
-    std::uint16_t se;
-    std::memcpy(&se, raw + 8, 2);
-    b.exponent = int(se & 0x7fff) - 16383 - 63;
-    return b;
-}
-
 // Where the exact value stands between two neighbouring integers.
 enum class Rest { Zero, BelowHalf, Half, AboveHalf };
 
@@ -186,9 +174,8 @@ Scaled ScaledDigits(const ExtendedBits& b, int k, Digits18& out)
 
 // Exact integer arithmetic for the magnitudes that occur in practice
 // (about 1E-10 to 1.7E38); false when the value lies outside.
-bool FastDigits18(long double v, Digits18& out)
+bool FastDigits18(const ExtendedBits& b, Digits18& out)
 {
-    const ExtendedBits b = Split(v);
     const std::int64_t binExp = b.exponent + 63; // v in [2^binExp, 2^(binExp+1))
     // About floor(binExp * log10(2)); one off either way is caught below.
     const int e10 = int((binExp * 1292913986ll) >> 32);
@@ -218,10 +205,9 @@ Digits18 SlowDigits18(long double v)
 
 } // namespace
 
-std::size_t FormatFloat(Extended value, char* out, Reread* reread)
+
+Rounded15 Round15(Extended value)
 {
-    if (reread) reread->known = false;
-    char* p = out;
     unsigned char raw[sizeof(long double)];
     std::memcpy(raw, &value, sizeof raw);
     std::uint16_t se;
@@ -230,47 +216,19 @@ std::size_t FormatFloat(Extended value, char* out, Reread* reread)
     std::memcpy(&mantissa, raw, 8);
     const bool negative = (se & 0x8000) != 0;
     const int field = se & 0x7fff;
-    if (field == 0x7fff) {
-        if ((mantissa << 1) != 0) {
-            std::memcpy(p, "NAN", 3);
-            return 3;
-        }
-        if (negative) *p++ = '-';
-        std::memcpy(p, "INF", 3);
-        return std::size_t(p - out) + 3;
-    }
-    if (field == 0) { // zero, or too small to be normalised
-        *p = '0';
-        if (reread) *reread = {0.0L, true};
-        return 1;
-    }
-    if (!(mantissa >> 63)) { // not a valid extended encoding
-        std::memcpy(p, "NAN", 3);
-        return 3;
-    }
-    if (negative) *p++ = '-';
+    if (field == 0x7fff) return {(mantissa << 1) != 0 ? Rounded15::kNan : Rounded15::kInfinity, negative, 0, 0, 0, 0};
+    if (field == 0) return {Rounded15::kZero, false, 0, 0, 0, 0}; // zero, or too small to be normalised
+    if (!(mantissa >> 63)) return {Rounded15::kNan, false, 0, 0, 0, 0}; // not a valid extended encoding
 
     // Whole numbers below 10^15 are written as they are.
     const int binExp = field - 16383 - 63;
     if (binExp < 0 && binExp > -64 && (mantissa & ((std::uint64_t(1) << -binExp) - 1)) == 0) {
-        std::uint64_t whole = mantissa >> -binExp;
-        if (whole < kPow10[15]) {
-            // Straight into the output: a copy through a byte buffer stalls the loads.
-            if (reread) *reread = {value, true};
-            int n = 1;
-            while (n < 15 && whole >= kPow10[n]) ++n;
-            char* q = p + n;
-            do {
-                *--q = char('0' + whole % 10);
-                whole /= 10;
-            } while (whole);
-            return std::size_t(p - out) + std::size_t(n);
-        }
+        const std::uint64_t whole = mantissa >> -binExp;
+        if (whole < kPow10[15]) return {Rounded15::kWhole, negative, whole, 0, 0, 0};
     }
-    const long double magnitude = std::fabs(value);
-
+    // The bits are split once: storing an extended value and loading its parts stalls.
     Digits18 d18;
-    if (!FastDigits18(magnitude, d18)) d18 = SlowDigits18(magnitude);
+    if (!FastDigits18(ExtendedBits{mantissa, field - 16383 - 63}, d18)) d18 = SlowDigits18(std::fabs(value));
 
     // From 18 to 15 digits: only the 16th digit decides, a 5 rounds away from zero.
     std::uint64_t digits = d18.digits / 1000;
@@ -280,54 +238,115 @@ std::size_t FormatFloat(Extended value, char* out, Reread* reread)
         digits = kPow10[14];
         ++exp10;
     }
-    // The 15 digits, two at a time, then without trailing zeros.
+    // The trailing zeros off, at most 14 of them: 8, 4, 2 and 1 at a time.
+    std::uint64_t stripped = digits;
+    int count = 15;
+    const auto strip = [&](std::uint64_t power, int zeros) {
+        if (stripped % power == 0) {
+            stripped /= power;
+            count -= zeros;
+        }
+    };
+    // Constant divisors: the compiler multiplies instead of dividing.
+    strip(100000000, 8);
+    strip(10000, 4);
+    strip(100, 2);
+    strip(10, 1);
+    return {Rounded15::kDigits, negative, digits, stripped, count, exp10 + 15};
+}
+
+// What reading the text of r back gives, when that is one correctly rounded
+// operation as in TryTextToFloat: its digits times a power of ten.
+namespace {
+
+Reread RereadOf(const Rounded15& r, Extended value)
+{
+    switch (r.kind) {
+    case Rounded15::kZero: return {0.0L, true};
+    case Rounded15::kWhole: return {value, true};
+    case Rounded15::kDigits: {
+        const int x = r.e - r.count;
+        if (x < -kMaxExactPow10 || x > kMaxExactPow10) return {0, false};
+        const long double d = static_cast<long double>(r.stripped);
+        const long double v = x >= 0 ? d * kPow10L.v[x] : d / kPow10L.v[-x];
+        return {r.negative ? -v : v, true};
+    }
+    default: return {0, false};
+    }
+}
+
+} // namespace
+
+std::size_t WriteRounded(const Rounded15& r, char* out)
+{
+    char* p = out;
+    switch (r.kind) {
+    case Rounded15::kNan:
+        std::memcpy(p, "NAN", 3);
+        return 3;
+    case Rounded15::kInfinity:
+        if (r.negative) *p++ = '-';
+        std::memcpy(p, "INF", 3);
+        return std::size_t(p - out) + 3;
+    case Rounded15::kZero:
+        *p = '0';
+        return 1;
+    case Rounded15::kWhole: {
+        if (r.negative) *p++ = '-';
+        std::uint64_t whole = r.digits;
+        int n = 1;
+        while (n < 15 && whole >= kPow10[n]) ++n;
+        char* q = p + n;
+        do {
+            *--q = char('0' + whole % 10);
+            whole /= 10;
+        } while (whole);
+        return std::size_t(p - out) + std::size_t(n);
+    }
+    case Rounded15::kDigits: break;
+    }
+    if (r.negative) *p++ = '-';
+    // The significant digits without the trailing zeros, two at a time from the end.
     static constexpr char kPairs[] =
         "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
         "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
         "8081828384858687888990919293949596979899";
-    const std::uint64_t rounded = digits;
+    const int count = r.count;
+    const int e = r.e;
+    std::uint64_t digits = r.stripped;
     char text[16];
-    text[14] = char('0' + digits % 10);
-    digits /= 10;
-    for (int i = 12; i >= 0; i -= 2) {
+    int i = count;
+    for (; i >= 2; i -= 2) {
         const auto pair = unsigned(digits % 100) * 2;
         digits /= 100;
-        text[i] = kPairs[pair];
-        text[i + 1] = kPairs[pair + 1];
+        text[i - 2] = kPairs[pair];
+        text[i - 1] = kPairs[pair + 1];
     }
-    int count = 15;
-    while (text[count - 1] == '0') --count;
-    // value = 0.d1d2... * 10^e
-    const int e = exp10 + 15;
-    if (reread) {
-        // What reading the text back gives: its digits times a power of ten,
-        // one correctly rounded operation, as in TryTextToFloat.
-        const int x = e - count;
-        if (x >= -kMaxExactPow10 && x <= kMaxExactPow10) {
-            const long double d = static_cast<long double>(rounded / kPow10[15 - count]);
-            const long double r = x >= 0 ? d * kPow10L.v[x] : d / kPow10L.v[-x];
-            *reread = {negative ? -r : r, true};
-        }
-    }
-
+    if (i == 1) text[0] = char('0' + digits);
     if (e >= -3 && e <= 15) {
         if (e > 0) {
-            for (int i = 0; i < e; ++i) *p++ = i < count ? text[i] : '0';
+            const int whole = count < e ? count : e;
+            std::memcpy(p, text, std::size_t(whole));
+            p += whole;
+            for (int k = whole; k < e; ++k) *p++ = '0';
             if (count > e) {
                 *p++ = DecimalSeparator;
-                for (int i = e; i < count; ++i) *p++ = text[i];
+                std::memcpy(p, text + e, std::size_t(count - e));
+                p += count - e;
             }
         } else {
             *p++ = '0';
             *p++ = DecimalSeparator;
-            for (int i = 0; i < -e; ++i) *p++ = '0';
-            for (int i = 0; i < count; ++i) *p++ = text[i];
+            for (int k = 0; k < -e; ++k) *p++ = '0';
+            std::memcpy(p, text, std::size_t(count));
+            p += count;
         }
     } else {
         *p++ = text[0];
         if (count > 1) {
             *p++ = DecimalSeparator;
-            for (int i = 1; i < count; ++i) *p++ = text[i];
+            std::memcpy(p, text + 1, std::size_t(count - 1));
+            p += count - 1;
         }
         *p++ = 'E';
         int x = e - 1;
@@ -344,6 +363,24 @@ std::size_t FormatFloat(Extended value, char* out, Reread* reread)
         while (k) *p++ = buf[--k];
     }
     return std::size_t(p - out);
+}
+
+
+std::size_t FormatFloat(Extended value, char* out, Reread* reread)
+{
+    const Rounded15 r = Round15(value);
+    if (reread) *reread = RereadOf(r, value);
+    return WriteRounded(r, out);
+}
+
+Reread RoundTrip(const Rounded15& r, Extended value)
+{
+    Reread reread = RereadOf(r, value);
+    if (reread.known || r.kind != Rounded15::kDigits) return reread;
+    char text[kMaxFloatText];
+    const std::size_t n = WriteRounded(r, text);
+    reread.known = TryTextToFloat(std::string_view(text, n), reread.value);
+    return reread;
 }
 
 std::string FloatToText(Extended value)
@@ -389,8 +426,42 @@ bool SlowConvert(bool negative, std::string_view digits, std::int64_t exp10, lon
 
 } // namespace
 
+namespace {
+
+// The common case at once: digits with at most one separator and at most 19
+// significant digits, whose value is one correctly rounded operation as below.
+bool TryPlainDecimal(std::string_view text, Extended& value) noexcept
+{
+    std::uint64_t mantissa = 0;
+    int significant = 0;
+    int fraction = 0;
+    bool point = false;
+    bool digit = false;
+    for (const char c : text) {
+        if (IsDigit(c)) {
+            digit = true;
+            if (point) ++fraction;
+            if (mantissa == 0 && c == '0') continue;
+            if (++significant > 19) return false;
+            mantissa = mantissa * 10 + unsigned(c - '0');
+        } else if (c == DecimalSeparator && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    if (!digit || fraction > kMaxExactPow10) return false;
+    // A whole number needs no division: dividing by 1 changes nothing.
+    const long double digits = static_cast<long double>(mantissa);
+    value = fraction == 0 ? digits : digits / kPow10L.v[fraction];
+    return true;
+}
+
+} // namespace
+
 bool TryTextToFloat(std::string_view text, Extended& value) noexcept
 {
+    if (TryPlainDecimal(text, value)) return true;
     std::size_t i = 0;
     const std::size_t n = text.size();
     while (i < n && text[i] == ' ') ++i;

@@ -3,6 +3,7 @@
 // Conversions between extended values and text, independent of the C locale.
 #include <cfloat>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,22 @@ struct Reread {
     bool known;
 };
 std::size_t FormatFloat(Extended value, char* out, Reread* reread = nullptr);
+// A value rounded to the 15 significant digits of its text, once for both the
+// value its text reads back as and the text itself.
+struct Rounded15 {
+    enum Kind { kZero, kWhole, kDigits, kInfinity, kNan } kind;
+    bool negative;
+    std::uint64_t digits;   // kWhole: the whole number; kDigits: 15 digits, 10^14 <= digits < 10^15
+    std::uint64_t stripped; // kDigits: the digits without trailing zeros
+    int count;              // kDigits: how many those are
+    int e;                  // kDigits: value = 0.d1d2... * 10^e
+};
+Rounded15 Round15(Extended value);
+// What TextToFloat of the text gives, without the text: known is false when the
+// text does not read back (INF, NAN, beyond the range after rounding).
+Reread RoundTrip(const Rounded15& rounded, Extended value);
+// The text, as FormatFloat writes it; returns the length.
+std::size_t WriteRounded(const Rounded15& rounded, char* out);
 
 // Text to number: optional blanks, sign, digits, DecimalSeparator, exponent.
 // Throws EConvertError "'%s' is not a valid floating point value".

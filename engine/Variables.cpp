@@ -3,6 +3,8 @@
 #include "engine/MathExpression.h"
 #include "engine/NumberText.h"
 
+#include <array>
+#include <cstdint>
 #include <cstring>
 
 namespace MathExpression {
@@ -14,6 +16,11 @@ namespace {
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 char Lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c + 32) : c; }
 bool IsAlnum(char c) { return IsLetter(c) || (c >= '0' && c <= '9'); }
+// What may follow a letter that stands alone, besides the end and ")".
+bool EndsAVariable(char c)
+{
+    return c == '!' || c == '*' || c == '+' || c == '-' || c == '/' || c == ']' || c == '^';
+}
 
 constexpr const char* kBaseNames[] = {
     "hexdec", "hexbin", "hexoct", "bindec", "binhex", "binoct", "octdec", "octbin", "octhex",
@@ -23,6 +30,10 @@ constexpr const char* kBaseNames[] = {
 
 bool BaseArgumentGroup(std::string_view text, std::size_t open, std::size_t& close)
 {
+    // Every base name ends in one of these; most words before "(" do not.
+    if (open == 0) return false;
+    const char last = Lower(text[open - 1]);
+    if (last != 'c' && last != 'n' && last != 't' && last != 'x' && last != ' ') return false;
     // The name: the six letters before "(", blanks aside.
     char name[6];
     int got = 0;
@@ -71,13 +82,96 @@ void ParseForVariables(std::string& text)
     text.swap(out);
 }
 
-void SubstituteVariables(std::string_view text, std::string& out)
+namespace {
+
+// Writes the substituted text as it is.
+struct PlainWriter {
+    std::string& out;
+    void Put(char c) { out += c; }
+    void Append(const char* p, std::size_t n) { out.append(p, n); }
+};
+
+// Writes the evaluator's form of the substituted text: blanks dropped, the letters
+// of the 8-bit code page (Latin-1) lowered, and it notes what CompactText tells.
+class CompactWriter {
+public:
+    CompactWriter(std::string& out, std::size_t expected) : out_(out) { out_.resize(expected); }
+
+    void Put(char c)
+    {
+        if (w_ == out_.size()) out_.resize(2 * out_.size() + 16);
+        Write(c);
+    }
+    void Append(const char* p, std::size_t n)
+    {
+        if (out_.size() - w_ < n) out_.resize(2 * out_.size() + n);
+        for (std::size_t k = 0; k < n; ++k) Write(p[k]);
+    }
+    CompactText Finish()
+    {
+        out_.resize(w_);
+        if (depth_ != 0) result_.balanced = false;
+        return result_;
+    }
+
+private:
+    void Write(char c)
+    {
+        const auto u = static_cast<unsigned char>(c);
+        if (u <= ')') {
+            if (u == ' ') return;
+            if (u == '(') {
+                ++depth_;
+                result_.groups = true;
+            } else if (u == ')') {
+                if (depth_ == 0) result_.balanced = false;
+                else --depth_;
+            }
+        }
+        const char lowered = kLowered[u];
+        if (kJoining[u]) {
+            // What the rewriting shortens, and what lets a group's "[" value "]"
+            // make such a run with a bracket beside it: a "[" right before the group,
+            // or a "]" anywhere (a value, otherwise rewritten text, may end in one).
+            const char b = before_;
+            const bool sign = lowered == '+' || lowered == '-';
+            if (lowered == ':' || lowered == ']' || (sign && (b == '+' || b == '-'))
+                || ((lowered == '[' || lowered == '*') && b == lowered) || (b == '[' && lowered == '('))
+                result_.rewriting = true;
+        }
+        before_ = lowered;
+        out_[w_++] = lowered;
+    }
+
+    static constexpr std::array<char, 256> kLowered = [] {
+        std::array<char, 256> table{};
+        for (int u = 0; u < 256; ++u) {
+            const bool upper = (u >= 'A' && u <= 'Z') || (u >= 0xC0 && u <= 0xDE && u != 0xD7);
+            table[std::size_t(u)] = char(upper ? u + 0x20 : u);
+        }
+        return table;
+    }();
+    static constexpr std::array<bool, 256> kJoining = [] {
+        std::array<bool, 256> table{};
+        for (const char c : std::string_view("+-[]*:()")) table[std::size_t(c)] = true;
+        return table;
+    }();
+
+    std::string& out_;
+    std::size_t w_ = 0;
+    std::size_t depth_ = 0;
+    char before_ = 0;
+    CompactText result_{true, false, false};
+};
+
+template <class Writer>
+void Substitute(std::string_view text, Writer& out)
 {
-    out.clear();
-    out.reserve(text.size() + 16);
-    // The substituted texts of this call, one per letter, made when first needed.
-    std::string values[VariableCount];
-    bool made[VariableCount] = {};
+    // The substituted texts of this call, one per letter, made when first needed
+    // (room for "[", the number text and "]").
+    char values[VariableCount][zembo::kMaxFloatText + 2];
+    unsigned char lengths[VariableCount];
+    std::uint32_t made = 0;
     char before = 0; // the last character that is not a blank
     const std::size_t n = text.size();
     for (std::size_t i = 0; i < n; ++i) {
@@ -86,7 +180,7 @@ void SubstituteVariables(std::string_view text, std::string& out)
             // Copy the run up to the next letter or "(" at once.
             std::size_t j = i + 1;
             while (j < n && !IsLetter(text[j]) && text[j] != '(') ++j;
-            out.append(text, i, j - i);
+            out.Append(text.data() + i, j - i);
             for (std::size_t k = j; k > i; --k) {
                 if (text[k - 1] != ' ') {
                     before = text[k - 1];
@@ -100,7 +194,7 @@ void SubstituteVariables(std::string_view text, std::string& out)
             std::size_t close;
             if (BaseArgumentGroup(text, i, close)) {
                 // A number in another base, not letter variables.
-                out.append(text, i, close - i + 1);
+                out.Append(text.data() + i, close - i + 1);
                 before = ')';
                 i = close;
                 continue;
@@ -110,25 +204,49 @@ void SubstituteVariables(std::string_view text, std::string& out)
             std::size_t j = i + 1;
             while (j < n && text[j] == ' ') ++j;
             const char after = j < n ? text[j] : '\0';
-            const bool alone = j == n || (after != '\0' && std::strchr("!*+-/]^", after) != nullptr)
-                               || (after == ')' && !IsLetter(before));
+            const bool alone = j == n || EndsAVariable(after) || (after == ')' && !IsLetter(before));
             if (alone) {
                 const auto v = std::size_t(Lower(c) - 'a');
-                if (!made[v]) {
-                    values[v] = zembo::FloatToText(variableValues[v]);
+                if (!(made & (1u << v))) {
+                    char* value = values[v];
+                    std::size_t length = zembo::FormatFloat(variableValues[v], value + 1);
                     // Scientific notation would fall apart into number and word.
-                    if (values[v].find('E') != std::string::npos) values[v] = "[" + values[v] + "]";
-                    made[v] = true;
+                    if (std::memchr(value + 1, 'E', length) != nullptr) {
+                        value[0] = '[';
+                        value[length + 1] = ']';
+                        length += 2;
+                    } else {
+                        std::memmove(value, value + 1, length);
+                    }
+                    lengths[v] = static_cast<unsigned char>(length);
+                    made |= 1u << v;
                 }
-                out += values[v];
+                out.Append(values[v], lengths[v]);
             } else {
-                out += c;
+                out.Put(c);
             }
         } else {
-            out += c;
+            out.Put(c);
         }
         if (c != ' ') before = c;
     }
+}
+
+} // namespace
+
+void SubstituteVariables(std::string_view text, std::string& out)
+{
+    out.clear();
+    out.reserve(text.size() + 16);
+    PlainWriter writer{out};
+    Substitute(text, writer);
+}
+
+CompactText SubstituteCompacted(std::string_view text, std::string& out)
+{
+    CompactWriter writer(out, text.size() + 16);
+    Substitute(text, writer);
+    return writer.Finish();
 }
 
 CalcError AssignVariable(std::string_view name, Extended value)

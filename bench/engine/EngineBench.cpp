@@ -54,6 +54,16 @@ BENCHMARK(BM_MegabyteMixed)->Unit(benchmark::kMillisecond);
 void BM_TenMegabyteSum(benchmark::State& state) { Evaluate(state, Repeat("1+", 10 << 20, "1")); }
 BENCHMARK(BM_TenMegabyteSum)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+void BM_TenMegabyteMixed(benchmark::State& state) { Evaluate(state, Repeat("(1.5*2-0.25)/3+", 10 << 20, "1")); }
+BENCHMARK(BM_TenMegabyteMixed)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_TenMegabyteFunctions(benchmark::State& state) { Evaluate(state, Repeat("sin(1)+", 10 << 20, "1")); }
+BENCHMARK(BM_TenMegabyteFunctions)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Group values longer than their groups: the top level is evaluated piece by piece.
+void BM_TenMegabyteLongerValues(benchmark::State& state) { Evaluate(state, Repeat("(1/3)+", 10 << 20, "1")); }
+BENCHMARK(BM_TenMegabyteLongerValues)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 void BM_MillionNestedBrackets(benchmark::State& state)
 {
     Evaluate(state, std::string(1000000, '(') + "1+1" + std::string(1000000, ')'));

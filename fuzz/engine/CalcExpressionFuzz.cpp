@@ -30,18 +30,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     while (true) {
         const std::size_t end = rest.find('\n');
         const std::string_view line = rest.substr(0, end);
+        // The streaming way and the passes agree on everything the line gives.
+        const auto saved = MathExpression::variableValues;
+        std::string byPasses;
+        std::string fault;
+        int passesCode = -1;
+        try {
+            passesCode = MathExpression::CalcExpressionByPasses(line, byPasses);
+        } catch (const zembo::Exception& e) {
+            fault = std::string(e.ClassName()) + e.Message();
+        }
+        const auto afterPasses = MathExpression::variableValues;
+        MathExpression::variableValues = saved;
         std::string answer;
         try {
             const MathExpression::CalcError code = MathExpression::CalcExpression(line, answer);
+            if (!fault.empty() || code != passesCode || answer != byPasses) std::abort();
             if (code < MathExpression::ceNoError || code > MathExpression::ceAssignedVariable) std::abort();
             if ((code == MathExpression::ceEmptyExpression || code == MathExpression::ceBrackets) && !answer.empty())
                 std::abort();
         } catch (const zembo::EAssertionFailed&) {
             // A broken precondition is a fault of ours, never of the line.
             std::abort();
-        } catch (const zembo::Exception&) {
+        } catch (const zembo::Exception& e) {
             // Conversion, floating-point and digit-weight errors are answers.
+            if (fault != std::string(e.ClassName()) + e.Message()) std::abort();
         }
+        if (MathExpression::variableValues != afterPasses) std::abort();
         // The typed text's mapping refuses the line or gives engine bytes, never more of them.
         std::string mapped(line);
         try {
