@@ -8,11 +8,21 @@
 #include "platform/LocaleSeparator.h"
 #include "zemboVersion.h"
 
+#if ZEMBO_HAVE_LIBEDIT
+#include "app/EvalTerminal.h"
+#endif
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <iostream>
+#include <new>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -40,6 +50,12 @@ const char kUsage[] =
     "  -h, --help       show this help and exit\n"
     "  -V, --version    show the version and exit\n"
     "  --               every later argument is an expression\n"
+#if ZEMBO_HAVE_LIBEDIT
+    "\n"
+    "At a terminal, lines are read with the prompt \"> \", line editing and a history\n"
+    "kept in $XDG_STATE_HOME/zembocalc/history (by default in\n"
+    "~/.local/state/zembocalc/history); Ctrl+D ends. Pipes and files are read as they are.\n"
+#endif
     "\n"
     "Exit status: 0 when every line succeeded (an answer, an assignment or \"<ok>\"),\n"
     "1 when any line gave an error code or raised an error, 2 for a usage error.\n";
@@ -49,33 +65,69 @@ struct Options {
     int decimals = 10;
 };
 
+// Standard output through one buffer, written in large blocks; at a terminal
+// (or when asked) after every line.
+class Output {
+public:
+    explicit Output(bool eachLine) : eachLine_(eachLine) {}
+    ~Output() { Flush(); }
+    Output(const Output&) = delete;
+    Output& operator=(const Output&) = delete;
+
+    void Line(std::string_view text)
+    {
+        buffer_.append(text);
+        buffer_ += '\n';
+        if (eachLine_ || buffer_.size() >= kBlock) Flush();
+    }
+    void Flush()
+    {
+        std::size_t done = 0;
+        while (done < buffer_.size() && !failed_) {
+            const ssize_t n = write(STDOUT_FILENO, buffer_.data() + done, buffer_.size() - done);
+            if (n > 0) done += std::size_t(n);
+            else if (n < 0 && errno != EINTR) failed_ = true;
+        }
+        buffer_.clear();
+    }
+    bool Failed() const { return failed_; }
+
+private:
+    static constexpr std::size_t kBlock = 1 << 16;
+    std::string buffer_;
+    bool eachLine_;
+    bool failed_ = false;
+};
+
 class LinePrinter {
 public:
-    explicit LinePrinter(const Options& options) : options_(options) {}
+    LinePrinter(const Options& options, Output& output) : options_(options), output_(output) {}
 
-    // Evaluates one line of UTF-8 text and prints its result; false when the line
-    // failed, that is when the pad would report an error rather than an answer or "<ok>".
-    bool Run(std::string line)
+    // Evaluates one line of UTF-8 text, changed in place, and prints its result;
+    // false when the line failed, that is when the pad would report an error
+    // rather than an answer or "<ok>".
+    bool Run(char* data, std::size_t size)
     {
-        if (!options_.raw && line.empty()) {
-            Emit("");
+        if (!options_.raw && size == 0) {
+            output_.Line("");
             return true;
         }
         try {
-            zembo::ToEngineText(line);
+            size = zembo::ToEngineText(data, size);
         } catch (const zembo::EConvertError& e) {
             // Already UTF-8: it names what the user typed.
-            if (options_.raw) EmitText(std::string(e.ClassName()) + "\t" + e.Message());
-            else EmitText("<!> " + e.Message());
+            if (options_.raw) output_.Line(std::string(e.ClassName()) + "\t" + e.Message());
+            else output_.Line("<!> " + e.Message());
             return false;
         }
-        std::string answer;
+        const std::string_view line(data, size);
+        answer_.clear();
         MathExpression::CalcError code = MathExpression::ceNoError;
         try {
-            code = MathExpression::CalcExpression(line, answer);
+            code = MathExpression::CalcExpression(line, answer_);
         } catch (const zembo::EMathError& e) {
             // The pad reports these in its status panel.
-            const bool same = Trim(line) == Trim(answer);
+            const bool same = Trim(line) == Trim(answer_);
             if (options_.raw) EmitFault(e);
             else Emit(same ? std::string("<ok>") : "<!> " + Lower(e.Message()));
             return same;
@@ -85,37 +137,29 @@ public:
             return false;
         }
         // A line that is its own answer (a line of blanks among them) is "<ok>".
-        const bool same = Trim(line) == Trim(answer);
+        const bool same = Trim(line) == Trim(answer_);
         const bool ok = same || code == MathExpression::ceNoError || code == MathExpression::ceAssignedVariable;
         if (options_.raw) {
-            Emit(std::to_string(int(code)) + "\t" + answer);
+            Emit(std::to_string(int(code)) + "\t" + answer_);
         } else if (same) {
             Emit("<ok>");
         } else if (code != MathExpression::ceNoError) {
             Emit(MathExpression::CalcErrorToStr(code));
         } else {
-            Emit(zembo::FormatAnswer(std::move(answer), options_.decimals));
+            answer_ = zembo::FormatAnswer(std::move(answer_), options_.decimals);
+            Emit(answer_);
         }
         return ok;
     }
 
 private:
-    static void EmitFault(const zembo::Exception& e)
-    {
-        Emit(std::string(e.ClassName()) + "\t" + e.Message());
-    }
+    void EmitFault(const zembo::Exception& e) { Emit(std::string(e.ClassName()) + "\t" + e.Message()); }
 
     // A text of the engine: 8-bit, its only byte beyond ASCII the decimal separator.
-    static void Emit(const std::string& text)
+    void Emit(std::string_view text)
     {
-        if (static_cast<unsigned char>(zembo::DecimalSeparator) < 0x80) EmitText(text);
-        else EmitText(zembo::FromEngineText(text));
-    }
-
-    static void EmitText(const std::string& utf8)
-    {
-        std::fwrite(utf8.data(), 1, utf8.size(), stdout);
-        std::fputc('\n', stdout);
+        if (static_cast<unsigned char>(zembo::DecimalSeparator) < 0x80) output_.Line(text);
+        else output_.Line(zembo::FromEngineText(text));
     }
 
     // Blanks and control characters off both ends, as the pad compares.
@@ -134,6 +178,98 @@ private:
     }
 
     const Options& options_;
+    Output& output_;
+    std::string answer_;
+};
+
+// Standard input in large reads, cut into lines of any length.
+class LineReader {
+public:
+    explicit LineReader(Output& output) : output_(output) {}
+    ~LineReader() { std::free(buffer_); }
+    LineReader(const LineReader&) = delete;
+    LineReader& operator=(const LineReader&) = delete;
+
+    // The next line without its end ("\n", "\r\n" or the end of the input), in the
+    // reader's buffer until the next call; false at the end or on a read error.
+    bool Next(char*& data, std::size_t& size)
+    {
+        for (;;) {
+            char* end = filled_ > scanned_
+                            ? static_cast<char*>(std::memchr(buffer_ + scanned_, '\n', filled_ - scanned_))
+                            : nullptr;
+            if (end) return Take(end, std::size_t(end - buffer_) + 1, data, size);
+            scanned_ = filled_;
+            if (ended_) {
+                if (begin_ == filled_) return false;
+                return Take(buffer_ + filled_, filled_, data, size);
+            }
+            Fill();
+        }
+    }
+    // The error that ended the input early, or 0.
+    int Error() const { return error_; }
+
+private:
+    bool Take(char* end, std::size_t next, char*& data, std::size_t& size)
+    {
+        data = buffer_ + begin_;
+        size = std::size_t(end - data);
+        if (size > 0 && data[size - 1] == '\r') --size; // a file written elsewhere
+        if (first_) {
+            // A byte order mark says UTF-8; it is no character of the first line.
+            first_ = false;
+            if (size >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0) {
+                data += 3;
+                size -= 3;
+            }
+        }
+        begin_ = scanned_ = next;
+        return true;
+    }
+
+    void Fill()
+    {
+        if (begin_ > 0) {
+            // The unfinished line to the front.
+            std::memmove(buffer_, buffer_ + begin_, filled_ - begin_);
+            filled_ -= begin_;
+            scanned_ -= begin_;
+            begin_ = 0;
+        }
+        if (capacity_ - filled_ < kRead) {
+            // realloc moves a large buffer by remapping it, without a copy beside it.
+            const std::size_t capacity = std::max(capacity_ * 2, filled_ + kRead);
+            char* grown = static_cast<char*>(std::realloc(buffer_, capacity));
+            if (!grown) throw std::bad_alloc();
+            buffer_ = grown;
+            capacity_ = capacity;
+        }
+        // Whoever feeds the lines may wait for the answers before sending more.
+        output_.Flush();
+        for (;;) {
+            const ssize_t n = read(STDIN_FILENO, buffer_ + filled_, capacity_ - filled_);
+            if (n > 0) {
+                filled_ += std::size_t(n);
+                return;
+            }
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) error_ = errno;
+            ended_ = true;
+            return;
+        }
+    }
+
+    static constexpr std::size_t kRead = 1 << 16;
+    Output& output_;
+    char* buffer_ = nullptr;
+    std::size_t capacity_ = 0;
+    std::size_t begin_ = 0;   // start of the next line
+    std::size_t scanned_ = 0; // no line end before this
+    std::size_t filled_ = 0;
+    bool ended_ = false;
+    bool first_ = true;
+    int error_ = 0;
 };
 
 bool ParseDecimals(const char* text, int& value)
@@ -255,23 +391,31 @@ int main(int argc, char** argv)
     zembo::DecimalSeparator =
         commandLine.separatorGiven ? commandLine.separator : platform::LocaleDecimalSeparator();
 
-    LinePrinter printer(commandLine.options);
+    const bool terminalOut = isatty(STDOUT_FILENO) == 1;
+    Output output(terminalOut);
+    LinePrinter printer(commandLine.options, output);
     bool allOk = true;
     if (!commandLine.expressions.empty()) {
-        for (const std::string& line : commandLine.expressions) allOk &= printer.Run(line);
+        for (std::string& line : commandLine.expressions) allOk &= printer.Run(line.data(), line.size());
+#if ZEMBO_HAVE_LIBEDIT
+    } else if (isatty(STDIN_FILENO) == 1 && (terminalOut || isatty(STDERR_FILENO) == 1)) {
+        // A person at a terminal: a prompt, line editing and the history.
+        evalterm::TerminalInput input(terminalOut ? stdout : stderr);
+        Output eachLine(true);
+        LinePrinter interactive(commandLine.options, eachLine);
+        for (std::string line; input.Next(line);) allOk &= interactive.Run(line.data(), line.size());
+#endif
     } else {
-        std::ios::sync_with_stdio(false);
-        std::string line;
-        bool first = true;
-        while (std::getline(std::cin, line)) {
-            // A byte order mark says UTF-8; it is no character of the first line.
-            if (first && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
-            first = false;
-            // Lines from a file written elsewhere may end in CR LF.
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            allOk &= printer.Run(line);
+        LineReader reader(output);
+        char* data;
+        std::size_t size;
+        while (reader.Next(data, size)) allOk &= printer.Run(data, size);
+        if (reader.Error() != 0) {
+            output.Flush();
+            std::fprintf(stderr, "zembocalc-eval: cannot read standard input: %s\n", std::strerror(reader.Error()));
+            allOk = false;
         }
     }
-    std::fflush(stdout);
-    return allOk ? 0 : 1;
+    output.Flush();
+    return allOk && !output.Failed() ? 0 : 1;
 }

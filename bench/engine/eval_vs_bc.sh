@@ -1,18 +1,21 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Times zembocalc-eval and bc -l on the same 100,000 lines of arithmetic and
-# prints the lines per second of each and their ratio. Figures only.
-# Usage: eval_vs_bc.sh [path/to/zembocalc-eval] [lines]
+# Times zembocalc-eval, bc -l and a plain long-double evaluator (plain_eval, built
+# beside the benchmarks) on the same 100,000 lines of arithmetic and prints the
+# lines per second of each and zembocalc-eval's ratio to the other two. Figures only.
+# Usage: eval_vs_bc.sh [path/to/zembocalc-eval] [lines] [path/to/plain_eval]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 eval_bin=${1:-$here/../../build/app/zembocalc-eval}
 lines=${2:-100000}
+plain_bin=${3:-$(dirname "$eval_bin")/../bench/engine/plain_eval}
 command -v bc >/dev/null || { echo "bc is not installed" >&2; exit 1; }
 [[ -x $eval_bin ]] || { echo "no zembocalc-eval at $eval_bin" >&2; exit 1; }
+[[ -x $plain_bin ]] || { echo "no plain_eval at $plain_bin (build the benchmarks)" >&2; exit 1; }
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-# Mixed arithmetic both programs read alike: + - * / and brackets, decimals.
+# Mixed arithmetic all three read alike: + - * / and brackets, decimals.
 awk -v n="$lines" 'BEGIN {
   srand(42)
   for (i = 0; i < n; i++) {
@@ -22,24 +25,34 @@ awk -v n="$lines" 'BEGIN {
   }
 }' > "$work/input.txt"
 
-seconds() { # command... -> elapsed seconds, the fastest of three runs (a shared machine is noisy)
-  local start end t best=""
-  for _ in 1 2 3; do
-    start=$(date +%s.%N)
-    "$@" < "$work/input.txt" > "$work/out.txt"
-    end=$(date +%s.%N)
-    t=$(echo "$end - $start" | bc -l)
-    if [[ -z $best ]] || (( $(echo "$t < $best" | bc -l) )); then best=$t; fi
+now() { date +%s%N; }
+# The fastest of five runs of each, taken in turns, so that a load on the shared
+# machine falls on all three alike.
+declare -A best
+for _ in 1 2 3 4 5; do
+  for name in eval bc plain; do
+    case $name in
+      eval) cmd=("$eval_bin" --separator .) ;;
+      bc) cmd=(bc -l) ;;
+      plain) cmd=("$plain_bin") ;;
+    esac
+    start=$(now)
+    "${cmd[@]}" < "$work/input.txt" > "$work/out-$name.txt"
+    t=$(( $(now) - start ))
+    if [[ -z ${best[$name]:-} ]] || (( t < best[$name] )); then best[$name]=$t; fi
   done
-  echo "$best"
-}
+done
 
-t_eval=$(seconds "$eval_bin" --separator .)
-t_bc=$(seconds bc -l)
-rate() { echo "scale=0; $lines / $1" | bc -l; }
-r_eval=$(rate "$t_eval")
-r_bc=$(rate "$t_bc")
+rate() { echo "$lines * 1000000000 / $1" | bc; }
+seconds() { echo "scale=3; $1 / 1000000000" | bc -l; }
 printf 'lines:          %d\n' "$lines"
-printf 'zembocalc-eval: %8.3f s  %10d lines/s\n' "$t_eval" "$r_eval"
-printf 'bc -l:          %8.3f s  %10d lines/s\n' "$t_bc" "$r_bc"
-printf 'ratio:          %8.2f x\n' "$(echo "$t_bc / $t_eval" | bc -l)"
+for name in eval bc plain; do
+  case $name in
+    eval) label='zembocalc-eval:' ;;
+    bc) label='bc -l:' ;;
+    plain) label='plain_eval:' ;;
+  esac
+  printf '%-15s %8.3f s  %10d lines/s\n' "$label" "$(seconds "${best[$name]}")" "$(rate "${best[$name]}")"
+done
+printf 'ratio to bc:    %8.2f x   (target at least 2.5)\n' "$(echo "${best[bc]} / ${best[eval]}" | bc -l)"
+printf 'ratio to plain: %8.2f x   (target at least 0.8)\n' "$(echo "${best[plain]} / ${best[eval]}" | bc -l)"
