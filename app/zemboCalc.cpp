@@ -22,6 +22,7 @@ int run(QApplication& app)
     if (const auto exitCode = JustOne::RunGuard())
         return *exitCode;
     const JustOne::CleanupAtScopeEnd releaseGuard;
+    PrepareWindowIcon();
 
     // The application object is initialised.
     platform::ApplyLocaleDecimalSeparator();

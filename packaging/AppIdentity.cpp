@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "packaging/AppIdentity.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QIconEngine>
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <future>
 #include <iterator>
 #include <memory>
 
@@ -24,6 +26,19 @@ static_assert(std::is_sorted(std::begin(kIconSides), std::end(kIconSides)), "sid
 // bars and switchers show 16 to 128. Larger ones serve scaled screens when asked for;
 // desktops take the installed theme icon by the desktop entry.
 constexpr int kWindowIconMaxSide = 128;
+
+QImage DecodeSide(std::size_t index)
+{
+    QImageReader reader(QStringLiteral(":/icons/%1.png").arg(kIconSides[index]), "png");
+    // Left to detect, the reader loads every image format plug-in (the SVG one
+    // among them) to ask each whether it reads PNG; the built-in reader does.
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
+
+// The sides an X11 window is given, decoded on a worker thread while the window is
+// being built (see PrepareWindowIcon).
+std::future<std::array<QImage, kIconCount>> windowSides;
 
 // Decodes a side's PNG only when that size is first asked for: the X11 window takes
 // the sizes it is offered, a Wayland window none, a dialog one.
@@ -78,14 +93,14 @@ private:
 
     QPixmap best(const QSize& size)
     {
-        QPixmap& pixmap = (*pixmaps)[bestIndex(size)];
-        if (pixmap.isNull()) {
-            QImageReader reader(QStringLiteral(":/icons/%1.png").arg(kIconSides[bestIndex(size)]), "png");
-            // Left to detect, the reader loads every image format plug-in (the SVG one
-            // among them) to ask each whether it reads PNG; the built-in reader does.
-            reader.setAutoDetectImageFormat(false);
-            pixmap = QPixmap::fromImage(reader.read());
+        const std::size_t index = bestIndex(size);
+        if (windowSides.valid()) {
+            const std::array<QImage, kIconCount> images = windowSides.get();
+            for (std::size_t i = 0; i < kIconCount; ++i)
+                if (!images[i].isNull()) (*pixmaps)[i] = QPixmap::fromImage(images[i]);
         }
+        QPixmap& pixmap = (*pixmaps)[index];
+        if (pixmap.isNull()) pixmap = QPixmap::fromImage(DecodeSide(index));
         return pixmap;
     }
 
@@ -94,6 +109,21 @@ private:
 };
 
 } // namespace
+
+void PrepareWindowIcon()
+{
+    if (windowSides.valid() || QGuiApplication::platformName() != QLatin1String("xcb")) return;
+    windowSides = std::async(std::launch::async, [] {
+        std::array<QImage, kIconCount> images;
+        for (std::size_t i = 0; i < kIconCount; ++i)
+            if (kIconSides[i] <= kWindowIconMaxSide) images[i] = DecodeSide(i);
+        return images;
+    });
+    // Never left running into the teardown of the resources it reads.
+    qAddPostRoutine([] {
+        if (windowSides.valid()) windowSides.wait();
+    });
+}
 
 void ApplyDesktopIdentity()
 {

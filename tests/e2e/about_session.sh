@@ -29,6 +29,12 @@ about=$(open_about)
 [[ -n "$about" ]] || { echo "the about dialog did not open"; exit 1; }
 e2e_screenshot "$out/about_session.png"
 [[ "$(xprop -id "$about" _NET_WM_STATE)" == *_NET_WM_STATE_ABOVE* ]] || { echo "the about dialog is not above other windows"; exit 1; }
+# Both windows carry the program's icon in every side the window manager is offered.
+sides="Icon (16 x 16) Icon (22 x 22) Icon (24 x 24) Icon (32 x 32) Icon (48 x 48) Icon (64 x 64) Icon (128 x 128)"
+for window in "$main" "$about"; do
+    offered=$(xprop -id "$window" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | tr '\n' ' ')
+    [[ "$offered" == "$sides " ]] || { echo "window $window offers the icon sides: $offered"; exit 1; }
+done
 xdotool windowactivate --sync "$about" >/dev/null 2>&1 || true
 xdotool key alt+F4
 sleep 0.5
