@@ -28,8 +28,7 @@ int run(QApplication& app)
     platform::ApplyLocaleDecimalSeparator();
 
     TForm1 Form1;
-    TAboutDialog AboutDialog(&Form1);
-    Form1.AboutDialog = &AboutDialog;
+    Form1.makeAboutDialog = [&Form1] { return new TAboutDialog(&Form1); };
     JustOne::SetApplicationWindow(&Form1);
     MenuPlacement::KeepMenusInWindow(&Form1);
 

@@ -95,9 +95,10 @@ private:
     {
         const std::size_t index = bestIndex(size);
         if (windowSides.valid()) {
-            const std::array<QImage, kIconCount> images = windowSides.get();
+            // Taken over in place: the pixels stay where the worker decoded them.
+            std::array<QImage, kIconCount> images = windowSides.get();
             for (std::size_t i = 0; i < kIconCount; ++i)
-                if (!images[i].isNull()) (*pixmaps)[i] = QPixmap::fromImage(images[i]);
+                if (!images[i].isNull()) (*pixmaps)[i] = QPixmap::fromImage(std::move(images[i]));
         }
         QPixmap& pixmap = (*pixmaps)[index];
         if (pixmap.isNull()) pixmap = QPixmap::fromImage(DecodeSide(index));

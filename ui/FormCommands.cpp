@@ -503,6 +503,7 @@ void TForm1::onCopyAnswer(QObject*)
 
 void TForm1::about1Click(QObject*)
 {
+    if (!AboutDialog && makeAboutDialog) AboutDialog = makeAboutDialog();
     if (!AboutDialog) return;
     AboutDialog->show();
     AboutDialog->raise();

@@ -19,6 +19,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -100,8 +101,10 @@ public:
     int functionPanelTag = 100;           // the width the panel opens at
     int splitTag = 0;                     // 1 from a click on the splitter to its next move report
 
-    // ---- the about dialog, created by the program entry; shown modeless
+    // ---- the about dialog, made by the program entry's factory when first asked
+    // for (starting needs nothing of it); shown modeless
     QWidget* AboutDialog = nullptr;
+    std::function<QWidget*()> makeAboutDialog;
 
     // ---- settings state, loaded when the window is shown
     // The first-start colours until the settings are read, so that a show that

@@ -73,6 +73,22 @@ TEST_F(AboutTest, ShowsOneModelessDialogAboveEveryWindow)
     EXPECT_EQ(about->pos(), placed);
 }
 
+TEST(AboutDialogMaking, MadeOnTheFirstAskingOnly)
+{
+    auto form = uitest::shownForm();
+    int made = 0;
+    form->makeAboutDialog = [&] {
+        ++made;
+        return new TAboutDialog(form.get());
+    };
+    EXPECT_EQ(form->findChildren<TAboutDialog*>().size(), 0);
+    form->about1->trigger();
+    form->about1->trigger();
+    EXPECT_EQ(made, 1);
+    ASSERT_TRUE(form->AboutDialog);
+    EXPECT_TRUE(form->AboutDialog->isVisible());
+}
+
 // The designed layout, grown where the system's fonts are wider than the named ones.
 bool atLeast(const QRect& actual, const QRect& design)
 {
