@@ -10,6 +10,7 @@
 #include "zemboVersion.h"
 
 #include <QApplication>
+#include <QThreadPool>
 
 #include <exception>
 
@@ -41,6 +42,9 @@ int run(QApplication& app)
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    // Qt's raster engine splits taller gradient fills (the scroll bars) over the global
+    // thread pool, which would start a thread per part for a few hundred pixels; one does.
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
     QApplication::setApplicationName(QStringLiteral(ZEMBO_PRODUCT_NAME));
     QApplication::setApplicationVersion(QStringLiteral(ZEMBO_VERSION));
     ApplyDesktopIdentity();

@@ -8,6 +8,7 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QPixmap>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <array>
@@ -114,11 +115,14 @@ private:
 void PrepareWindowIcon()
 {
     if (windowSides.valid() || QGuiApplication::platformName() != QLatin1String("xcb")) return;
-    windowSides = std::async(std::launch::async, [] {
+    // On the global pool's thread, which the raster engine keeps for its fills anyway.
+    auto sides = std::make_shared<std::promise<std::array<QImage, kIconCount>>>();
+    windowSides = sides->get_future();
+    QThreadPool::globalInstance()->start([sides] {
         std::array<QImage, kIconCount> images;
         for (std::size_t i = 0; i < kIconCount; ++i)
             if (kIconSides[i] <= kWindowIconMaxSide) images[i] = DecodeSide(i);
-        return images;
+        sides->set_value(std::move(images));
     });
     // Never left running into the teardown of the resources it reads.
     qAddPostRoutine([] {
