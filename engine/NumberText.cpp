@@ -426,42 +426,8 @@ bool SlowConvert(bool negative, std::string_view digits, std::int64_t exp10, lon
 
 } // namespace
 
-namespace {
-
-// The common case at once: digits with at most one separator and at most 19
-// significant digits, whose value is one correctly rounded operation as below.
-bool TryPlainDecimal(std::string_view text, Extended& value) noexcept
-{
-    std::uint64_t mantissa = 0;
-    int significant = 0;
-    int fraction = 0;
-    bool point = false;
-    bool digit = false;
-    for (const char c : text) {
-        if (IsDigit(c)) {
-            digit = true;
-            if (point) ++fraction;
-            if (mantissa == 0 && c == '0') continue;
-            if (++significant > 19) return false;
-            mantissa = mantissa * 10 + unsigned(c - '0');
-        } else if (c == DecimalSeparator && !point) {
-            point = true;
-        } else {
-            return false;
-        }
-    }
-    if (!digit || fraction > kMaxExactPow10) return false;
-    // A whole number needs no division: dividing by 1 changes nothing.
-    const long double digits = static_cast<long double>(mantissa);
-    value = fraction == 0 ? digits : digits / kPow10L.v[fraction];
-    return true;
-}
-
-} // namespace
-
 bool TryTextToFloat(std::string_view text, Extended& value) noexcept
 {
-    if (TryPlainDecimal(text, value)) return true;
     std::size_t i = 0;
     const std::size_t n = text.size();
     while (i < n && text[i] == ' ') ++i;

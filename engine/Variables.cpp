@@ -119,14 +119,19 @@ private:
     {
         const auto u = static_cast<unsigned char>(c);
         if (u <= ')') {
+            // No letter here, nothing the rewriting shortens: only the brackets count.
             if (u == ' ') return;
             if (u == '(') {
                 ++depth_;
                 result_.groups = true;
+                if (before_ == '[') result_.rewriting = true;
             } else if (u == ')') {
                 if (depth_ == 0) result_.balanced = false;
                 else --depth_;
             }
+            before_ = c;
+            out_[w_++] = c;
+            return;
         }
         const char lowered = kLowered[u];
         if (kJoining[u]) {
@@ -136,7 +141,7 @@ private:
             const char b = before_;
             const bool sign = lowered == '+' || lowered == '-';
             if (lowered == ':' || lowered == ']' || (sign && (b == '+' || b == '-'))
-                || ((lowered == '[' || lowered == '*') && b == lowered) || (b == '[' && lowered == '('))
+                || ((lowered == '[' || lowered == '*') && b == lowered))
                 result_.rewriting = true;
         }
         before_ = lowered;
@@ -153,7 +158,7 @@ private:
     }();
     static constexpr std::array<bool, 256> kJoining = [] {
         std::array<bool, 256> table{};
-        for (const char c : std::string_view("+-[]*:()")) table[std::size_t(c)] = true;
+        for (const char c : std::string_view("+-[]*:")) table[std::size_t(c)] = true;
         return table;
     }();
 
