@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh deps-build.txt
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEMBO_BUILD_BENCH=OFF >/dev/null
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEMBO_BUILD_BENCH=OFF -DZEMBO_BUILD_TESTS=OFF >/dev/null
 cmake --build build --target zembocalc zembocalc-eval
 if [[ -x build/app/zembocalc ]]; then
   exec build/app/zembocalc "$@"

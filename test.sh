@@ -13,7 +13,7 @@ trap 'rm -f "$results"' EXIT
 run_ctest() { ctest --output-on-failure "$@" | tee -a "$results"; }
 
 echo "== sanitizer build (address, undefined)"
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZEMBO_SANITIZE=ON -DZEMBO_BUILD_BENCH=OFF >/dev/null
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZEMBO_SANITIZE=ON -DZEMBO_BUILD_BENCH=OFF -DZEMBO_BUILD_TESTS=ON >/dev/null
 cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   run_ctest --test-dir build-asan -j "$jobs" -LE 'e2e'
@@ -25,7 +25,7 @@ cmake --build build-fuzz -j "$jobs"
 run_ctest --test-dir build-fuzz -j "$jobs" -L fuzz
 
 echo "== build and tests"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEMBO_BUILD_TESTS=ON -DZEMBO_BUILD_BENCH=ON >/dev/null
 cmake --build build -j "$jobs"
 run_ctest --test-dir build -j "$jobs" -LE 'fuzz|e2e'
 
