@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Preloaded into a Qt program under X11 (LD_PRELOAD): writes to the file that
-// FIRST_PAINT_FILE names the wall-clock time, in microseconds, at which the program
-// first sends window pixels to the X server, so that a start-up is timed to its first
-// paint from outside, the same way for every program.
+// FIRST_PAINT_FILE the wall-clock time at which the program first sends window pixels
+// to the X server and the processor time it has used until then, both in microseconds,
+// so that a start-up is timed to its first paint from outside, the same way for every
+// program.
 #include <dlfcn.h>
 
 #include <cstdint>
@@ -23,10 +24,12 @@ void NoteFirstPaint()
     noted = true;
     const char* path = std::getenv("FIRST_PAINT_FILE");
     if (!path) return;
-    timespec now{};
+    timespec now{}, cpu{};
     clock_gettime(CLOCK_REALTIME, &now);
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+    const auto micro = [](const timespec& t) { return static_cast<long long>(t.tv_sec) * 1000000 + t.tv_nsec / 1000; };
     if (std::FILE* file = std::fopen(path, "w")) {
-        std::fprintf(file, "%lld\n", static_cast<long long>(now.tv_sec) * 1000000 + now.tv_nsec / 1000);
+        std::fprintf(file, "%lld %lld\n", micro(now), micro(cpu));
         std::fclose(file);
     }
 }

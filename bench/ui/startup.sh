@@ -18,10 +18,11 @@ probe="$build/bench/ui/bench_first_paint.so"
 app="$build/app/zembocalc" minimal="$build/bench/ui/bench_minimal_window"
 e2e_start_display "$display" || exit 1
 
-# One start in folder DIR: "<microseconds to first paint> <resident KiB a second later>".
+# One start in folder DIR: "<microseconds to first paint> <resident KiB a second later>
+# <processor microseconds used until the first paint>".
 # END=term ends the program as a desktop session does (it saves), otherwise it is killed.
 measure() {
-    local bin="$1" dir="$2" end="${3:-kill}" start paint rss pid i
+    local bin="$1" dir="$2" end="${3:-kill}" start paint cpu rss pid i
     mkdir -p "$dir/run" "$dir/config" && chmod 700 "$dir/run"
     [[ -e "$dir/$(basename "$bin")" ]] || cp "$bin" "$dir/"
     rm -f "$dir/paint"
@@ -34,12 +35,12 @@ measure() {
         kill -0 "$pid" 2>/dev/null || break
         sleep 0.005
     done
-    paint=$(cat "$dir/paint" 2>/dev/null)
+    read -r paint cpu <"$dir/paint" 2>/dev/null
     sleep 1
     rss=$(awk '/^VmRSS/ {print $2}' "/proc/$pid/status" 2>/dev/null)
     if [[ "$end" == term ]]; then kill -TERM "$pid"; else kill -KILL "$pid"; fi 2>/dev/null
     wait "$pid" 2>/dev/null
-    [[ -n "$paint" && -n "$rss" ]] && echo "$((paint - start)) $rss" || echo "fail fail"
+    [[ -n "$paint" && -n "$cpu" && -n "$rss" ]] && echo "$((paint - start)) $rss $cpu" || echo "fail fail fail"
 }
 
 # A folder where the calculator ran once and was ended as a session ends it.
@@ -58,7 +59,7 @@ if grep -q fail "$work/rounds.txt"; then
     exit 1
 fi
 
-# Columns: first ms, first KiB, again ms, again KiB, minimal ms, minimal KiB.
+# Columns: first us, KiB, cpu us; again us, KiB, cpu us; minimal us, KiB, cpu us.
 column() { awk -v c="$1" '{print $c}' "$work/rounds.txt"; }
 median() { sort -g | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}'; }
 summary() { sort -g | awk '{a[NR]=$1} END {m=(NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2;
@@ -67,9 +68,13 @@ ms() { column "$1" | awk '{print $1 / 1000}' | summary; }
 ratio() { awk -v a="$1" -v b="$2" '{print $a / $b}' "$work/rounds.txt" | summary; }
 kib() { column "$1" | median; }
 echo "start to first paint, $rounds interleaved rounds, median (range):"
-echo "  minimal Qt program     $(ms 5) ms"
-echo "  zembocalc, first start $(ms 1) ms, ratio to minimal within each round $(ratio 1 5)"
-echo "  zembocalc, later start $(ms 3) ms, ratio to minimal within each round $(ratio 3 5)"
+echo "  minimal Qt program     $(ms 7) ms"
+echo "  zembocalc, first start $(ms 1) ms, ratio to minimal within each round $(ratio 1 7)"
+echo "  zembocalc, later start $(ms 4) ms, ratio to minimal within each round $(ratio 4 7)"
+echo "processor time used until the first paint, median (range):"
+echo "  minimal Qt program     $(ms 9) ms"
+echo "  zembocalc, first start $(ms 3) ms, ratio within each round $(ratio 3 9)"
+echo "  zembocalc, later start $(ms 6) ms, ratio within each round $(ratio 6 9)"
 echo "resident memory a second after the first paint, median:"
-above() { awk -v a="$(kib "$1")" -v b="$(kib 6)" 'BEGIN {printf "%+d KiB", a - b}'; }
-echo "  minimal $(kib 6) KiB; zembocalc first start $(kib 2) KiB ($(above 2)), later start $(kib 4) KiB ($(above 4))"
+above() { awk -v a="$(kib "$1")" -v b="$(kib 8)" 'BEGIN {printf "%+d KiB", a - b}'; }
+echo "  minimal $(kib 8) KiB; zembocalc first start $(kib 2) KiB ($(above 2)), later start $(kib 5) KiB ($(above 5))"
