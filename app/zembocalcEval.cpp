@@ -289,13 +289,18 @@ bool ParseDecimals(const char* text, int& value)
 // ASCII or from the signs of the Latin-1 range, which the engine's 8-bit text holds.
 std::optional<std::string> ParseSeparator(const std::string& text, char& separator)
 {
-    const zembo::Utf8Char c = zembo::DecodeUtf8(text);
-    if (c.length == 0 && !text.empty()) {
-        char message[96];
-        std::snprintf(message, sizeof message, "--separator: the byte 0x%02X is not part of a UTF-8 character",
-                      static_cast<unsigned char>(text[0]));
-        return std::string(message);
+    // Every byte of it whole UTF-8 first: a message quotes only valid text.
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t length = zembo::DecodeUtf8(std::string_view(text).substr(at)).length;
+        if (length == 0) {
+            char message[96];
+            std::snprintf(message, sizeof message, "--separator: the byte 0x%02X is not part of a UTF-8 character",
+                          static_cast<unsigned char>(text[at]));
+            return std::string(message);
+        }
+        at += length;
     }
+    const zembo::Utf8Char c = zembo::DecodeUtf8(text);
     if (c.length == 0 || c.length != text.size()) return "--separator takes one character, not '" + text + "'";
     const char32_t code = c.code;
     const bool ascii = code > ' ' && code < 127 && !(code >= '0' && code <= '9') && !(code >= 'a' && code <= 'z')
