@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // zembocalc-eval: evaluates expressions with the calculator's engine, one per line.
 #include "engine/AnswerText.h"
+#include "engine/CharClass.h"
 #include "engine/Exceptions.h"
 #include "engine/InputText.h"
 #include "engine/MathExpression.h"
@@ -127,7 +128,7 @@ public:
             code = MathExpression::CalcExpression(line, answer_);
         } catch (const zembo::EMathError& e) {
             // The pad reports these in its status panel.
-            const bool same = Trim(line) == Trim(answer_);
+            const bool same = zembo::IsOwnAnswer(line, answer_);
             if (options_.raw) EmitFault(e);
             else Emit(same ? std::string("<ok>") : "<!> " + Lower(e.Message()));
             return same;
@@ -137,7 +138,7 @@ public:
             return false;
         }
         // A line that is its own answer (a line of blanks among them) is "<ok>".
-        const bool same = Trim(line) == Trim(answer_);
+        const bool same = zembo::IsOwnAnswer(line, answer_);
         const bool ok = same || code == MathExpression::ceNoError || code == MathExpression::ceAssignedVariable;
         if (options_.raw) {
             Emit(std::to_string(int(code)) + "\t" + answer_);
@@ -162,18 +163,9 @@ private:
         else output_.Line(zembo::FromEngineText(text));
     }
 
-    // Blanks and control characters off both ends, as the pad compares.
-    static std::string_view Trim(std::string_view s)
-    {
-        while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
-        while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
-        return s;
-    }
-
     static std::string Lower(std::string s)
     {
-        for (char& c : s)
-            if (c >= 'A' && c <= 'Z') c = char(c + 32);
+        for (char& c : s) c = zembo::ToLowerLetter(c);
         return s;
     }
 
@@ -277,7 +269,7 @@ bool ParseDecimals(const char* text, int& value)
     if (!*text) return false;
     long v = 0;
     for (const char* p = text; *p; ++p) {
-        if (*p < '0' || *p > '9') return false;
+        if (!zembo::IsDigit(*p)) return false;
         v = v * 10 + (*p - '0');
         if (v > 1000000) return false;
     }
@@ -303,8 +295,8 @@ std::optional<std::string> ParseSeparator(const std::string& text, char& separat
     const zembo::Utf8Char c = zembo::DecodeUtf8(text);
     if (c.length == 0 || c.length != text.size()) return "--separator takes one character, not '" + text + "'";
     const char32_t code = c.code;
-    const bool ascii = code > ' ' && code < 127 && !(code >= '0' && code <= '9') && !(code >= 'a' && code <= 'z')
-                       && !(code >= 'A' && code <= 'Z') && std::strchr("+-*/^!:()[]=$", int(code)) == nullptr;
+    // The points of numbers are the usual separators; no other byte of the language.
+    const bool ascii = code > ' ' && code < 127 && (code == '.' || code == ',' || !zembo::IsExpressionByte(char(code)));
     const bool latin1Sign = code >= 0xA1 && code <= 0xBF && code != 0xAD;
     if (!ascii && !latin1Sign) return zembo::NameOfCharacter(code) + " cannot be the decimal separator";
     separator = char(code);

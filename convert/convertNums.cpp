@@ -3,6 +3,7 @@
 
 #include "convert/ExactSteps.h"
 #include "convert/FloatGuard.h"
+#include "engine/CharClass.h"
 #include "engine/Exceptions.h"
 
 #include <algorithm>
@@ -61,17 +62,6 @@ std::string FixedTwoDecimals(Extended x)
     return text;
 }
 
-int HexWeight(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
 // The nearest whole number, halves to even, through a 64-bit integer.
 std::int64_t RoundToInt64(Extended x)
 {
@@ -85,9 +75,9 @@ std::int64_t RoundToInt64(Extended x)
 
 int ConvertCharToWeight(char c)
 {
-    if (c >= '0' && c <= '9')
+    if (zembo::IsDigit(c))
         return c - '0';
-    if (c >= 'A' && c <= 'Z')
+    if (zembo::IsUpperLetter(c))
         return c - 'A' + 10;
     throw zembo::Exception("ConvertCharToWeight: Argument out of range.");
 }
@@ -136,21 +126,12 @@ void DecToHex(Extended x, std::string& message, std::string& result)
 
 std::int32_t HexToDec(std::string_view s, std::string& message)
 {
-    bool valid = !s.empty() && SignificantDigits(s) <= 8;
-    std::uint32_t u = 0;
-    for (char c : s) {
-        const int w = HexWeight(c);
-        if (w < 0) {
-            valid = false;
-            break;
-        }
-        u = u * 16 + static_cast<std::uint32_t>(w);
-    }
-    if (!valid) {
+    int value = 0;
+    if (!zembo::TryHexToInt(s, value)) {
         message = NotA(s, " is not a hex value.");
         return 0;
     }
-    return static_cast<std::int32_t>(u);
+    return value;
 }
 
 void DecToBin(std::int32_t n, std::string& result)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/AnswerText.h"
 
+#include "engine/CharClass.h"
 #include "engine/NumberText.h"
 
 namespace zembo {
@@ -18,8 +19,16 @@ std::size_t ExponentStart(const std::string& s, std::size_t from)
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
     if (i == s.size()) return std::string::npos;
     for (std::size_t k = i; k < s.size(); ++k)
-        if (s[k] < '0' || s[k] > '9') return std::string::npos;
+        if (!IsDigit(s[k])) return std::string::npos;
     return e;
+}
+
+std::string_view TrimmedOfControls(std::string_view text)
+{
+    const auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
+    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+    return text;
 }
 
 } // namespace
@@ -39,6 +48,11 @@ std::string FormatAnswer(std::string answer, int decimalPlaces)
     }
     if (exponent <= keep) return answer;
     return answer.substr(0, keep) + answer.substr(exponent);
+}
+
+bool IsOwnAnswer(std::string_view line, std::string_view answer)
+{
+    return TrimmedOfControls(line) == TrimmedOfControls(answer);
 }
 
 } // namespace zembo

@@ -2,6 +2,7 @@
 #pragma once
 // The answer as the pad and the command-line evaluator show it.
 #include <string>
+#include <string_view>
 
 namespace zembo {
 
@@ -10,5 +11,9 @@ namespace zembo {
 // an optional sign and digits up to the end) stays behind the cut mantissa.
 // A negative count is taken as 0.
 std::string FormatAnswer(std::string answer, int decimalPlaces);
+
+// True when the line is its own answer, blanks and control characters at either
+// end aside: the pad and the command-line evaluator report "<ok>" for it.
+bool IsOwnAnswer(std::string_view line, std::string_view answer);
 
 } // namespace zembo

@@ -5,6 +5,7 @@
 #include "convert/ExactSteps.h"
 #include "convert/FloatGuard.h"
 #include "convert/convertNums.h"
+#include "engine/CharClass.h"
 
 #include <algorithm>
 #include <array>
@@ -385,8 +386,7 @@ std::string UpperCase(std::string_view s)
 {
     std::string upper(s);
     for (char& c : upper)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
+        c = zembo::ToUpperLetter(c);
     return upper;
 }
 

@@ -1,11 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Text rules shared by the variable substitution and the evaluator.
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace MathExpression {
+
+// The bytes at which the rewriting of a bracket-free text may change something:
+// the signs, the square brackets and "*" it joins in runs, the ":" it replaces.
+inline constexpr std::array<bool, 256> kRewrittenBytes = [] {
+    std::array<bool, 256> table{};
+    for (const char c : std::string_view("+-[]*:")) table[static_cast<unsigned char>(c)] = true;
+    return table;
+}();
+inline bool IsRewrittenByte(char c) { return kRewrittenBytes[static_cast<unsigned char>(c)]; }
 
 // True when text[open] is the "(" of an argument that a base-conversion function
 // (hexdec, bindec, ...) reads as a text: the name stands right before it, the group

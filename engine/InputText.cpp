@@ -63,7 +63,7 @@ bool Invisible(char32_t code)
 
 bool Fits(unsigned char byte)
 {
-    return (byte < 0x80 && kExpressionBytes[byte]) || byte == static_cast<unsigned char>(DecimalSeparator);
+    return IsExpressionByte(char(byte)) || byte == static_cast<unsigned char>(DecimalSeparator);
 }
 
 void AppendUtf8(std::string& out, char32_t code)
@@ -98,6 +98,12 @@ void AppendUtf8(std::string& out, char32_t code)
 }
 
 } // namespace
+
+bool IsExpressionByte(char c) noexcept
+{
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x80 && kExpressionBytes[byte];
+}
 
 Utf8Char DecodeUtf8(std::string_view text) noexcept
 {

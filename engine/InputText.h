@@ -16,6 +16,10 @@ struct Utf8Char {
 };
 Utf8Char DecodeUtf8(std::string_view text) noexcept;
 
+// True for the bytes of the expression language: the letters, the digits, the
+// points of numbers, the operators, both kinds of brackets, "=", "$" and the blank.
+bool IsExpressionByte(char c) noexcept;
+
 // The engine's byte for a character, or -1 when the engine cannot take it.
 // The characters of the expression language and the decimal separator stand
 // for themselves; the typographic operators read as what they mean ("×" "*",

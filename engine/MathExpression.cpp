@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/MathExpression.h"
 
+#include "engine/CharClass.h"
 #include "engine/EngineText.h"
 #include "engine/Exceptions.h"
 #include "engine/NumberText.h"
@@ -17,6 +18,8 @@
 namespace MathExpression {
 
 using zembo::FormatFloat;
+using zembo::IsDigit;
+using zembo::IsLowerLetter;
 using zembo::kMaxFloatText;
 using zembo::TextToFloat;
 using zembo::TryTextToFloat;
@@ -186,15 +189,6 @@ constexpr std::array<Cls, 256> kClasses = [] {
 
 inline Cls ClassOf(char c) { return kClasses[static_cast<unsigned char>(c)]; }
 
-// The bytes at which the rewriting may change something.
-constexpr std::array<bool, 256> kRewritten = [] {
-    std::array<bool, 256> table{};
-    for (const char c : std::string_view("+-[]*:")) table[std::size_t(c)] = true;
-    return table;
-}();
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
 // No name of the function table is longer.
 constexpr std::size_t kLongestName = 32;
 
@@ -226,7 +220,7 @@ std::size_t Rewrite(char* s, std::size_t n)
         } else {
             // The run of ordinary characters at once.
             std::size_t j = i + 1;
-            while (j < n && !kRewritten[static_cast<unsigned char>(s[j])]) ++j;
+            while (j < n && !IsRewrittenByte(s[j])) ++j;
             if (w != i) std::memmove(s + w, s + i, j - i);
             w += j - i;
             i = j;
@@ -501,7 +495,7 @@ bool PlainFunction(std::string_view name)
 {
     if (name.size() > kLongestName) return false;
     for (const char c : name)
-        if (!((c >= 'a' && c <= 'z') || IsDigit(c))) return false;
+        if (!(IsLowerLetter(c) || IsDigit(c))) return false;
     return IsFunctionName(name);
 }
 
@@ -1020,7 +1014,7 @@ void Evaluator::ScanForCut()
         const bool groupBefore = before == ']' && p.closed == k - 1
                                  && !(k >= 3 && out[k - 3] == '[' && IsProductOperator(out.substr(k - 2, 1)));
         if (!IsDigit(before) && !groupBefore) continue;
-        if (!IsDigit(after) && after != '[' && !(after >= 'a' && after <= 'z')) continue;
+        if (!IsDigit(after) && after != '[' && !IsLowerLetter(after)) continue;
         p.cut = k;
     }
     p.scanned = out.size() - 1;
@@ -1084,7 +1078,7 @@ CalcError CalcExpression(std::string_view input, std::string& answer)
     if (text.empty()) return ceEmptyExpression;
 
     // A letter, "=" and a rest: the rest is a whole expression whose number is stored.
-    const bool assignment = text.size() > 2 && text[0] >= 'a' && text[0] <= 'z' && text[1] == '=';
+    const bool assignment = text.size() > 2 && IsLowerLetter(text[0]) && text[1] == '=';
     const std::string_view expr = assignment ? std::string_view(text).substr(2) : std::string_view(text);
 
     CalcError code;
@@ -1179,7 +1173,7 @@ bool IsFunction(std::string_view text)
 {
     if (text.empty()) return false;
     const char c = text[0];
-    return c == '$' || c == '=' || (c >= 'a' && c <= 'z');
+    return c == '$' || c == '=' || IsLowerLetter(c);
 }
 
 Extended Factorial(std::string_view text)

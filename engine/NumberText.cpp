@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/NumberText.h"
 
+#include "engine/CharClass.h"
 #include "engine/Exceptions.h"
 
 #include <charconv>
@@ -198,7 +199,7 @@ Digits18 SlowDigits18(long double v)
     std::uint64_t digits = 0;
     const char* p = buf;
     for (; *p && *p != 'e'; ++p)
-        if (*p >= '0' && *p <= '9') digits = digits * 10 + unsigned(*p - '0');
+        if (IsDigit(*p)) digits = digits * 10 + unsigned(*p - '0');
     const int exp = std::atoi(p + 1);
     return {digits, exp - 17};
 }
@@ -397,8 +398,6 @@ locale_t CLocale()
     return loc;
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
 // Exact conversion of the rare long or far-out numbers: the significant digits
 // in normalised form, handed to the C library in the C locale.
 bool SlowConvert(bool negative, std::string_view digits, std::int64_t exp10, long double& value)
@@ -537,6 +536,40 @@ Extended TextToFloat(std::string_view text)
     return value;
 }
 
+namespace {
+
+// Decimal or hexadecimal digits, at most 32 bits of them (leading zeros do not
+// count); false on any other character or when there is no digit.
+bool ReadMagnitude(std::string_view digits, unsigned base, std::uint32_t& magnitude)
+{
+    if (digits.empty()) return false;
+    std::uint64_t acc = 0;
+    for (const char c : digits) {
+        const int d = HexDigitValue(c);
+        if (d < 0 || unsigned(d) >= base) return false;
+        acc = acc * base + unsigned(d);
+        if (acc > 0xffffffffull) return false;
+    }
+    magnitude = std::uint32_t(acc);
+    return true;
+}
+
+// Hexadecimal covers the 32 bits, two's complement ($FFFFFFFF is -1, -$FFFFFFFF
+// is 1); a decimal value must lie within the signed range.
+bool SignedValue(std::uint32_t magnitude, unsigned base, bool negative, int& value)
+{
+    if (base == 16) {
+        value = int(std::int32_t(negative ? 0u - magnitude : magnitude));
+        return true;
+    }
+    const std::int64_t v = negative ? -std::int64_t(magnitude) : std::int64_t(magnitude);
+    if (v < INT32_MIN || v > INT32_MAX) return false;
+    value = int(v);
+    return true;
+}
+
+} // namespace
+
 bool TryTextToInt(std::string_view text, int& value) noexcept
 {
     std::size_t i = 0;
@@ -544,7 +577,7 @@ bool TryTextToInt(std::string_view text, int& value) noexcept
     while (i < n && text[i] == ' ') ++i;
     bool negative = false;
     if (i < n && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    int base = 10;
+    unsigned base = 10;
     if (i < n && text[i] == '$') {
         base = 16;
         ++i;
@@ -552,30 +585,14 @@ bool TryTextToInt(std::string_view text, int& value) noexcept
         base = 16;
         i += 2;
     }
-    if (i == n) return false;
-    std::uint64_t acc = 0;
-    for (; i < n; ++i) {
-        const char c = text[i];
-        unsigned d;
-        if (IsDigit(c)) d = unsigned(c - '0');
-        else if (base == 16 && c >= 'a' && c <= 'f') d = unsigned(c - 'a' + 10);
-        else if (base == 16 && c >= 'A' && c <= 'F') d = unsigned(c - 'A' + 10);
-        else return false;
-        acc = acc * unsigned(base) + d;
-        if (acc > 0xffffffffull) return false;
-    }
-    std::int64_t v;
-    if (base == 16) {
-        // Hexadecimal covers the 32 bits: $FFFFFFFF is -1.
-        v = std::int32_t(std::uint32_t(acc));
-        if (negative) v = -v;
-        if (v < INT32_MIN || v > INT32_MAX) return false;
-    } else {
-        v = negative ? -std::int64_t(acc) : std::int64_t(acc);
-        if (v < INT32_MIN || v > INT32_MAX) return false;
-    }
-    value = int(v);
-    return true;
+    std::uint32_t magnitude;
+    return ReadMagnitude(text.substr(i), base, magnitude) && SignedValue(magnitude, base, negative, value);
+}
+
+bool TryHexToInt(std::string_view digits, int& value) noexcept
+{
+    std::uint32_t magnitude;
+    return ReadMagnitude(digits, 16, magnitude) && SignedValue(magnitude, 16, false, value);
 }
 
 int TextToInt(std::string_view text)

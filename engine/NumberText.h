@@ -49,10 +49,15 @@ std::size_t WriteRounded(const Rounded15& rounded, char* out);
 Extended TextToFloat(std::string_view text);
 bool TryTextToFloat(std::string_view text, Extended& value) noexcept;
 
-// The integer parser of the run-time library: optional blanks and sign, decimal
-// digits, or "$"/"0x" followed by hexadecimal digits; 32-bit range.
+// The integer parser of the run-time library, the one reading of integers in
+// texts, base texts and settings: optional blanks and sign, decimal digits, or
+// "$"/"0x" followed by hexadecimal digits in either case. Decimal values within
+// the signed 32-bit range; hexadecimal ones of up to 32 bits, read as two's
+// complement ($FFFFFFFF is -1).
 // Throws EConvertError "'%s' is not a valid integer value".
 int TextToInt(std::string_view text);
 bool TryTextToInt(std::string_view text, int& value) noexcept;
+// What TryTextToInt gives for "$" followed by digits, without the "$".
+bool TryHexToInt(std::string_view digits, int& value) noexcept;
 
 } // namespace zembo

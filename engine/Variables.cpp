@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "engine/CharClass.h"
 #include "engine/EngineText.h"
 #include "engine/MathExpression.h"
 #include "engine/NumberText.h"
@@ -13,9 +14,10 @@ std::array<Extended, VariableCount> variableValues{};
 
 namespace {
 
-bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c + 32) : c; }
-bool IsAlnum(char c) { return IsLetter(c) || (c >= '0' && c <= '9'); }
+using zembo::IsLetter;
+using zembo::IsLetterOrDigit;
+using zembo::ToLowerLetter;
+
 // What may follow a letter that stands alone, besides the end and ")".
 bool EndsAVariable(char c)
 {
@@ -32,7 +34,7 @@ bool BaseArgumentGroup(std::string_view text, std::size_t open, std::size_t& clo
 {
     // Every base name ends in one of these; most words before "(" do not.
     if (open == 0) return false;
-    const char last = Lower(text[open - 1]);
+    const char last = ToLowerLetter(text[open - 1]);
     if (last != 'c' && last != 'n' && last != 't' && last != 'x' && last != ' ') return false;
     // The name: the six letters before "(", blanks aside.
     char name[6];
@@ -43,7 +45,7 @@ bool BaseArgumentGroup(std::string_view text, std::size_t open, std::size_t& clo
         const char c = text[--i];
         if (c == ' ') continue;
         if (!IsLetter(c)) return false;
-        name[5 - got++] = Lower(c);
+        name[5 - got++] = ToLowerLetter(c);
     }
     // ... and no letter before it, or it is a longer word.
     while (i > 0) {
@@ -62,7 +64,7 @@ bool BaseArgumentGroup(std::string_view text, std::size_t open, std::size_t& clo
             close = k;
             return true;
         }
-        if (!IsAlnum(c) && c != ' ') return false;
+        if (!IsLetterOrDigit(c) && c != ' ') return false;
     }
     return false;
 }
@@ -70,7 +72,7 @@ bool BaseArgumentGroup(std::string_view text, std::size_t open, std::size_t& clo
 Extended GetVariable(std::string_view name)
 {
     if (name.empty() || !IsLetter(name[0])) return 0;
-    return variableValues[std::size_t(Lower(name[0]) - 'a')];
+    return variableValues[std::size_t(ToLowerLetter(name[0]) - 'a')];
 }
 
 // A letter stands alone when, blanks aside, the end of the text or one of
@@ -134,7 +136,7 @@ private:
             return;
         }
         const char lowered = kLowered[u];
-        if (kJoining[u]) {
+        if (kRewrittenBytes[u]) {
             // What the rewriting shortens, and what lets a group's "[" value "]"
             // make such a run with a bracket beside it: a "[" right before the group,
             // or a "]" anywhere (a value, otherwise rewritten text, may end in one).
@@ -151,14 +153,9 @@ private:
     static constexpr std::array<char, 256> kLowered = [] {
         std::array<char, 256> table{};
         for (int u = 0; u < 256; ++u) {
-            const bool upper = (u >= 'A' && u <= 'Z') || (u >= 0xC0 && u <= 0xDE && u != 0xD7);
+            const bool upper = zembo::IsUpperLetter(char(u)) || (u >= 0xC0 && u <= 0xDE && u != 0xD7);
             table[std::size_t(u)] = char(upper ? u + 0x20 : u);
         }
-        return table;
-    }();
-    static constexpr std::array<bool, 256> kJoining = [] {
-        std::array<bool, 256> table{};
-        for (const char c : std::string_view("+-[]*:")) table[std::size_t(c)] = true;
         return table;
     }();
 
@@ -211,7 +208,7 @@ void Substitute(std::string_view text, Writer& out)
             const char after = j < n ? text[j] : '\0';
             const bool alone = j == n || EndsAVariable(after) || (after == ')' && !IsLetter(before));
             if (alone) {
-                const auto v = std::size_t(Lower(c) - 'a');
+                const auto v = std::size_t(ToLowerLetter(c) - 'a');
                 if (!(made & (1u << v))) {
                     char* value = values[v];
                     std::size_t length = zembo::FormatFloat(variableValues[v], value + 1);
@@ -256,7 +253,7 @@ CompactText SubstituteCompacted(std::string_view text, std::string& out)
 
 CalcError AssignVariable(std::string_view name, Extended value)
 {
-    if (name.empty() || name[0] < 'a' || name[0] > 'z') return ceFunctionError;
+    if (name.empty() || !zembo::IsLowerLetter(name[0])) return ceFunctionError;
     variableValues[std::size_t(name[0] - 'a')] = value;
     return ceAssignedVariable;
 }

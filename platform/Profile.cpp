@@ -9,7 +9,7 @@
 #include <QSet>
 #include <QStringDecoder>
 
-#include <optional>
+#include <string_view>
 
 namespace platform {
 
@@ -434,38 +434,6 @@ void Apply(ProfileDocument& document, const ProfileChange& change)
     }
 }
 
-// Decimal, or hexadecimal after "0x", "0X" or "$" (up to 32 bits, as the run-time
-// library's parser reads them); a sign may come first.
-std::optional<int> ParseInteger(QString text)
-{
-    text = text.trimmed();
-    bool negative = false;
-    if (text.startsWith(u'-') || text.startsWith(u'+')) {
-        negative = text.front() == u'-';
-        text.remove(0, 1);
-    }
-    int base = 10;
-    if (text.startsWith(QStringLiteral("0x"), Qt::CaseInsensitive)) {
-        base = 16;
-        text.remove(0, 2);
-    } else if (text.startsWith(u'$')) {
-        base = 16;
-        text.remove(0, 1);
-    }
-    if (text.isEmpty() || text.front() == u'+' || text.front() == u'-' || text.front().isSpace())
-        return std::nullopt;
-    bool ok = false;
-    const qulonglong magnitude = text.toULongLong(&ok, base);
-    if (!ok) return std::nullopt;
-    if (base == 16) {
-        if (magnitude > 0xFFFFFFFFull) return std::nullopt;
-        const auto bits = static_cast<quint32>(magnitude);
-        return static_cast<int>(negative ? 0u - bits : bits);
-    }
-    if (magnitude > (negative ? 2147483648ull : 2147483647ull)) return std::nullopt;
-    return negative ? static_cast<int>(-static_cast<long long>(magnitude)) : static_cast<int>(magnitude);
-}
-
 } // namespace
 
 bool UpdateProfile(const QString& fileName, const std::vector<ProfileChange>& changes, QString* errorText)
@@ -566,7 +534,10 @@ int IniSnapshot::ReadInteger(const QString& section, const QString& key, int def
     bool found = false;
     const QString value = document_.Value(section, key, &found);
     if (!found) return defaultValue;
-    return ParseInteger(value).value_or(defaultValue);
+    const QByteArray text = value.trimmed().toLatin1();
+    int number = 0;
+    return zembo::TryTextToInt(std::string_view(text.constData(), std::size_t(text.size())), number) ? number
+                                                                                                     : defaultValue;
 }
 
 bool IniSnapshot::ReadBool(const QString& section, const QString& key, bool defaultValue) const

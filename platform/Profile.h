@@ -153,7 +153,8 @@ public:
     const QString& ReadError() const noexcept { return error_; }
 
     QString ReadString(const QString& section, const QString& key, const QString& defaultValue) const;
-    // Decimal, or hexadecimal after "0x"/"$"; the default when missing or not an integer.
+    // The value read as zembo::TextToInt reads it (decimal, or hexadecimal after
+    // "0x"/"$"); the default when missing or not an integer.
     int ReadInteger(const QString& section, const QString& key, int defaultValue) const;
     // An integer, any value other than 0 meaning true.
     bool ReadBool(const QString& section, const QString& key, bool defaultValue) const;

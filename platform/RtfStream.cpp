@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/RtfStream.h"
 
+#include "engine/CharClass.h"
 #include "platform/DurableFile.h"
 
 #include <QFile>
@@ -417,7 +418,7 @@ private:
         const qsizetype n = data_.size();
         if (pos_ >= n) return;
         const char c = data_[pos_];
-        if (!IsLetter(c)) {
+        if (!zembo::IsLetter(c)) {
             ++pos_;
             // A hex byte or an escaped character may be the second byte of a double-byte character.
             if (c != '\'' && c != '\\' && c != '{' && c != '}') FlushBytes();
@@ -426,17 +427,17 @@ private:
         }
         FlushBytes();
         const qsizetype start = pos_;
-        while (pos_ < n && IsLetter(data_[pos_])) ++pos_;
+        while (pos_ < n && zembo::IsLetter(data_[pos_])) ++pos_;
         const std::string_view name(data_.constData() + start, std::size_t(pos_ - start));
         std::optional<int> param;
         bool negative = false;
-        if (pos_ < n && data_[pos_] == '-' && pos_ + 1 < n && IsDigit(data_[pos_ + 1])) {
+        if (pos_ < n && data_[pos_] == '-' && pos_ + 1 < n && zembo::IsDigit(data_[pos_ + 1])) {
             negative = true;
             ++pos_;
         }
-        if (pos_ < n && IsDigit(data_[pos_])) {
+        if (pos_ < n && zembo::IsDigit(data_[pos_])) {
             long long value = 0;
-            while (pos_ < n && IsDigit(data_[pos_])) {
+            while (pos_ < n && zembo::IsDigit(data_[pos_])) {
                 // Every parameter is kept within 32 bits, however many digits follow.
                 value = std::min<long long>(value * 10 + (data_[pos_] - '0'), 1LL << 31);
                 ++pos_;
@@ -488,7 +489,7 @@ private:
     {
         int value = 0, digits = 0;
         while (digits < 2 && pos_ < data_.size()) {
-            const int d = HexDigit(data_[pos_]);
+            const int d = zembo::HexDigitValue(data_[pos_]);
             if (d < 0) break;
             value = value * 16 + d;
             ++digits;
@@ -760,15 +761,6 @@ private:
         Finish();
     }
 
-    static bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-    static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-    static int HexDigit(char c)
-    {
-        if (c >= '0' && c <= '9') return c - '0';
-        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-        return -1;
-    }
 
     struct ColorPart {
         int rgb[3] = {0, 0, 0};

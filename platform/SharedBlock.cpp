@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/SharedBlock.h"
 
+#include "engine/CharClass.h"
+
 #include <QByteArray>
 #include <algorithm>
 #include <atomic>
@@ -92,8 +94,7 @@ QString FolderNamePart(const QByteArray& text)
 {
     QString result;
     for (const char c : text) {
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == ':'
-            || c == '-' || c == '_')
+        if (zembo::IsLetterOrDigit(c) || c == '.' || c == ':' || c == '-' || c == '_')
             result += QLatin1Char(c);
         else
             result += QStringLiteral("%%1").arg(uchar(c), 2, 16, QLatin1Char('0')).toUpper();

@@ -15,15 +15,6 @@
 
 namespace {
 
-// Blanks and control characters, as the comparison of a line with its answer ignores them.
-std::string_view trimmed(std::string_view text)
-{
-    auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
-    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-    return text;
-}
-
 // Bare decimal points after an operator, fixed one kind per key release in this order.
 constexpr std::array<std::string_view, 6> kBarePoints{"(.", "+.", "-.", "*.", "/.", "^."};
 
@@ -61,7 +52,7 @@ void TForm1::ScratchPadKeyUp(QObject*, int& Key, Qt::KeyboardModifiers Shift)
         Status->setPanelText(QStringLiteral("<!> ") + QString::fromLatin1(e.what()).toLower());
         fault = true;
     }
-    const bool same = trimmed(expr) == trimmed(answer);
+    const bool same = zembo::IsOwnAnswer(expr, answer);
     answer = zembo::FormatAnswer(answer, decimalPlaces);
 
     if (code != MathExpression::ceNoError || same || fault) {

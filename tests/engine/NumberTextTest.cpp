@@ -267,6 +267,10 @@ TEST(TextToInt, ReadsDecimalAndHexadecimal)
         {"2147483648", false, 0}, {"$100000000", false, 0},  {"", false, 0},
         {"1.5", false, 0},        {"12 ", false, 0},         {"$", false, 0},
         {"abc", false, 0},
+        // Hexadecimal is 32 bits of two's complement, and a sign negates them.
+        {"-$FFFFFFFF", true, 1},  {"-0x80000000", true, -2147483647 - 1},
+        {"$0000000000ff", true, 255}, {"$0x10", false, 0},  {"- 5", false, 0},
+        {"+-5", false, 0},        {"0x", false, 0},          {"$-1", false, 0},
     };
     for (const Case& c : cases) {
         int v = 0;

@@ -228,6 +228,8 @@ TEST_F(ProfileFile, IntegersAndBooleans)
         {"$1F", 31},        {"0xFFFFFFFF", -1},  {"2147483647", 2147483647},        {"2147483648", 99},
         {"-2147483648", -2147483647 - 1},        {"abc", 99},         {"", 99},      {"12abc", 99},
         {"1 2", 99},        {"0x", 99},          {"--1", 99},         {"1.5", 99},   {"0x100000000", 99},
+        // The engine's integer reading: blanks inside quotes aside, no second prefix.
+        {"\" 12 \"", 12}, {"-$80000000", -2147483647 - 1},      {"0x0x10", 99}, {"\xd9\xa1", 99},
     };
     for (const Case& c : cases) {
         put(QByteArray("[d]\nk=") + c.text + "\n");

@@ -1,0 +1,27 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// ASCII character classes, the same in every locale: the expression language, the
+// number texts and the files are read byte by byte, never by the C library's
+// locale-dependent <cctype>.
+
+namespace zembo {
+
+constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+constexpr bool IsLowerLetter(char c) { return c >= 'a' && c <= 'z'; }
+constexpr bool IsUpperLetter(char c) { return c >= 'A' && c <= 'Z'; }
+constexpr bool IsLetter(char c) { return IsLowerLetter(c) || IsUpperLetter(c); }
+constexpr bool IsLetterOrDigit(char c) { return IsLetter(c) || IsDigit(c); }
+
+constexpr char ToLowerLetter(char c) { return IsUpperLetter(c) ? char(c + ('a' - 'A')) : c; }
+constexpr char ToUpperLetter(char c) { return IsLowerLetter(c) ? char(c - ('a' - 'A')) : c; }
+
+// The value of a hexadecimal digit in either letter case, or -1.
+constexpr int HexDigitValue(char c)
+{
+    if (IsDigit(c)) return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+} // namespace zembo
