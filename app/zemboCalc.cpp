@@ -13,22 +13,10 @@
 #include <QThreadPool>
 
 #include <exception>
-#include <thread>
-
-#include <fontconfig/fontconfig.h>
 
 namespace {
 
-// Loading the fontconfig configuration and font caches is the largest single step
-// before the first paint, and needs nothing of Qt: on a second processor it runs while
-// the application object and the guard are set up. Qt's font database then finds it loaded.
-std::jthread LoadFontConfigurationAside()
-{
-    if (std::thread::hardware_concurrency() < 2) return {};
-    return std::jthread([] { FcInit(); });
-}
-
-int run(QApplication& app, std::jthread& fontConfiguration)
+int run(QApplication& app)
 {
     // Modules initialise: the single-instance guard runs here, before any window
     // exists, and may end the process after handing over to a running instance.
@@ -39,7 +27,6 @@ int run(QApplication& app, std::jthread& fontConfiguration)
 
     // The application object is initialised.
     platform::ApplyLocaleDecimalSeparator();
-    if (fontConfiguration.joinable()) fontConfiguration.join();
 
     TForm1 Form1;
     Form1.makeAboutDialog = [&Form1] { return new TAboutDialog(&Form1); };
@@ -54,7 +41,6 @@ int run(QApplication& app, std::jthread& fontConfiguration)
 
 int main(int argc, char* argv[])
 {
-    std::jthread fontConfiguration = LoadFontConfigurationAside();
     QApplication app(argc, argv);
     // Qt's raster engine splits taller gradient fills (the scroll bars) over the global
     // thread pool, which would start a thread per part for a few hundred pixels; one does.
@@ -64,6 +50,6 @@ int main(int argc, char* argv[])
     ApplyDesktopIdentity();
     // A failure before the message loop ends the process with exit code 1.
     int exitCode = 1;
-    platform::RunGuarded(nullptr, [&] { exitCode = run(app, fontConfiguration); });
+    platform::RunGuarded(nullptr, [&] { exitCode = run(app); });
     return exitCode;
 }

@@ -2,10 +2,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Instructions of the main thread from the start to the first paint flushed, of the
 # calculator (first start, empty folder) and of the minimal Qt program, counted by
-# callgrind under Xvfb: a figure that does not depend on how busy the machine is. It counts
-# the main thread's own work only: what other threads do beside it (the calculator loads
-# the font configuration on one) and any wait for them are not in it; the wall time of
-# startup.sh is the figure that judges.
+# callgrind under Xvfb: a figure that does not depend on how busy the machine is.
 # Usage: first-paint-instructions.sh BUILD_DIR [DISPLAY]
 set -uo pipefail
 build="$1" display="${2:-:14}"
