@@ -3,12 +3,12 @@
 
 #include "convert/ExactSteps.h"
 #include "convert/FloatGuard.h"
+#include "engine/AnswerText.h"
 #include "engine/CharClass.h"
 #include "engine/Exceptions.h"
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
 
 namespace convertNums {
@@ -49,17 +49,6 @@ std::size_t SignificantDigits(std::string_view s)
 {
     const auto first = s.find_first_not_of('0');
     return first == std::string_view::npos ? 0 : s.size() - first;
-}
-
-// "%f" of the run-time library: two decimals, the user's decimal separator.
-std::string FixedTwoDecimals(Extended x)
-{
-    char buffer[5000];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::fixed, 2);
-    std::string text(buffer, ec == std::errc() ? end : buffer);
-    if (const auto point = text.find('.'); point != std::string::npos)
-        text[point] = zembo::DecimalSeparator;
-    return text;
 }
 
 // The nearest whole number, halves to even, through a 64-bit integer.
@@ -121,7 +110,7 @@ void DecToHex(Extended x, std::string& message, std::string& result)
     if (static_cast<Extended>(n) == x)
         result = UnsignedToBase(static_cast<std::uint32_t>(n), 16);
     else
-        message = "cannot convert " + FixedTwoDecimals(x) + " to hex.";
+        message = "cannot convert " + zembo::FixedText(x, 2) + " to hex.";
 }
 
 std::int32_t HexToDec(std::string_view s, std::string& message)

@@ -108,6 +108,9 @@ TEST(BaseConversion, DecToHex)
         {2.5L, "", "cannot convert 2.50 to hex."},
         {4294967296.0L, "", "cannot convert 4294967296.00 to hex."},
         {2147483648.0L, "", "cannot convert 2147483648.00 to hex."},
+        // Two decimals as the variables bar shows them: a tie rounds away from zero.
+        {2.125L, "", "cannot convert 2.13 to hex."},
+        {-0.375L, "", "cannot convert -0.38 to hex."},
     };
     for (const auto& c : cases) {
         std::string message;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 using namespace MathExpression;
@@ -304,5 +305,25 @@ TEST_F(Engine, AnswerFormatForTheUser)
     for (const auto& c : cases) {
         zembo::DecimalSeparator = c.separator;
         EXPECT_EQ(zembo::FormatAnswer(c.answer, c.places), c.shown) << c.answer;
+    }
+}
+
+TEST_F(Engine, FixedNotationRoundsHalfAwayFromZero)
+{
+    struct FixedCase {
+        long double value;
+        int decimals;
+        char separator;
+        const char* shown;
+    };
+    const FixedCase cases[] = {
+        {0.125L, 2, '.', "0.13"},    {-0.125L, 2, '.', "-0.13"}, {2.5L, 0, '.', "3"},
+        {9.5L, 0, '.', "10"},        {-1.999L, 2, '.', "-2.00"}, {0.124999L, 2, '.', "0.12"},
+        {2.5L, 2, ',', "2,50"},      {-0.001L, 2, '.', "0.00"},  {1.5L, -1, '.', "2"},
+        {HUGE_VALL, 2, '.', "INF"},  {-HUGE_VALL, 0, '.', "-INF"}, {std::nanl(""), 2, '.', "NAN"},
+    };
+    for (const auto& c : cases) {
+        zembo::DecimalSeparator = c.separator;
+        EXPECT_EQ(zembo::FixedText(c.value, c.decimals), c.shown) << double(c.value) << " " << c.decimals;
     }
 }
