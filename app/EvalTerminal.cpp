@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/EvalTerminal.h"
 
+#include "files/DurableWrite.h"
+
 #include <editline/readline.h>
 
 #include <sys/stat.h>
@@ -80,22 +82,23 @@ void TerminalInput::Remember(const std::string& line)
     SaveHistory();
 }
 
-// The whole history goes to a new file that replaces the old one, so that an
-// interrupted save never leaves half of it; private to the user.
+// The whole history replaces the old file durably, so that an interrupted save or
+// a power cut never leaves half of it; private to the user.
 void TerminalInput::SaveHistory()
 {
     if (historyPath_.empty() || saveFailed_) return;
-    std::string temporary = historyPath_ + ".XXXXXX";
-    int fd = -1;
-    bool saved = MakeFolders(historyPath_) && (fd = mkstemp(temporary.data())) >= 0;
-    if (fd >= 0) close(fd);
-    saved = saved && write_history(temporary.c_str()) == 0 && std::rename(temporary.c_str(), historyPath_.c_str()) == 0;
-    if (saved) return;
-    const int error = errno;
-    if (fd >= 0) unlink(temporary.c_str());
+    std::string reason;
+    if (!MakeFolders(historyPath_)) reason = std::strerror(errno);
+    const auto fill = [](int, const std::string& temporary) {
+        // The editor writes the file by its name; the descriptor flushes it after.
+        const int error = write_history(temporary.c_str());
+        errno = error;
+        return error == 0;
+    };
+    if (reason.empty() && zembo::ReplaceFileDurably(historyPath_, fill, &reason, 0600)) return;
     saveFailed_ = true;
     std::fprintf(stderr, "zembocalc-eval: the history cannot be kept in %s: %s\n", historyPath_.c_str(),
-                 std::strerror(error));
+                 reason.c_str());
 }
 
 } // namespace evalterm

@@ -3,8 +3,6 @@
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
-#include <QRandomGenerator>
 #include <QThread>
 
 #include <algorithm>
@@ -19,12 +17,6 @@ namespace platform {
 
 namespace {
 
-std::function<int(WriteStep, const QString&)>& StepHook()
-{
-    static std::function<int(WriteStep, const QString&)> hook;
-    return hook;
-}
-
 QString Reason(int error)
 {
     return QString::fromLocal8Bit(std::generic_category().message(error));
@@ -32,63 +24,13 @@ QString Reason(int error)
 
 QString NotRegular(const struct stat& st)
 {
-    return S_ISDIR(st.st_mode) ? Reason(EISDIR) : QStringLiteral("It is not a regular file.");
+    return QString::fromLocal8Bit(zembo::NotRegularFileReason(st.st_mode));
 }
 
 bool Fail(QString* errorText, const QString& reason)
 {
     if (errorText) *errorText = reason;
     return false;
-}
-
-// Runs one step: the test hook first, then the call; errno on failure, else 0.
-template <typename Call>
-int Step(WriteStep step, const QString& file, Call&& call)
-{
-    if (StepHook())
-        if (const int injected = StepHook()(step, file)) return injected;
-    return call() ? 0 : errno;
-}
-
-bool WriteAll(int fd, const QByteArray& data)
-{
-    const char* p = data.constData();
-    qsizetype left = data.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, size_t(left));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            if (n == 0) errno = EIO;
-            return false;
-        }
-        p += n;
-        left -= n;
-    }
-    return true;
-}
-
-// The file a write replaces: a link's target, so that the link stays.
-QString TargetOf(const QString& path)
-{
-    const QFileInfo info(path);
-    if (!info.isSymLink()) return path;
-    const QString resolved = info.canonicalFilePath();
-    return resolved.isEmpty() ? info.symLinkTarget() : resolved;
-}
-
-// A new file beside the target, created exclusively, with the usual permissions.
-int CreateTemporary(const QString& target, QString& name)
-{
-    static const char digits[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        QString suffix;
-        for (int i = 0; i < 6; ++i) suffix += QLatin1Char(digits[QRandomGenerator::global()->bounded(36)]);
-        name = target + QStringLiteral(".tmp-") + suffix;
-        const int fd = ::open(QFile::encodeName(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST) return fd;
-    }
-    errno = EEXIST;
-    return -1;
 }
 
 } // namespace
@@ -157,46 +99,11 @@ FileContents ReadRegularFile(const QString& path, qint64 maxBytes)
 
 bool WriteFileDurably(const QString& path, const QByteArray& data, QString* errorText)
 {
-    const QString target = TargetOf(path);
-    const QByteArray nativeTarget = QFile::encodeName(target);
-    struct stat old {};
-    const bool existed = ::stat(nativeTarget.constData(), &old) == 0;
-    if (existed && !S_ISREG(old.st_mode)) return Fail(errorText, NotRegular(old));
-
-    QString temporary;
-    int fd = -1;
-    if (const int error = Step(WriteStep::Create, target, [&] { return (fd = CreateTemporary(target, temporary)) >= 0; }))
-        return Fail(errorText, Reason(error));
-    const QByteArray nativeTemporary = QFile::encodeName(temporary);
-    const auto abandon = [&](int error) {
-        if (fd >= 0) ::close(fd);
-        ::unlink(nativeTemporary.constData());
-        return Fail(errorText, Reason(error));
-    };
-    if (existed) ::fchmod(fd, old.st_mode & 07777);
-    if (const int error = Step(WriteStep::Write, temporary, [&] { return WriteAll(fd, data); })) return abandon(error);
-    if (const int error = Step(WriteStep::Sync, temporary, [&] { return ::fsync(fd) == 0; })) return abandon(error);
-    const int closed = ::close(fd);
-    fd = -1;
-    if (closed != 0) return abandon(errno);
-    if (const int error = Step(WriteStep::Rename, target,
-                               [&] { return ::rename(nativeTemporary.constData(), nativeTarget.constData()) == 0; }))
-        return abandon(error);
-
-    // Without this the rename can be lost in a power cut, leaving the old file or none.
-    const QString folder = QFileInfo(target).absolutePath();
-    const int error = Step(WriteStep::SyncFolder, folder, [&] {
-        const int dir = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (dir < 0) return false;
-        // Some file systems cannot flush a folder; their renames are as durable as they get.
-        const bool ok = ::fsync(dir) == 0 || errno == EINVAL || errno == ENOTSUP;
-        const int saved = errno;
-        ::close(dir);
-        errno = saved;
-        return ok;
-    });
-    if (error) return Fail(errorText, Reason(error));
-    return true;
+    std::string reason;
+    if (zembo::WriteFileDurably(QFile::encodeName(path).toStdString(),
+                                std::string_view(data.constData(), std::size_t(data.size())), &reason))
+        return true;
+    return Fail(errorText, QString::fromLocal8Bit(reason));
 }
 
 bool FileLock::Lock(int waitMs, QString* errorText)
@@ -239,7 +146,12 @@ void FileLock::Unlock()
 
 void SetWriteStepHookForTesting(std::function<int(WriteStep, const QString&)> hook)
 {
-    StepHook() = std::move(hook);
+    if (!hook) {
+        zembo::SetWriteStepHookForTesting({});
+        return;
+    }
+    zembo::SetWriteStepHookForTesting(
+        [hook = std::move(hook)](WriteStep step, const std::string& file) { return hook(step, QFile::decodeName(file.c_str())); });
 }
 
 } // namespace platform

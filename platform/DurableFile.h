@@ -3,6 +3,8 @@
 // Reading the files the user keeps without being tricked into blocking or filling
 // memory, and replacing them so that a crash or power cut leaves the old file or the
 // new one, never an empty or half-written one.
+#include "files/DurableWrite.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -26,12 +28,8 @@ struct FileContents {
 // open never blocks.
 FileContents ReadRegularFile(const QString& path, qint64 maxBytes);
 
-// Replaces the file durably: a temporary file in the same folder is written, flushed
-// to disk, renamed over the file, and the folder is flushed, so that the rename itself
-// survives. A link is followed and stays a link; the old file's permissions are kept,
-// a new file gets the usual ones (umask). An existing target that is not a regular
-// file is never replaced. False, with the system's reason, when any step fails; the
-// old file is then unchanged and no temporary file is left.
+// zembo::WriteFileDurably (files/DurableWrite.h) on the file's local name: a new
+// file gets the usual permissions (umask).
 bool WriteFileDurably(const QString& path, const QByteArray& data, QString* errorText = nullptr);
 
 // An exclusive lock between processes, held on a file of its own (flock): a holder that
@@ -53,10 +51,8 @@ private:
     int fd_ = -1;
 };
 
-// The steps of a durable write, in order, for tests.
-enum class WriteStep { Create, Write, Sync, Rename, SyncFolder };
-// Called before each step with the file the step works on; a non-zero return fails
-// the step with that error number. An empty function removes the hook.
+// zembo::SetWriteStepHookForTesting with the files' names as QString.
+using WriteStep = zembo::WriteStep;
 void SetWriteStepHookForTesting(std::function<int(WriteStep, const QString&)> hook);
 
 } // namespace platform
