@@ -15,7 +15,12 @@ source "$here/../../tests/e2e/lib.sh"
 trap 'e2e_cleanup; rm -rf "$work"' EXIT
 work=$(mktemp -d)
 probe="$build/bench/ui/bench_first_paint.so"
-app="$build/app/zembocalc" minimal="$build/bench/ui/bench_minimal_window"
+# Each start runs from a folder of its own (the calculator keeps its files beside
+# itself); the programs are copied once and linked into each folder, so that no start
+# waits for a fresh copy to be written.
+mkdir -p "$work/stage"
+cp "$build/app/zembocalc" "$build/bench/ui/bench_minimal_window" "$work/stage/"
+app="$work/stage/zembocalc" minimal="$work/stage/bench_minimal_window"
 e2e_start_display "$display" || exit 1
 
 # One start in folder DIR: "<microseconds to first paint> <resident KiB a second later>
@@ -24,7 +29,7 @@ e2e_start_display "$display" || exit 1
 measure() {
     local bin="$1" dir="$2" end="${3:-kill}" start paint cpu rss pid i
     mkdir -p "$dir/run" "$dir/config" && chmod 700 "$dir/run"
-    [[ -e "$dir/$(basename "$bin")" ]] || cp "$bin" "$dir/"
+    [[ -e "$dir/$(basename "$bin")" ]] || ln "$bin" "$dir/"
     rm -f "$dir/paint"
     start=${EPOCHREALTIME/[.,]/}
     FIRST_PAINT_FILE="$dir/paint" LD_PRELOAD="$probe" XDG_RUNTIME_DIR="$dir/run" XDG_CONFIG_HOME="$dir/config" \
@@ -45,6 +50,7 @@ measure() {
 
 # A folder where the calculator ran once and was ended as a session ends it.
 measure "$app" "$work/seed" term >/dev/null
+rm -f "$work/seed/$(basename "$app")"
 
 : >"$work/rounds.txt"
 for ((i = 0; i < rounds; i++)); do
