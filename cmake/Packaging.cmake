@@ -62,7 +62,7 @@ if(TARGET zembocalc)
     COMMENT "Rendering the icon into PNGs"
     VERBATIM)
   # The window's icon and desktop identity, shared by the program and its test.
-  add_library(zembo_identity STATIC ${_pkg_src}/AppIdentity.cpp ${_pkg_src}/AppIdentity.h)
+  add_library(zembo_identity STATIC ${CMAKE_SOURCE_DIR}/app/AppIdentity.cpp ${CMAKE_SOURCE_DIR}/app/AppIdentity.h)
   qt_add_resources(zembo_identity zembo_icon PREFIX /icons BASE ${_icon_out} FILES ${_icon_pngs})
   list(JOIN _icon_sides "," _icon_sides_list)
   target_compile_definitions(zembo_identity PRIVATE ZEMBO_APP_ID="${ZEMBO_APP_ID}"

@@ -4,7 +4,7 @@
 
 #include "convert/ExactSteps.h"
 #include "convert/FloatGuard.h"
-#include "convert/convertNums.h"
+#include "convert/ConvertNums.h"
 #include "engine/CharClass.h"
 
 #include <algorithm>

@@ -12,7 +12,7 @@
 #include "engine/MathExpression.h"
 #include "platform/AppPaths.h"
 #include "platform/RtfStream.h"
-#include "ui/zemboCalcMain.h"
+#include "ui/MainWindow.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -3,7 +3,7 @@
 // with the caret near the end. The figure for 100,000 lines should stay close to the
 // one for 10 lines: no handler may walk or copy the whole document per key.
 #include "engine/MathExpression.h"
-#include "ui/zemboCalcMain.h"
+#include "ui/MainWindow.h"
 
 #include <QApplication>
 #include <QTest>

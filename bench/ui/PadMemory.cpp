@@ -6,7 +6,7 @@
 #include "engine/AnswerText.h"
 #include "engine/MathExpression.h"
 #include "platform/AppPaths.h"
-#include "ui/zemboCalcMain.h"
+#include "ui/MainWindow.h"
 
 #include <QApplication>
 #include <QMainWindow>

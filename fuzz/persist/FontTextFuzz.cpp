@@ -2,7 +2,7 @@
 // Font text and colour hex text from any bytes; a font read without error writes
 // and reads back the same when its name can stand in the font text.
 #include "engine/Exceptions.h"
-#include "settings/zemboMisc.h"
+#include "text/FontText.h"
 
 #include <cstdlib>
 #include <string_view>

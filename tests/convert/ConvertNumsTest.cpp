@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "convert/convertNums.h"
+#include "convert/ConvertNums.h"
 #include "engine/Exceptions.h"
 #include "engine/NumberText.h"
 

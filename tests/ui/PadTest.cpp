@@ -5,7 +5,7 @@
 #include "engine/MathExpression.h"
 #include "engine/NumberText.h"
 #include "platform/VirtualKeys.h"
-#include "settings/ScreenFont.h"
+#include "ui/ScreenFont.h"
 
 #include <QAction>
 #include <QClipboard>

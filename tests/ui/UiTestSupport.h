@@ -2,7 +2,7 @@
 #pragma once
 // Shared set-up of the widget tests: one QApplication on the offscreen platform and
 // a shown main window with the defaults of an empty settings file.
-#include "ui/zemboCalcMain.h"
+#include "ui/MainWindow.h"
 
 #include <QApplication>
 #include <QString>

@@ -1,0 +1,55 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The program entry: the fixed order in which the calculator starts, runs and ends.
+#include "app/JustOne.h"
+#include "app/MenuPlacement.h"
+#include "app/AboutDialog.h"
+#include "app/AppIdentity.h"
+#include "platform/HandlerGuard.h"
+#include "platform/LocaleSeparator.h"
+#include "ui/MainWindow.h"
+#include "zemboVersion.h"
+
+#include <QApplication>
+#include <QThreadPool>
+
+#include <exception>
+
+namespace {
+
+int run(QApplication& app)
+{
+    // Modules initialise: the single-instance guard runs here, before any window
+    // exists, and may end the process after handing over to a running instance.
+    if (const auto exitCode = JustOne::RunGuard())
+        return *exitCode;
+    const JustOne::CleanupAtScopeEnd releaseGuard;
+    PrepareWindowIcon();
+
+    // The application object is initialised.
+    platform::ApplyLocaleDecimalSeparator();
+
+    TForm1 Form1;
+    Form1.makeAboutDialog = [&Form1] { return new TAboutDialog(&Form1); };
+    JustOne::SetApplicationWindow(&Form1);
+    MenuPlacement::KeepMenusInWindow(&Form1);
+
+    Form1.show();
+    return app.exec();
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    // Qt's raster engine splits taller gradient fills (the scroll bars) over the global
+    // thread pool, which would start a thread per part for a few hundred pixels; one does.
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
+    QApplication::setApplicationName(QStringLiteral(ZEMBO_PRODUCT_NAME));
+    QApplication::setApplicationVersion(QStringLiteral(ZEMBO_VERSION));
+    ApplyDesktopIdentity();
+    // A failure before the message loop ends the process with exit code 1.
+    int exitCode = 1;
+    platform::RunGuarded(nullptr, [&] { exitCode = run(app); });
+    return exitCode;
+}

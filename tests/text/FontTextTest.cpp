@@ -1,0 +1,180 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "text/FontText.h"
+
+#include "engine/Exceptions.h"
+
+#include <gtest/gtest.h>
+
+#include <strings.h>
+#include <vector>
+
+using namespace zemboMisc;
+
+namespace {
+
+FontRecord Font(std::string name, int size, TColor color, unsigned styles)
+{
+    FontRecord f;
+    f.name = std::move(name);
+    f.size = size;
+    f.color = color;
+    f.styles = styles;
+    return f;
+}
+
+std::string ConvertError(auto&& call)
+{
+    try {
+        call();
+    } catch (const zembo::EConvertError& e) {
+        return e.Message();
+    }
+    return "no error";
+}
+
+TEST(FontText, WrittenAndReadBack)
+{
+    struct Case {
+        FontRecord font;
+        const char* text;
+    };
+    const Case cases[] = {
+        {Font("Verdana", 10, 0xFFFFFF, fsBold), "\"Verdana\", 10, [Bold], [clWhite]"},
+        {Font("Arial", 12, 0x0099FF, fsBold | fsUnderline), "\"Arial\", 12, [Bold|Underline], [$000099FF]"},
+        {Font("Sans", 8, 0x000000, 0), "\"Sans\", 8, [], [clBlack]"},
+        {Font("DejaVu Sans Mono", 72, 0xFF00000F, fsBold | fsItalic | fsUnderline | fsStrikeOut),
+         "\"DejaVu Sans Mono\", 72, [Bold|Italic|Underline|Strikeout], [clBtnFace]"},
+        {Font("Serif", 9, 0x00A4A0A0, fsItalic | fsStrikeOut), "\"Serif\", 9, [Italic|Strikeout], [clMedGray]"},
+        {Font("x", 10, 0xFF000019, 0), "\"x\", 10, [], [$FF000019]"}, // index 25 has no name
+        {Font("x", 10, 0x1FFFFFFF, 0), "\"x\", 10, [], [clNone]"},
+        {Font("x", 10, 0x20000000, 0), "\"x\", 10, [], [clDefault]"},
+        {Font("x", 10, 0xFF00001E, 0), "\"x\", 10, [], [clMenuBar]"},
+        {Font("Caf\xC3\xA9", -3, 0xF0CAA6, 0), "\"Caf\xC3\xA9\", -3, [], [clSkyBlue]"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FontToString(c.font), c.text);
+        FontRecord read = Font("other", 1, 0x123456, fsItalic);
+        StringToFont(c.text, read);
+        EXPECT_EQ(read, c.font) << c.text;
+    }
+}
+
+TEST(FontText, LenientReading)
+{
+    struct Case {
+        const char* text;
+        FontRecord expected;
+    };
+    const Case cases[] = {
+        {"\"Verdana\", 10, [Bold], [clwhite]", Font("Verdana", 10, 0xFFFFFF, fsBold)},
+        {"\"Verdana\",  10, [Bold], [CLWHITE]", Font("Verdana", 10, 0xFFFFFF, fsBold)},
+        {"Verdana, 10, [Bold], [clWhite]", Font("erdan", 10, 0xFFFFFF, fsBold)},
+        {"\"\", 10, [], [255]", Font("before", 10, 0x0000FF, 0)},       // an empty name keeps the old one
+        {"\"x\", 10, [bold|Italic], [$FF]", Font("x", 10, 0xFF, fsItalic)}, // the words are case-sensitive
+        {"\"x\", 10, [Strikeout|Bold|Bold], [0x10]", Font("x", 10, 0x10, fsBold | fsStrikeOut)},
+    };
+    for (const Case& c : cases) {
+        FontRecord read = Font("before", 1, 0, fsUnderline);
+        StringToFont(c.text, read);
+        EXPECT_EQ(read, c.expected) << c.text;
+    }
+}
+
+TEST(FontText, ConversionErrorsKeepTheFieldsReadBefore)
+{
+    struct Case {
+        const char* text;
+        const char* message;
+        FontRecord after;
+    };
+    const FontRecord before = Font("before", 1, 0x111111, fsUnderline);
+    const Case cases[] = {
+        {"\"Verdana\", 10 , [Bold], [clWhite]", "'10 ' is not a valid integer value", Font("Verdana", 1, 0x111111, fsUnderline)},
+        {"\"Ver,dana\", 10, [Bold], [clWhite]", "'ana\"' is not a valid integer value", Font("Ve", 1, 0x111111, fsUnderline)},
+        {"\"Verdana\"", "'' is not a valid integer value", before},
+        {"", "'' is not a valid integer value", before},
+        {"\"Verdana\", 10, [Bold], [clPink]", "'clPink' is not a valid integer value", Font("Verdana", 10, 0x111111, fsUnderline)},
+        {"\"Verdana\", 10, [Bold]", "'Bold' is not a valid integer value", Font("Verdana", 10, 0x111111, fsUnderline)},
+        {"\"Verdana\", ten, [Bold], [clWhite]", "'ten' is not a valid integer value", Font("Verdana", 1, 0x111111, fsUnderline)},
+    };
+    for (const Case& c : cases) {
+        FontRecord read = before;
+        EXPECT_EQ(ConvertError([&] { StringToFont(c.text, read); }), c.message) << c.text;
+        EXPECT_EQ(read, c.after) << c.text;
+    }
+}
+
+TEST(ColorHex, BothWays)
+{
+    struct Case {
+        TColor color;
+        const char* hex;
+        TColor readBack;
+    };
+    const Case cases[] = {
+        {0x0000FFFF, "FFFF00", 0x0000FFFF}, {0x000000FF, "FF0000", 0x000000FF},
+        {0x00000000, "000000", 0x00000000}, {0x00FFFFFF, "FFFFFF", 0x00FFFFFF},
+        {0x00FF9900, "0099FF", 0x00FF9900}, {0xFF00000F, "0F0000", 0x0000000F},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(TColorToHex(c.color), c.hex);
+        EXPECT_EQ(HexToTColor(c.hex), c.readBack) << c.hex;
+    }
+    EXPECT_EQ(HexToTColor("FF9900"), 0x000099FFu);
+    EXPECT_EQ(HexToTColor("ff99aa"), 0x00AA99FFu);
+    EXPECT_EQ(HexToTColor("FF990"), 0x000099FFu);
+    EXPECT_EQ(HexToTColor("FF9900junk"), 0x000099FFu);
+}
+
+TEST(ColorHex, ErrorsNameTheFirstFailingPairBlueFirst)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"FF99", "'$' is not a valid integer value"},      {"", "'$' is not a valid integer value"},
+        {"GG00ZZ", "'$ZZ' is not a valid integer value"},  {"GG0000", "'$GG' is not a valid integer value"},
+        {"00 100", "'$ 1' is not a valid integer value"},  {"00-100", "'$-1' is not a valid integer value"},
+        {"#FFFF00", "'$#F' is not a valid integer value"},
+    };
+    for (const auto& [text, message] : cases) EXPECT_EQ(ConvertError([&] { HexToTColor(text); }), message) << text;
+}
+
+TEST(ScreenFamily, InstalledNamesStayStandInsFollowTheTable)
+{
+    // Families of a desktop with DejaVu and the URW fonts but no metric clones of Arial.
+    const std::vector<std::string> plain = {"DejaVu Sans", "Nimbus Sans", "Cantarell"};
+    const std::vector<std::string> withLiberation = {"DejaVu Sans", "Nimbus Sans", "Liberation Sans"};
+    const std::vector<std::string> withVerdana = {"Verdana", "DejaVu Sans"};
+    const std::vector<std::string> bare = {"Nimbus Roman"};
+    struct Case {
+        const char* name;
+        const std::vector<std::string>* installed;
+        const char* desktop;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"Verdana", &withVerdana, "", "Verdana"},           // the family itself where installed
+        {"verdana", &withVerdana, "", "verdana"},           // as the user wrote it
+        {"Verdana", &plain, "", "DejaVu Sans"},
+        {"Tahoma", &plain, "", "DejaVu Sans"},
+        {"MS Shell Dlg 2", &plain, "", "DejaVu Sans"},
+        {"Arial", &withLiberation, "", "Liberation Sans"},  // metric-compatible first
+        {"Arial", &plain, "", "Nimbus Sans"},
+        {"ARIAL", &plain, "", "Nimbus Sans"},
+        {"MS Sans Serif", &withLiberation, "", "Liberation Sans"},
+        {"System", &plain, "Cantarell", "Cantarell"},       // the desktop's own font
+        {"System", &plain, "Sans Serif", "DejaVu Sans"},    // a desktop font that is not installed
+        {"System", &plain, "", "DejaVu Sans"},
+        {"Arial", &bare, "", "Arial"},                      // nothing to stand in: the system decides
+        {"Courier New", &plain, "", "Courier New"},         // not in the table
+        {"", &plain, "", ""},
+    };
+    for (const Case& c : cases) {
+        const auto installed = [&](std::string_view family) {
+            for (const std::string& f : *c.installed)
+                if (f.size() == family.size() && strncasecmp(f.data(), family.data(), f.size()) == 0) return true;
+            return false;
+        };
+        EXPECT_EQ(ScreenFamily(c.name, c.desktop, installed), c.shown) << c.name << " on " << c.installed->front();
+    }
+}
+
+} // namespace

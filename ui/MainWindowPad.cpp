@@ -1,0 +1,126 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/MainWindow.h"
+
+#include "engine/AnswerText.h"
+#include "engine/Exceptions.h"
+#include "engine/InputText.h"
+#include "engine/MathExpression.h"
+#include "platform/VirtualKeys.h"
+
+#include <QTextCursor>
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace {
+
+// Bare decimal points after an operator, fixed one kind per key release in this order.
+constexpr std::array<std::string_view, 6> kBarePoints{"(.", "+.", "-.", "*.", "/.", "^."};
+
+} // namespace
+
+void TForm1::ScratchPadKeyDown(QObject*, int&, Qt::KeyboardModifiers)
+{
+    // Typing behind an answer continues in the text colour, not the answer's.
+    if (ScratchPad->InsertionColor() == answerColor) ScratchPad->SetInsertionAttributes(textColor, true);
+}
+
+void TForm1::ScratchPadKeyUp(QObject*, int& Key, Qt::KeyboardModifiers Shift)
+{
+    // A key pressed with Ctrl, Alt or Super held is a shortcut (undo, select all,
+    // copy...), and a modifier alone is no key stroke: a fix on their release would
+    // undo the undo and drop the selection.
+    if (Shift & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier) || platform::IsModifierKey(Key))
+        return;
+    const int line = ScratchPad->LineFromChar(-1);
+    if (FixDecimalWithOutLeadingZero(line)) return;
+    if (Key != platform::VK_RETURN) return;
+
+    // The engine works on 8-bit text: a character it cannot take is an error box
+    // that names it, never a "?" that gives a made-up answer.
+    std::string expr = line > 0 ? ScratchPad->LineText(line - 1).toStdString() : std::string();
+    zembo::ToEngineText(expr);
+    if (expr.empty()) return;
+
+    std::string answer;
+    MathExpression::CalcError code = MathExpression::ceNoError;
+    bool fault = false;
+    try {
+        code = MathExpression::CalcExpression(expr, answer);
+    } catch (const zembo::EMathError& e) {
+        Status->setPanelText(QStringLiteral("<!> ") + QString::fromLatin1(e.what()).toLower());
+        fault = true;
+    }
+    const bool same = zembo::IsOwnAnswer(expr, answer);
+    answer = zembo::FormatAnswer(answer, decimalPlaces);
+
+    if (code != MathExpression::ceNoError || same || fault) {
+        if (same) Status->setPanelText(QStringLiteral("<ok>"));
+        else if (!fault) Status->setPanelText(QString::fromLatin1(MathExpression::CalcErrorToStr(code)));
+    } else {
+        ScratchPad->SetSel(ScratchPad->LineIndex(line), ScratchPad->LineIndex(line));
+        ScratchPad->SetInsertionAttributes(answerColor, true);
+        ScratchPad->ReplaceSel(QStringLiteral(" ") + QString::fromLatin1(answer));
+        ScratchPad->SetInsertionAttributes(textColor, true);
+        Status->setPanelText(QStringLiteral("ok"));
+        int target = -1;
+        switch (resetType) {
+        case 1: target = line - 1; break;
+        case 2: target = line; break;
+        case 3: target = line + 1; break;
+        default: break;
+        }
+        if (target >= 0) {
+            const int start = ScratchPad->LineIndex(target);
+            ScratchPad->SetSel(start, start);
+            ScratchPad->SendEndKey();
+        }
+    }
+    ShowVarsValues();
+}
+
+bool TForm1::FixDecimalWithOutLeadingZero(int Line)
+{
+    const QString text = ScratchPad->LineText(Line);
+    // Offsets in the line where a "0" goes in front of a bare point.
+    std::vector<int> zeros;
+    if (text.indexOf(QLatin1Char('.')) == 0) {
+        zeros.push_back(0);
+    } else {
+        for (std::string_view pair : kBarePoints) {
+            const QLatin1String found(pair.data(), qsizetype(pair.size()));
+            for (qsizetype at = text.indexOf(found); at >= 0; at = text.indexOf(found, at + found.size()))
+                zeros.push_back(int(at + 1));
+            if (!zeros.empty()) break;
+        }
+    }
+    if (zeros.empty()) return false;
+
+    const int start = ScratchPad->LineIndex(Line);
+    const int column = ScratchPad->SelStart() - start;
+    // Each zero is inserted in the look of the point it stands before, so the line
+    // keeps its colours; from the right, so the offsets stay valid.
+    QTextCursor cursor(ScratchPad->document());
+    cursor.beginEditBlock();
+    for (auto it = zeros.rbegin(); it != zeros.rend(); ++it) {
+        cursor.setPosition(start + *it + 1);
+        const QTextCharFormat format = cursor.charFormat();
+        cursor.setPosition(start + *it);
+        cursor.insertText(QStringLiteral("0"), format);
+    }
+    cursor.endEditBlock();
+    SetCaretAtPos(ScratchPad, column + 1, Line);
+    return true;
+}
+
+void SetCaretAtPos(platform::RichEdit* RichEdit, int Column, int Line)
+{
+    const int start = RichEdit->LineIndex(Line);
+    const int next = RichEdit->LineIndex(Line + 1);
+    // On the last line there is no next line: the position turns negative, which
+    // puts the caret at the end of the text.
+    if (Column > next - start) Column = next - start - 1;
+    RichEdit->SetSel(start + Column, start + Column);
+    RichEdit->ScrollCaret();
+}

@@ -1,0 +1,362 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The main window's settings file and workspace: what the window reads when it is
+// created and shown, the pad font applied once it is on screen, and the save at close.
+#include "ui/MainWindow.h"
+
+#include "engine/MathExpression.h"
+#include "platform/AppPaths.h"
+#include "platform/DurableFile.h"
+#include "platform/HandlerGuard.h"
+#include "platform/Profile.h"
+#include "platform/RtfStream.h"
+#include "platform/TerminationSignals.h"
+#include "ui/ScreenFont.h"
+#include "ui/WindowBounds.h"
+#include "text/FontText.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileInfo>
+#include <QFrame>
+#include <QMessageBox>
+#include <QProxyStyle>
+#include <QScrollBar>
+#include <QSessionManager>
+
+#include <algorithm>
+
+namespace {
+
+const QString kPad = QStringLiteral("pad");
+const QString kDisplay = QStringLiteral("display");
+const QString kForm = QStringLiteral("form");
+const QString kVars = QStringLiteral("vars");
+const QString kDefaultFontText = QStringLiteral("\"Verdana\", 10, [Bold], [clWhite]");
+
+// One bit per setting the window has applied: the close writes back only those, so
+// that a show stopped early never overwrites what it did not get to.
+enum Loaded : unsigned {
+    lBkgColor = 1u << 0,
+    lColor = 1u << 1,
+    lAnsColor = 1u << 2,
+    lRwColor = 1u << 3,
+    lResetType = 1u << 4,
+    lFont = 1u << 5,
+    lDisplay = 1u << 6, // alwaysontop, saveworkspace, decimalplaces, oneinstance
+    lFunctionsWidth = 1u << 7,
+    lVars = 1u << 8,
+    lWorkspace = 1u << 9,
+    lBounds = 1u << 10, // applied by the creation, kept by the shows
+};
+
+// Names and texts of the files as the error messages give them.
+class EFOpenError : public zembo::Exception {
+public:
+    using Exception::Exception;
+    const char* ClassName() const noexcept override { return "EFOpenError"; }
+};
+class EFCreateError : public zembo::Exception {
+public:
+    using Exception::Exception;
+    const char* ClassName() const noexcept override { return "EFCreateError"; }
+};
+
+std::string Latin1(const QString& text)
+{
+    return text.toLatin1().toStdString();
+}
+
+EFOpenError CannotOpen(const QString& fileName, const QString& reason)
+{
+    return EFOpenError(Latin1(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, reason)));
+}
+
+EFCreateError CannotCreate(const QString& fileName, const QString& reason)
+{
+    return EFCreateError(Latin1(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, reason)));
+}
+
+QString BackupFileName(const QString& workspaceFileName)
+{
+    return workspaceFileName + QStringLiteral(".bak");
+}
+
+// The first tooltip waits half a second; the next control's shows at once while
+// tooltips are showing, as Qt does by itself.
+class TooltipTimingStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* data) const override
+    {
+        if (hint == SH_ToolTip_WakeUpDelay) return 500;
+        return QProxyStyle::styleHint(hint, option, widget, data);
+    }
+};
+
+// System colours of the font text take the desktop's colour of the same role.
+QColor FontColor(TColor color)
+{
+    if ((color >> 24) == 0) return platform::ToQColor(color);
+    const QPalette palette = QApplication::palette();
+    switch (color) {
+    case 0xFF000005: return palette.color(QPalette::Base);            // clWindow
+    case 0xFF000008: return palette.color(QPalette::Text);            // clWindowText
+    case 0xFF00000D: return palette.color(QPalette::Highlight);       // clHighlight
+    case 0xFF00000E: return palette.color(QPalette::HighlightedText); // clHighlightText
+    case 0xFF00000F: return palette.color(QPalette::Button);          // clBtnFace
+    case 0xFF000012: return palette.color(QPalette::ButtonText);      // clBtnText
+    case 0xFF000011: return palette.color(QPalette::PlaceholderText); // clGrayText
+    default: return palette.color(QPalette::WindowText);
+    }
+}
+
+QFont ToQFont(const zemboMisc::FontRecord& record)
+{
+    QFont font(zemboMisc::ScreenFamily(QString::fromUtf8(record.name)));
+    // Sizes beyond what a pad can show are cut, so a bad setting cannot stall the layout.
+    if (record.size > 0) font.setPointSize(std::min(record.size, 1638));
+    else if (record.size < 0) font.setPixelSize(std::min(-record.size, 2000));
+    font.setBold(record.styles & zemboMisc::fsBold);
+    font.setItalic(record.styles & zemboMisc::fsItalic);
+    font.setUnderline(record.styles & zemboMisc::fsUnderline);
+    font.setStrikeOut(record.styles & zemboMisc::fsStrikeOut);
+    return font;
+}
+
+zemboMisc::FontRecord ToFontRecord(const QFont& font, TColor color)
+{
+    zemboMisc::FontRecord record;
+    record.name = font.family().toStdString();
+    record.size = font.pointSize() > 0 ? font.pointSize()
+                  : font.pixelSize() > 0 ? -font.pixelSize()
+                                         : 10;
+    record.color = color;
+    record.styles = (font.bold() ? zemboMisc::fsBold : 0u) | (font.italic() ? zemboMisc::fsItalic : 0u) |
+                    (font.underline() ? zemboMisc::fsUnderline : 0u) |
+                    (font.strikeOut() ? zemboMisc::fsStrikeOut : 0u);
+    return record;
+}
+
+TColor ReadColor(const platform::IniSnapshot& ini, const char* key, const char* defaultHex)
+{
+    return zemboMisc::HexToTColor(Latin1(ini.ReadString(kPad, QLatin1String(key), QLatin1String(defaultHex))));
+}
+
+} // namespace
+
+void TForm1::FormCreate(QObject*)
+{
+    // The system menu with "Toggle Function List" is built with the command menu.
+    iniFileName = platform::SettingsFileName();
+    workspaceFileName = platform::WorkspaceFileName();
+    // Nothing writes the file before the first show, which takes this read over.
+    startSettings = std::make_shared<const platform::IniSnapshot>(iniFileName);
+    if (!startSettings->Readable() || !zemboIni::readFormPositionAndSize(*startSettings, *this)) {
+        centreOnFirstShow = true;
+        zemboIni::setFrameBounds(*this, QRect(0, 0, 300, 300), false);
+    }
+    // Bounds that could not be read are not written over what the file holds.
+    if (startSettings->Readable()) loadedSettings |= lBounds;
+    if (!dynamic_cast<TooltipTimingStyle*>(QApplication::style()))
+        QApplication::setStyle(new TooltipTimingStyle(QApplication::style()->name()));
+    installSessionSaving();
+}
+
+void TForm1::FormShow(QObject*)
+{
+    loadedSettings &= lBounds;
+    std::shared_ptr<const platform::IniSnapshot> settings = std::move(startSettings);
+    if (!settings) settings = std::make_shared<const platform::IniSnapshot>(iniFileName);
+    const platform::IniSnapshot& ini = *settings;
+    if (!ini.Readable()) throw CannotOpen(iniFileName, ini.ReadError());
+
+    padColor = ReadColor(ini, "bkgcolor", "000000");
+    textColor = ReadColor(ini, "color", "FFFFFF");
+    answerColor = ReadColor(ini, "anscolor", "FFFF00");
+    functionNameColor = ReadColor(ini, "rwcolor", "FF0000");
+    applyPadColors();
+    loadedSettings |= lBkgColor | lColor | lAnsColor | lRwColor;
+
+    resetType = ini.ReadInteger(kPad, QStringLiteral("resettype"), resetType);
+    if (resetType >= 1 && resetType <= 3)
+        for (QAction* item : {ResetToLine, ResetToAnswer, ResetToBlank}) item->setChecked(item->data().toInt() == resetType);
+    loadedSettings |= lResetType;
+
+    // Applied, and so saved again, only once the window is on screen.
+    padFontText = ini.ReadString(kPad, QStringLiteral("font"), kDefaultFontText);
+
+    alwaysontop->setChecked(ini.ReadBool(kDisplay, QStringLiteral("alwaysontop"), false));
+    savework->setChecked(ini.ReadBool(kDisplay, QStringLiteral("saveworkspace"), true));
+    setDecimalPlaces(ini.ReadInteger(kDisplay, QStringLiteral("decimalplaces"), 10));
+    oneinstance->setChecked(ini.ReadBool(kForm, QStringLiteral("oneinstance"), true));
+    loadedSettings |= lDisplay;
+
+    setFunctionPanelWidth(ini.ReadInteger(kDisplay, QStringLiteral("functionswidth"), 100));
+    functionPanelTag = functionPanel->minimumWidth();
+    updateFunctionListCaption();
+    loadedSettings |= lFunctionsWidth;
+
+    for (int i = 0; i < MathExpression::VariableCount; ++i)
+        MathExpression::variableValues[i] = ini.ReadFloat(kVars, QString(QChar(u'A' + i)), 0);
+    loadedSettings |= lVars;
+    ShowVarsValues();
+
+    if (savework->isChecked() && QFileInfo::exists(workspaceFileName)) loadWorkspace();
+    loadedSettings |= lWorkspace;
+
+    postStartProc();
+}
+
+void TForm1::loadWorkspace()
+{
+    QTextCharFormat plain;
+    plain.setForeground(platform::ToQColor(textColor));
+    plain.setFontWeight(QFont::Bold);
+    QString reason;
+    bool lossy = false;
+    if (!platform::LoadRichOrPlainFile(workspaceFileName, *ScratchPad->document(), {false, plain}, &reason, &lossy))
+        throw CannotOpen(workspaceFileName, reason);
+    workspaceDamaged = lossy;
+    if (lossy)
+        Status->setPanelText(QStringLiteral("<!> workspace damaged: the file goes to %1 before it is saved")
+                                 .arg(BackupFileName(workspaceFileName)));
+    // Typing goes on at the end of the tape.
+    ScratchPad->SetSel(-1, -1);
+    ScratchPad->SetInsertionAttributes(textColor, true);
+    ScratchPad->ScrollCaret();
+}
+
+void TForm1::saveWorkspace()
+{
+    if (workspaceDamaged) {
+        // What the reader could not make sense of is kept, once, before the file is replaced.
+        const QString backup = BackupFileName(workspaceFileName);
+        const platform::FileContents original =
+            platform::ReadRegularFile(workspaceFileName, platform::kMaxWorkspaceFileBytes);
+        if (original.status == platform::FileContents::Unreadable) throw CannotOpen(workspaceFileName, original.error);
+        QString reason;
+        if (original.status == platform::FileContents::Read && !platform::WriteFileDurably(backup, original.data, &reason))
+            throw CannotCreate(backup, reason);
+        workspaceDamaged = false;
+        Status->setPanelText(QStringLiteral("<!> the damaged workspace is kept as %1").arg(backup));
+    }
+    QString reason;
+    if (!platform::SaveRtfFile(workspaceFileName, *ScratchPad->document(), &reason))
+        throw CannotCreate(workspaceFileName, reason);
+}
+
+void TForm1::WMStartProc()
+{
+    zemboMisc::FontRecord record;
+    record.name = QApplication::font().family().toStdString();
+    zemboMisc::StringToFont(padFontText.toStdString(), record);
+    const QFont font = ToQFont(record);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+
+    applyFunctionListFont(font);
+
+    applyPadFont(font);
+    padFontColor = record.color;
+    const QColor color = FontColor(record.color);
+    QPalette palette = ScratchPad->palette();
+    palette.setColor(QPalette::Text, color);
+    ScratchPad->setPalette(palette);
+    ScratchPad->SetInsertionAttributes(platform::FromQColor(color), font.bold());
+    padFontName = QString::fromUtf8(record.name);
+    loadedSettings |= lFont;
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+
+    functions->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A width change makes the list lay out its auto-sized column anew.
+    const QSize size = functions->size();
+    functions->resize(std::max(0, size.width() - 1), size.height());
+    functions->resize(size);
+}
+
+void TForm1::SaveSettings()
+{
+    // Everything goes to the settings file in one write, after the workspace.
+    platform::IniUpdate ini(iniFileName);
+    if (loadedSettings & lBounds) zemboIni::writeFormPositionAndSize(ini, *this);
+
+    if (savework->isChecked() && (loadedSettings & lWorkspace)) saveWorkspace();
+
+    const std::pair<Loaded, std::pair<const char*, TColor>> colors[] = {
+        {lBkgColor, {"bkgcolor", padColor}},
+        {lColor, {"color", textColor}},
+        {lAnsColor, {"anscolor", answerColor}},
+        {lRwColor, {"rwcolor", functionNameColor}},
+    };
+    for (const auto& [bit, entry] : colors)
+        if (loadedSettings & bit)
+            ini.WriteString(kPad, QLatin1String(entry.first), QString::fromLatin1(zemboMisc::TColorToHex(entry.second)));
+    if (loadedSettings & lResetType) ini.WriteInteger(kPad, QStringLiteral("resettype"), resetType);
+    if (loadedSettings & lFont) {
+        QFont font = ScratchPad->font();
+        font.setFamily(padFontName);
+        const QColor shown = ScratchPad->palette().color(QPalette::Text);
+        // A colour named in the font text keeps its name while the pad shows it.
+        const TColor color = FontColor(padFontColor) == shown ? padFontColor : platform::FromQColor(shown);
+        ini.WriteString(kPad, QStringLiteral("font"),
+                        QString::fromUtf8(zemboMisc::FontToString(ToFontRecord(font, color))));
+    }
+    if (loadedSettings & lDisplay) {
+        ini.WriteBool(kDisplay, QStringLiteral("alwaysontop"), alwaysontop->isChecked());
+        ini.WriteBool(kDisplay, QStringLiteral("saveworkspace"), savework->isChecked());
+        ini.WriteInteger(kDisplay, QStringLiteral("decimalplaces"), decimalPlaces);
+    }
+    if (loadedSettings & lFunctionsWidth) {
+        if (functionPanel->minimumWidth() < 1) setFunctionPanelWidth(1);
+        ini.WriteInteger(kDisplay, QStringLiteral("functionswidth"), functionPanel->minimumWidth());
+    }
+    if (loadedSettings & lVars) {
+        for (int i = 0; i < MathExpression::VariableCount; ++i) {
+            const QString letter(QChar(u'A' + i));
+            const zembo::Extended value = MathExpression::variableValues[i];
+            if (value != 0) ini.WriteFloat(kVars, letter, value);
+            else ini.DeleteKey(kVars, letter);
+        }
+    }
+    ini.UpdateFile();
+}
+
+void TForm1::FormClose(QObject*, TCloseAction& Action)
+{
+    try {
+        SaveSettings();
+    } catch (const std::exception& e) {
+        if (!askCloseWithoutSaving(QString::fromLatin1(e.what()))) Action = caNone;
+    }
+}
+
+bool TForm1::askCloseWithoutSaving(const QString& message)
+{
+    QMessageBox box(QMessageBox::Critical, QGuiApplication::applicationName(),
+                    message + QStringLiteral("\n\nClose without saving?"), QMessageBox::Yes | QMessageBox::No, this);
+    box.setObjectName(QStringLiteral("closeWithoutSavingBox"));
+    // What was typed stays on screen unless the user says otherwise.
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
+void TForm1::installSessionSaving()
+{
+    // A signal to end closes the window as the user would, save included.
+    platform::OnTerminationSignal(this, [this] {
+        // A window that is not on screen has nothing to save: the process just ends.
+        if (!isVisible() || close()) QCoreApplication::quit();
+    });
+#ifndef QT_NO_SESSIONMANAGER
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
+        if (!isVisible()) return;
+        try {
+            SaveSettings();
+        } catch (const std::exception& e) {
+            if (manager.allowsInteraction() && !askCloseWithoutSaving(QString::fromLatin1(e.what())))
+                manager.cancel();
+        }
+    });
+#endif
+}

@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/ScreenFont.h"
+
+#include "text/FontText.h"
+
+#include <QFontDatabase>
+#include <QHash>
+#include <QSet>
+
+namespace zemboMisc {
+
+namespace {
+
+// Qt lists foundries as "Family [foundry]"; a family is installed whatever its foundry.
+QString WithoutFoundry(const QString& family)
+{
+    const qsizetype bracket = family.lastIndexOf(QLatin1String(" ["));
+    return bracket > 0 && family.endsWith(u']') ? family.left(bracket) : family;
+}
+
+const QSet<QString>& InstalledFamilies()
+{
+    static const QSet<QString> installed = [] {
+        QSet<QString> names;
+        for (const QString& family : QFontDatabase::families())
+            names.insert(WithoutFoundry(family).toCaseFolded());
+        // Qt lists the generic names too, but they only name a search.
+        for (const char* generic : {"sans serif", "serif", "monospace"})
+            names.remove(QLatin1String(generic));
+        return names;
+    }();
+    return installed;
+}
+
+} // namespace
+
+QString ScreenFamily(const QString& name)
+{
+    static QHash<QString, QString> chosen;
+    const QString key = name.toCaseFolded();
+    if (const auto it = chosen.constFind(key); it != chosen.cend()) return *it;
+    const QByteArray desktop = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family().toUtf8();
+    const std::string family = ScreenFamily(name.toStdString(), std::string_view(desktop.constData(), desktop.size()),
+                                            [](std::string_view candidate) {
+                                                return InstalledFamilies().contains(
+                                                    QString::fromUtf8(candidate.data(), qsizetype(candidate.size()))
+                                                        .toCaseFolded());
+                                            });
+    return chosen.insert(key, QString::fromStdString(family)).value();
+}
+
+} // namespace zemboMisc
