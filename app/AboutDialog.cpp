@@ -18,7 +18,7 @@ namespace {
 
 QFont dialogFont(int points, bool bold = false)
 {
-    QFont font(zemboMisc::ScreenFamily(QStringLiteral("MS Sans Serif")));
+    QFont font(zembo::ScreenFamily(QStringLiteral("MS Sans Serif")));
     font.setPointSize(points);
     font.setBold(bold);
     return font;
@@ -64,9 +64,9 @@ constexpr char kThanks[] =
 
 } // namespace
 
-TLinkLabel::TLinkLabel(const QString& text, QWidget* parent) : QLabel(text, parent)
+LinkLabel::LinkLabel(const QString& text, QWidget* parent) : QLabel(text, parent)
 {
-    QFont font(zemboMisc::ScreenFamily(QStringLiteral("Arial")));
+    QFont font(zembo::ScreenFamily(QStringLiteral("Arial")));
     font.setPointSize(8);
     font.setBold(true);
     font.setUnderline(true);
@@ -75,19 +75,19 @@ TLinkLabel::TLinkLabel(const QString& text, QWidget* parent) : QLabel(text, pare
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }
 
-void TLinkLabel::mousePressEvent(QMouseEvent* event)
+void LinkLabel::mousePressEvent(QMouseEvent* event)
 {
     pressed_ = event->button() == Qt::LeftButton;
 }
 
-void TLinkLabel::mouseReleaseEvent(QMouseEvent* event)
+void LinkLabel::mouseReleaseEvent(QMouseEvent* event)
 {
     const bool click = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
     pressed_ = false;
     if (click) emit clicked();
 }
 
-TAboutDialog::TAboutDialog(QWidget* parent)
+AboutDialog::AboutDialog(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                           Qt::WindowStaysOnTopHint)
 {
@@ -97,73 +97,73 @@ TAboutDialog::TAboutDialog(QWidget* parent)
     setFont(dialogFont(8));
     setFixedSize(443, 113);
 
-    Panel1 = new QFrame(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setGeometry(8, 8, 425, 97);
-    Panel1->setFrameShape(QFrame::Panel);
-    Panel1->setFrameShadow(QFrame::Raised);
-    Panel1->setAutoFillBackground(true);
+    panelFrame = new QFrame(this);
+    panelFrame->setObjectName(QStringLiteral("panelFrame"));
+    panelFrame->setGeometry(8, 8, 425, 97);
+    panelFrame->setFrameShape(QFrame::Panel);
+    panelFrame->setFrameShadow(QFrame::Raised);
+    panelFrame->setAutoFillBackground(true);
 
-    Label5 = new QLabel(QString::fromLatin1(kThanks), Panel1);
-    Label5->setObjectName(QStringLiteral("Label5"));
-    Label5->setFont(dialogFont(10));
-    Label5->setGeometry(28, 12, 370, 48);
-    Label5->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    thanksLabel = new QLabel(QString::fromLatin1(kThanks), panelFrame);
+    thanksLabel->setObjectName(QStringLiteral("thanksLabel"));
+    thanksLabel->setFont(dialogFont(10));
+    thanksLabel->setGeometry(28, 12, 370, 48);
+    thanksLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    Label4 = new QLabel(QStringLiteral("Visit:"), Panel1);
-    Label4->setObjectName(QStringLiteral("Label4"));
-    Label4->setFont(dialogFont(8, true));
-    Label4->setGeometry(8, 72, 29, 13);
-    Label4->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    visitLabel = new QLabel(QStringLiteral("Visit:"), panelFrame);
+    visitLabel->setObjectName(QStringLiteral("visitLabel"));
+    visitLabel->setFont(dialogFont(8, true));
+    visitLabel->setGeometry(8, 72, 29, 13);
+    visitLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     struct Link {
-        TLinkLabel*& label;
+        LinkLabel*& label;
         const char* name;
         const char* caption;
         QRect bounds;
-        void (TAboutDialog::*click)(QObject*);
+        void (AboutDialog::*click)(QObject*);
     };
     const Link links[] = {
-        {Label1, "Label1", "zemboWare website", QRect(40, 72, 106, 14), &TAboutDialog::Label1Click},
-        {Label3, "Label3", "zemboWare Forum", QRect(172, 72, 97, 14), &TAboutDialog::Label3Click},
-        {Label2, "Label2", "zemboCalc Online Help", QRect(296, 72, 118, 14), &TAboutDialog::Label2Click},
+        {websiteLink, "websiteLink", "zemboWare website", QRect(40, 72, 106, 14), &AboutDialog::openWebsite},
+        {forumLink, "forumLink", "zemboWare Forum", QRect(172, 72, 97, 14), &AboutDialog::openForum},
+        {helpLink, "helpLink", "zemboCalc Online Help", QRect(296, 72, 118, 14), &AboutDialog::openHelp},
     };
     for (const Link& link : links) {
-        link.label = new TLinkLabel(QString::fromLatin1(link.caption), Panel1);
+        link.label = new LinkLabel(QString::fromLatin1(link.caption), panelFrame);
         link.label->setObjectName(QString::fromLatin1(link.name));
         link.label->setGeometry(link.bounds);
-        TLinkLabel* label = link.label;
+        LinkLabel* label = link.label;
         auto click = link.click;
-        connect(label, &TLinkLabel::clicked, this,
+        connect(label, &LinkLabel::clicked, this,
                 [this, label, click] { platform::RunGuarded(this, [&] { (this->*click)(label); }); });
     }
     applyColours();
 }
 
-void TAboutDialog::applyColours()
+void AboutDialog::applyColours()
 {
     // The panel in the palette's 3-D light colour, as designed; its text and the
     // purple links keep to colours that read on it, in a light palette or a dark one.
     const QPalette dialogPalette = palette();
     const QColor panel = dialogPalette.color(QPalette::Midlight);
-    QPalette panelPalette = Panel1->palette();
+    QPalette panelPalette = panelFrame->palette();
     panelPalette.setColor(QPalette::Window, panel);
     panelPalette.setColor(QPalette::WindowText, readableOn(dialogPalette.color(QPalette::WindowText), panel));
-    Panel1->setPalette(panelPalette);
-    for (QLabel* link : {static_cast<QLabel*>(Label1), static_cast<QLabel*>(Label3), static_cast<QLabel*>(Label2)}) {
+    panelFrame->setPalette(panelPalette);
+    for (QLabel* link : {static_cast<QLabel*>(websiteLink), static_cast<QLabel*>(forumLink), static_cast<QLabel*>(helpLink)}) {
         QPalette linkPalette = link->palette();
         linkPalette.setColor(QPalette::WindowText, readableOn(linkPurple, panel));
         link->setPalette(linkPalette);
     }
 }
 
-void TAboutDialog::changeEvent(QEvent* event)
+void AboutDialog::changeEvent(QEvent* event)
 {
     QDialog::changeEvent(event);
     if (event->type() == QEvent::PaletteChange) applyColours();
 }
 
-void TAboutDialog::fitToText()
+void AboutDialog::fitToText()
 {
     // The layout is drawn for the fonts it names; where the system substitutes wider
     // ones, each text grows to its full width and the rest moves along, so nothing
@@ -172,22 +172,22 @@ void TAboutDialog::fitToText()
         const QSize hint = label->sizeHint();
         label->resize(std::max(label->width(), hint.width()), std::max(label->height(), hint.height()));
     };
-    for (QLabel* label : {Label5, Label4, static_cast<QLabel*>(Label1), static_cast<QLabel*>(Label3),
-                          static_cast<QLabel*>(Label2)})
+    for (QLabel* label : {thanksLabel, visitLabel, static_cast<QLabel*>(websiteLink), static_cast<QLabel*>(forumLink),
+                          static_cast<QLabel*>(helpLink)})
         fit(label);
-    const int row = std::max(72, Label5->geometry().bottom() + 12);
+    const int row = std::max(72, thanksLabel->geometry().bottom() + 12);
     // The designed gaps: 3 pixels after "Visit:", 26 and 27 between the links.
-    Label4->move(Label4->x(), row);
-    Label1->move(std::max(Label1->x(), Label4->geometry().right() + 4), row);
-    Label3->move(std::max(Label3->x(), Label1->geometry().right() + 27), row);
-    Label2->move(std::max(Label2->x(), Label3->geometry().right() + 28), row);
-    const int panelWidth = std::max({425, Label2->geometry().right() + 12, Label5->geometry().right() + 28});
-    const int panelHeight = std::max(97, Label2->geometry().bottom() + 12);
-    Panel1->resize(panelWidth, panelHeight);
+    visitLabel->move(visitLabel->x(), row);
+    websiteLink->move(std::max(websiteLink->x(), visitLabel->geometry().right() + 4), row);
+    forumLink->move(std::max(forumLink->x(), websiteLink->geometry().right() + 27), row);
+    helpLink->move(std::max(helpLink->x(), forumLink->geometry().right() + 28), row);
+    const int panelWidth = std::max({425, helpLink->geometry().right() + 12, thanksLabel->geometry().right() + 28});
+    const int panelHeight = std::max(97, helpLink->geometry().bottom() + 12);
+    panelFrame->resize(panelWidth, panelHeight);
     setFixedSize(panelWidth + 18, panelHeight + 16);
 }
 
-void TAboutDialog::showEvent(QShowEvent* event)
+void AboutDialog::showEvent(QShowEvent* event)
 {
     // Measuring the texts loads their fonts: done when the dialog is first shown, not
     // while the program starts.
@@ -205,23 +205,23 @@ void TAboutDialog::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
 }
 
-void TAboutDialog::openLink(const char* pathAndQuery)
+void AboutDialog::openLink(const char* pathAndQuery)
 {
     // The outcome is not examined: without a browser nothing happens and the dialog stays.
     QDesktopServices::openUrl(QUrl(QString::fromLatin1(webSiteRoot) + QString::fromLatin1(pathAndQuery)));
 }
 
-void TAboutDialog::Label1Click(QObject*)
+void AboutDialog::openWebsite(QObject*)
 {
     openLink("/index.php?page=zemboCalc&from=prog");
 }
 
-void TAboutDialog::Label2Click(QObject*)
+void AboutDialog::openHelp(QObject*)
 {
     openLink("/index.php?page=zembocalc_help&from=prog");
 }
 
-void TAboutDialog::Label3Click(QObject*)
+void AboutDialog::openForum(QObject*)
 {
     openLink("/index.php?page=forum&from=prog");
 }

@@ -11,10 +11,10 @@ class QFrame;
 inline constexpr char webSiteRoot[] = "https://www.zemboware.com";
 
 // A text that opens something when clicked: the pointer turns into a hand over it.
-class TLinkLabel : public QLabel {
+class LinkLabel : public QLabel {
     Q_OBJECT
 public:
-    explicit TLinkLabel(const QString& text, QWidget* parent = nullptr);
+    explicit LinkLabel(const QString& text, QWidget* parent = nullptr);
 signals:
     void clicked();
 
@@ -26,21 +26,21 @@ private:
     bool pressed_ = false;
 };
 
-class TAboutDialog : public QDialog {
+class AboutDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TAboutDialog(QWidget* parent = nullptr);
+    explicit AboutDialog(QWidget* parent = nullptr);
 
-    QFrame* Panel1 = nullptr;
-    QLabel* Label5 = nullptr;
-    QLabel* Label4 = nullptr;
-    TLinkLabel* Label1 = nullptr;
-    TLinkLabel* Label3 = nullptr;
-    TLinkLabel* Label2 = nullptr;
+    QFrame* panelFrame = nullptr;
+    QLabel* thanksLabel = nullptr;
+    QLabel* visitLabel = nullptr;
+    LinkLabel* websiteLink = nullptr;
+    LinkLabel* forumLink = nullptr;
+    LinkLabel* helpLink = nullptr;
 
-    void Label1Click(QObject* Sender);
-    void Label2Click(QObject* Sender);
-    void Label3Click(QObject* Sender);
+    void openWebsite(QObject* sender);
+    void openHelp(QObject* sender);
+    void openForum(QObject* sender);
 
 protected:
     void showEvent(QShowEvent* event) override;

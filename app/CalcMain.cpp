@@ -28,12 +28,12 @@ int run(QApplication& app)
     // The application object is initialised.
     platform::ApplyLocaleDecimalSeparator();
 
-    TForm1 Form1;
-    Form1.makeAboutDialog = [&Form1] { return new TAboutDialog(&Form1); };
-    JustOne::SetApplicationWindow(&Form1);
-    MenuPlacement::KeepMenusInWindow(&Form1);
+    MainWindow window;
+    window.makeAboutDialog = [&window] { return new AboutDialog(&window); };
+    JustOne::SetApplicationWindow(&window);
+    MenuPlacement::KeepMenusInWindow(&window);
 
-    Form1.show();
+    window.show();
     return app.exec();
 }
 

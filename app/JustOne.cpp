@@ -295,7 +295,7 @@ bool Initialize()
         qCInfo(lcJustOne, "no running instance took the hand-over; starting normally");
     }
 
-    handOverWindow = new platform::HandOverWindow(WndProc);
+    handOverWindow = new platform::HandOverWindow(OnHandOverMessage);
     if ((error = handOverWindow->Create()) != 0)
         Error("OneInstance failed to create window class", error);
     const auto id = static_cast<std::uint32_t>(getpid());
@@ -305,7 +305,7 @@ bool Initialize()
     return true;
 }
 
-std::intptr_t WndProc(platform::HandOverWindow* window, unsigned message, std::uintptr_t wParam,
+std::intptr_t OnHandOverMessage(platform::HandOverWindow* window, unsigned message, std::uintptr_t wParam,
                       std::intptr_t lParam)
 {
     if (message == WM_COPYDATA && lParam != 0) {

@@ -44,7 +44,7 @@ QString GraphicalSession();
 bool Initialize();
 
 // The hand-over endpoint's window procedure.
-std::intptr_t WndProc(platform::HandOverWindow* window, unsigned message, std::uintptr_t wParam,
+std::intptr_t OnHandOverMessage(platform::HandOverWindow* window, unsigned message, std::uintptr_t wParam,
                       std::intptr_t lParam);
 
 // The running instance's reaction to a new start, with the launch tokens the

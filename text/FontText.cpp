@@ -10,16 +10,16 @@
 #include <span>
 #include <strings.h>
 
-namespace zemboMisc {
+namespace zembo {
 
 namespace {
 
 struct NamedColor {
     const char* name;
-    TColor value;
+    ColorRef value;
 };
 
-constexpr TColor kSystemColor = 0xFF000000u;
+constexpr ColorRef kSystemColor = 0xFF000000u;
 
 // The colour-name table of the font text: 20 fixed colours, 30 system colours
 // (their value is the system-colour index over the top byte $FF) and the two specials.
@@ -83,14 +83,14 @@ bool SameName(std::string_view a, std::string_view b)
     return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
 }
 
-std::optional<TColor> ColorOfName(std::string_view name)
+std::optional<ColorRef> ColorOfName(std::string_view name)
 {
     for (const NamedColor& c : kColorNames)
         if (SameName(c.name, name)) return c.value;
     return std::nullopt;
 }
 
-std::string ColorToString(TColor color)
+std::string ColorToString(ColorRef color)
 {
     for (const NamedColor& c : kColorNames)
         if (c.value == color) return c.name;
@@ -181,29 +181,29 @@ void StringToFont(std::string_view text, FontRecord& font)
     text = DropFront(text, c);
 
     const std::string_view colorText = Copy(text, 3, static_cast<long long>(text.size()) - 3);
-    const std::optional<TColor> named = ColorOfName(colorText);
-    font.color = named ? *named : static_cast<TColor>(zembo::TextToInt(colorText));
+    const std::optional<ColorRef> named = ColorOfName(colorText);
+    font.color = named ? *named : static_cast<ColorRef>(zembo::TextToInt(colorText));
 
     font.styles = 0;
     for (const StyleWord& s : kStyleWords)
         if (styles.find(std::string("|") + s.word) != std::string::npos) font.styles |= s.style;
 }
 
-std::string TColorToHex(TColor color)
+std::string ColorToHex(ColorRef color)
 {
     char text[8];
     std::snprintf(text, sizeof text, "%02X%02X%02X", color & 0xFFu, (color >> 8) & 0xFFu, (color >> 16) & 0xFFu);
     return text;
 }
 
-TColor HexToTColor(std::string_view text)
+ColorRef HexToColor(std::string_view text)
 {
     const auto pair = [&](long long index) {
-        return static_cast<TColor>(zembo::TextToInt("$" + std::string(Copy(text, index, 2))));
+        return static_cast<ColorRef>(zembo::TextToInt("$" + std::string(Copy(text, index, 2))));
     };
-    const TColor blue = pair(5);
-    const TColor green = pair(3);
-    const TColor red = pair(1);
+    const ColorRef blue = pair(5);
+    const ColorRef green = pair(3);
+    const ColorRef red = pair(1);
     return red + 256 * green + 65536 * blue;
 }
 
@@ -221,4 +221,4 @@ std::string ScreenFamily(std::string_view name, std::string_view desktopFamily,
     return std::string(name);
 }
 
-} // namespace zemboMisc
+} // namespace zembo

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace zemboMisc {
+namespace zembo {
 
 // Text helpers.
 bool isNum(std::string_view text) noexcept;
@@ -14,7 +14,7 @@ bool IsWholeNumber(float value);
 void Replace(std::string& text, std::string_view pattern, std::string_view replacement);
 
 // A 32-bit colour value: low byte red, then green, then blue.
-using TColor = std::uint32_t;
+using ColorRef = std::uint32_t;
 
 enum FontStyle : unsigned {
     fsBold = 1u << 0,
@@ -27,7 +27,7 @@ enum FontStyle : unsigned {
 struct FontRecord {
     std::string name;
     int size = 10;       // points
-    TColor color = 0;
+    ColorRef color = 0;
     unsigned styles = 0; // FontStyle bits
     bool operator==(const FontRecord&) const = default;
 };
@@ -35,9 +35,9 @@ struct FontRecord {
 std::string FontToString(const FontRecord& font);
 // Changes font in place, field by field; throws EConvertError on a bad field.
 void StringToFont(std::string_view text, FontRecord& font);
-std::string TColorToHex(TColor color);
+std::string ColorToHex(ColorRef color);
 // Throws EConvertError on a bad pair.
-TColor HexToTColor(std::string_view text);
+ColorRef HexToColor(std::string_view text);
 
 // The family that shows a font name on screen: the name itself where it is installed,
 // else the first installed stand-in of the substitution table ("System" stands first
@@ -45,4 +45,4 @@ TColor HexToTColor(std::string_view text);
 std::string ScreenFamily(std::string_view name, std::string_view desktopFamily,
                          const std::function<bool(std::string_view)>& installed);
 
-} // namespace zemboMisc
+} // namespace zembo

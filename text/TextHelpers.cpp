@@ -8,7 +8,7 @@
 
 #include "engine/Exceptions.h"
 
-namespace zemboMisc {
+namespace zembo {
 
 bool isNum(std::string_view text) noexcept
 {
@@ -55,4 +55,4 @@ void Replace(std::string& text, std::string_view pattern, std::string_view repla
     text.swap(out);
 }
 
-} // namespace zemboMisc
+} // namespace zembo

@@ -3,10 +3,10 @@
 
 #include <QHeaderView>
 
-TSmartListView::TSmartListView(QWidget* owner)
+FunctionListView::FunctionListView(QWidget* owner)
     : QTreeWidget(owner),
-      Msg1(QStringLiteral("File \"%s\" does not exist!")),
-      Msg2(QStringLiteral("\"%s\" is not a ListView file!"))
+      fileMissingMessage(QStringLiteral("File \"%s\" does not exist!")),
+      notListFileMessage(QStringLiteral("\"%s\" is not a ListView file!"))
 {
     setColumnCount(1);
     setHeaderLabels({QStringLiteral("Functions")});
@@ -25,4 +25,4 @@ TSmartListView::TSmartListView(QWidget* owner)
     header()->setSectionsMovable(false);
 }
 
-TSmartListView::~TSmartListView() = default;
+FunctionListView::~FunctionListView() = default;

@@ -4,14 +4,14 @@
 #include <QString>
 #include <QTreeWidget>
 
-// The list of the function panel: a one-column report view. Msg1 and Msg2 are
+// The list of the function panel: a one-column report view. fileMissingMessage and notListFileMessage are
 // message templates (one "%s" for a file name) kept for the form's data.
-class TSmartListView : public QTreeWidget {
+class FunctionListView : public QTreeWidget {
     Q_OBJECT
 public:
-    explicit TSmartListView(QWidget* owner = nullptr);
-    ~TSmartListView() override;
+    explicit FunctionListView(QWidget* owner = nullptr);
+    ~FunctionListView() override;
 
-    QString Msg1;
-    QString Msg2;
+    QString fileMissingMessage;
+    QString notListFileMessage;
 };

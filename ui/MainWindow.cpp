@@ -10,12 +10,12 @@
 #include <QScreen>
 #include <QShowEvent>
 
-TForm1::TForm1(QWidget* parent) : QWidget(parent)
+MainWindow::MainWindow(QWidget* parent) : QWidget(parent)
 {
-    setObjectName(QStringLiteral("Form1"));
+    setObjectName(QStringLiteral("MainWindow"));
     setWindowTitle(QStringLiteral("zemboCalc - zemboWare"));
     resize(281, 300);
-    QFont windowFont(zemboMisc::ScreenFamily(QStringLiteral("MS Shell Dlg 2")));
+    QFont windowFont(zembo::ScreenFamily(QStringLiteral("MS Shell Dlg 2")));
     windowFont.setPixelSize(11);
     setFont(windowFont);
 
@@ -23,18 +23,18 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     applyPadColors();
     createCommandMenu();
     createAccessibility();
-    ScratchPad->OnKeyDown = [this](int& key, Qt::KeyboardModifiers shift) {
-        ScratchPadKeyDown(ScratchPad, key, shift);
+    pad->OnKeyDown = [this](int& key, Qt::KeyboardModifiers shift) {
+        onPadKeyDown(pad, key, shift);
     };
-    ScratchPad->OnKeyUp = [this](int& key, Qt::KeyboardModifiers shift) {
-        ScratchPadKeyUp(ScratchPad, key, shift);
+    pad->OnKeyUp = [this](int& key, Qt::KeyboardModifiers shift) {
+        onPadKeyUp(pad, key, shift);
     };
-    platform::RunGuarded(this, [this] { FormCreate(this); });
+    platform::RunGuarded(this, [this] { openSettings(); });
 }
 
-TForm1::~TForm1() = default;
+MainWindow::~MainWindow() = default;
 
-void TForm1::showEvent(QShowEvent* event)
+void MainWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     if (event->spontaneous()) return;
@@ -42,31 +42,31 @@ void TForm1::showEvent(QShowEvent* event)
         centreOnFirstShow = false;
         centreOnScreen();
     }
-    platform::RunGuarded(this, [this] { FormShow(this); });
+    platform::RunGuarded(this, [this] { loadSettings(); });
 }
 
-void TForm1::closeEvent(QCloseEvent* event)
+void MainWindow::closeEvent(QCloseEvent* event)
 {
-    TCloseAction action = caHide;
-    const bool saved = platform::RunGuarded(this, [&] { FormClose(this, action); });
+    bool mayClose = true;
+    const bool saved = platform::RunGuarded(this, [&] { mayClose = saveOnClose(); });
     // A failed save keeps the window open, so nothing typed is lost with it.
-    if (!saved || action == caNone) event->ignore();
+    if (!saved || !mayClose) event->ignore();
     else event->accept();
 }
 
-void TForm1::changeEvent(QEvent* event)
+void MainWindow::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LocaleChange) platform::ApplyLocaleDecimalSeparator();
     QWidget::changeEvent(event);
 }
 
-void TForm1::postStartProc()
+void MainWindow::applyStoredPadFontLater()
 {
     QMetaObject::invokeMethod(
-        this, [this] { platform::RunGuarded(this, [this] { WMStartProc(); }); }, Qt::QueuedConnection);
+        this, [this] { platform::RunGuarded(this, [this] { applyStoredPadFont(); }); }, Qt::QueuedConnection);
 }
 
-void TForm1::centreOnScreen()
+void MainWindow::centreOnScreen()
 {
     QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     if (!screen) return;

@@ -1,15 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window: the scratch pad, the function list panel, the status bar and the
-// variables bar. One class; its code is split by concern:
-//   zemboCalcMain.cpp         construction and the window's event dispatch
-//   FormLayout.cpp            the controls and their placement
-//   FormPad.cpp               the pad's key handlers and the answer insertion
-//   FormVarsBar.cpp           the variables bar
-//   FormCommands.cpp          the command menu, its commands, the system menu, activation
-//   FormFunctionList.cpp      the function list panel, its toggle and the paste
-//   FormAccessibility.cpp     roles, names and descriptions; Shift+F10
-//   settings/FormSettings.cpp the settings file and workspace: create, show, start, close
+// variables bar. One class; its code is split by concern, one file each, named
+// MainWindow<Concern>.cpp:
+//   MainWindow.cpp              construction and the window's event dispatch
+//   MainWindowLayout.cpp        the controls and their placement
+//   MainWindowPad.cpp           the pad's key handlers and the answer insertion
+//   MainWindowVariablesBar.cpp  the variables bar
+//   MainWindowCommands.cpp      the command menu, its commands, the system menu, activation
+//   MainWindowFunctionList.cpp  the function list panel, its toggle and the paste
+//   MainWindowAccessibility.cpp roles, names and descriptions; Shift+F10
+//   MainWindowSettings.cpp      the settings file and workspace: create, show, start, close
 #include "platform/ColorRef.h"
 #include "platform/RichEdit.h"
 #include "ui/PanelSplitter.h"
@@ -30,89 +31,84 @@ namespace platform {
 class IniSnapshot;
 }
 
-using TColor = platform::ColorRef;
-
-// What the close handler may do with the close.
-enum TCloseAction { caNone, caHide, caFree, caMinimize };
-
-class TForm1 : public QWidget {
+class MainWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit TForm1(QWidget* parent = nullptr);
-    ~TForm1() override;
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // ---- controls, in the order the layout places them
     QFrame* functionPanel = nullptr;      // left edge, holds the function list
-    TMASplitter* split = nullptr;         // 5 pixels right of functionPanel
-    platform::RichEdit* ScratchPad = nullptr;
-    StatusBar* Status = nullptr;          // panel 0 is the status panel
-    StatusBar* VarsBar = nullptr;         // hidden while every variable is 0
+    PanelSplitter* splitter = nullptr;         // 5 pixels right of functionPanel
+    platform::RichEdit* pad = nullptr;
+    StatusBar* statusBar = nullptr;          // panel 0 is the status panel
+    StatusBar* variablesBar = nullptr;         // hidden while every variable is 0
 
-    // ---- command menu (popup of the pad and both bars), FormCommands.cpp
+    // ---- command menu (popup of the pad and both bars), MainWindowCommands.cpp
     QMenu* commandMenu = nullptr;
-    QAction* clear1 = nullptr;
-    QAction* clearvariables1 = nullptr;
-    QAction* functionlist1 = nullptr;
-    QAction* assignvariables1 = nullptr;
-    QMenu* settings1 = nullptr;
-    QMenu* resetcursorto1 = nullptr;
-    QAction* ResetToLine = nullptr;       // the data() of an item is its tag
-    QAction* ResetToAnswer = nullptr;
-    QAction* ResetToBlank = nullptr;
-    QMenu* font1 = nullptr;
-    QMenu* size1 = nullptr;
-    QAction* N61 = nullptr;
-    QAction* N81 = nullptr;
-    QAction* N101 = nullptr;
-    QAction* N121 = nullptr;
-    QAction* N141 = nullptr;
-    QAction* N181 = nullptr;
-    QAction* N201 = nullptr;
-    QAction* N241 = nullptr;
-    QMenu* name1 = nullptr;
-    QAction* ariel1 = nullptr;            // the toolTip() of a name item is the font name
-    QAction* system1 = nullptr;
-    QAction* tohoma1 = nullptr;
-    QAction* verdena1 = nullptr;
-    QMenu* colors1 = nullptr;
-    QAction* blacksiamese1 = nullptr;
-    QAction* orangezembo1 = nullptr;
-    QAction* lily1 = nullptr;
-    QMenu* display1 = nullptr;
-    QAction* alwaysontop = nullptr;
-    QAction* savework = nullptr;
-    QAction* DecimalPlaces = nullptr;     // data() mirrors decimalPlaces
-    QAction* oneinstance = nullptr;
+    QAction* clearScreenAction = nullptr;
+    QAction* clearVariablesAction = nullptr;
+    QAction* toggleFunctionListAction = nullptr;
+    QAction* assignVariablesAction = nullptr;
+    QMenu* settingsMenu = nullptr;
+    QMenu* resetCursorMenu = nullptr;
+    QAction* resetToExpressionEndAction = nullptr;       // the data() of an item is its tag
+    QAction* resetToAnswerEndAction = nullptr;
+    QAction* resetToLineAfterAnswerAction = nullptr;
+    QMenu* fontMenu = nullptr;
+    QMenu* fontSizeMenu = nullptr;
+    QAction* fontSize6Action = nullptr;
+    QAction* fontSize8Action = nullptr;
+    QAction* fontSize10Action = nullptr;
+    QAction* fontSize12Action = nullptr;
+    QAction* fontSize14Action = nullptr;
+    QAction* fontSize18Action = nullptr;
+    QAction* fontSize20Action = nullptr;
+    QAction* fontSize24Action = nullptr;
+    QMenu* fontNameMenu = nullptr;
+    QAction* fontArialAction = nullptr;            // the toolTip() of a name item is the font name
+    QAction* fontSystemAction = nullptr;
+    QAction* fontTahomaAction = nullptr;
+    QAction* fontVerdanaAction = nullptr;
+    QMenu* colorThemesMenu = nullptr;
+    QAction* themeBlackCatAction = nullptr;
+    QAction* themeWhiteFluffyAction = nullptr;
+    QAction* themeOrangeZemboAction = nullptr;
+    QMenu* displayMenu = nullptr;
+    QAction* alwaysOnTopAction = nullptr;
+    QAction* saveWorkspaceAction = nullptr;
+    QAction* decimalPlacesAction = nullptr;     // data() mirrors decimalPlaces
+    QAction* limitToOneInstanceAction = nullptr;
     QAction* copyAnswerAction = nullptr;
-    QAction* about1 = nullptr;
+    QAction* aboutAction = nullptr;
 
     // ---- the window's own system menu (Alt+Space)
     QMenu* systemMenu = nullptr;
-    static constexpr int SC_TOGGLEFUNCTIONLIST = 1025;
+    static constexpr int toggleFunctionListCommand = 1025;
 
-    // ---- function list panel (FormFunctionList.cpp)
-    QWidget* Panel1 = nullptr;
-    TSmartListView* functions = nullptr;
-    QWidget* Panel2 = nullptr;
-    QToolButton* pasteFunctionFromList = nullptr;
-    QToolButton* hideFunctionlist = nullptr;
-    QMenu* functionPopupMenu = nullptr;
-    QAction* Paste1 = nullptr;
-    int functionPanelTag = 100;           // the width the panel opens at
-    int splitTag = 0;                     // 1 from a click on the splitter to its next move report
+    // ---- function list panel (MainWindowFunctionList.cpp)
+    QWidget* functionListArea = nullptr;
+    FunctionListView* functionList = nullptr;
+    QWidget* functionButtonBar = nullptr;
+    QToolButton* pasteFunctionButton = nullptr;
+    QToolButton* hideFunctionListButton = nullptr;
+    QMenu* functionListMenu = nullptr;
+    QAction* pasteFunctionAction = nullptr;
+    int functionPanelOpenWidth = 100;           // the width the panel opens at
+    int splitterClickPending = 0;                     // 1 from a click on the splitter to its next move report
 
     // ---- the about dialog, made by the program entry's factory when first asked
     // for (starting needs nothing of it); shown modeless
-    QWidget* AboutDialog = nullptr;
+    QWidget* aboutDialog = nullptr;
     std::function<QWidget*()> makeAboutDialog;
 
     // ---- settings state, loaded when the window is shown
     // The first-start colours until the settings are read, so that a show that
     // stops early still leaves readable text.
-    TColor padColor = 0x000000;
-    TColor textColor = 0xFFFFFF;
-    TColor answerColor = 0x00FFFF;
-    TColor functionNameColor = 0x0000FF;
+    platform::ColorRef padColor = 0x000000;
+    platform::ColorRef textColor = 0xFFFFFF;
+    platform::ColorRef answerColor = 0x00FFFF;
+    platform::ColorRef functionNameColor = 0x0000FF;
     int resetType = 2;
     QString padFontText;
     QString padFontName;
@@ -121,65 +117,66 @@ public:
     int decimalPlaces = 0;
 
     // ---- window bounds
-    bool centreOnFirstShow = false;       // set by FormCreate when no bounds are stored
+    bool centreOnFirstShow = false;       // set by openSettings when no bounds are stored
 
-    // ---- pad (FormPad.cpp)
-    void ScratchPadKeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift);
-    void ScratchPadKeyUp(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift);
-    bool FixDecimalWithOutLeadingZero(int Line);
+    // ---- pad (MainWindowPad.cpp)
+    void onPadKeyDown(QObject* sender, int& key, Qt::KeyboardModifiers modifiers);
+    void onPadKeyUp(QObject* sender, int& key, Qt::KeyboardModifiers modifiers);
+    bool fixDecimalWithoutLeadingZero(int line);
 
-    // ---- variables bar (FormVarsBar.cpp)
-    void ShowVarsValues();
+    // ---- variables bar (MainWindowVariablesBar.cpp)
+    void updateVariablesBar();
 
-    // ---- settings handlers (settings/FormSettings.cpp)
-    void FormCreate(QObject* Sender);
-    void FormShow(QObject* Sender);
-    void WMStartProc();
-    void FormClose(QObject* Sender, TCloseAction& Action);
+    // ---- settings handlers (MainWindowSettings.cpp)
+    void openSettings();
+    void loadSettings();
+    void applyStoredPadFont();
+    // False when the window is to stay open: the save failed and the user keeps it.
+    bool saveOnClose();
     // The close-time save: bounds, workspace, settings, variables, in this order. Throws
     // at the first write that fails; writes nothing that the last show did not read.
-    void SaveSettings();
+    void saveSettings();
     unsigned loadedSettings = 0;          // what the last show applied, one bit per setting
     // The settings as the creation read them, for the first show to take over.
     std::shared_ptr<const platform::IniSnapshot> startSettings;
     // The workspace read was incomplete: the file is kept beside it before a save replaces it.
     bool workspaceDamaged = false;
-    TColor padFontColor = 0x00FFFFFF;     // the colour of the font text last applied to the pad
+    platform::ColorRef padFontColor = 0x00FFFFFF;     // the colour of the font text last applied to the pad
 
-    // ---- commands (FormCommands.cpp)
+    // ---- commands (MainWindowCommands.cpp)
     void createCommandMenu();
-    void clear1Click(QObject* Sender);
-    void clearvariables1Click(QObject* Sender);
-    void assignvariables1Click(QObject* Sender);
-    void ResetToLineClick(QObject* Sender);
-    void FontSizeClick(QObject* Sender);
-    void fontNameClick(QObject* Sender);
-    void changeColorClick(QObject* Sender);
-    void alwaysontopClick(QObject* Sender);
-    void saveworkClick(QObject* Sender);
-    void DecimalPlacesClick(QObject* Sender);
-    void oneinstanceClick(QObject* Sender);
-    void about1Click(QObject* Sender);
+    void onClearScreen(QObject* sender);
+    void onClearVariables(QObject* sender);
+    void onAssignVariables(QObject* sender);
+    void onResetCursorTo(QObject* sender);
+    void onFontSize(QObject* sender);
+    void onFontName(QObject* sender);
+    void onColorTheme(QObject* sender);
+    void onAlwaysOnTop(QObject* sender);
+    void onSaveWorkspace(QObject* sender);
+    void onDecimalPlaces(QObject* sender);
+    void onLimitToOneInstance(QObject* sender);
+    void onAbout(QObject* sender);
     // The answer on the caret's line, or the last one above it, goes to the clipboard
     // without its leading blank; with no answer there the clipboard keeps what it holds.
-    void onCopyAnswer(QObject* Sender);
+    void onCopyAnswer(QObject* sender);
     QString answerAtCaret() const;
-    void WMSysCommand(int CmdType);
-    void WMACTIVATE();
-    // decimalPlaces and the tag of DecimalPlaces together.
+    void onSystemCommand(int command);
+    void updateStaysOnTop();
+    // decimalPlaces and the tag of decimalPlacesAction together.
     void setDecimalPlaces(int places);
     // The pad takes the font for all its text; every character keeps its colour and boldness.
     void applyPadFont(const QFont& font);
 
-    // ---- function list (FormFunctionList.cpp)
-    void functionlist1Click(QObject* Sender);
-    void hideFunctionlistClick(QObject* Sender);
-    void splitClick(QObject* Sender);
-    void splitMoved(QObject* Sender);
-    void functionsDblClick(QObject* Sender);
-    void pasteFunctionFromListClick(QObject* Sender);
-    void Paste1Click(QObject* Sender);
-    void functionsMouseMove(QObject* Sender, Qt::KeyboardModifiers Shift, int X, int Y);
+    // ---- function list (MainWindowFunctionList.cpp)
+    void onToggleFunctionList(QObject* sender);
+    void onHideFunctionList(QObject* sender);
+    void onSplitterClick(QObject* sender);
+    void onSplitterMoved(QObject* sender);
+    void pasteSelectedFunction(QObject* sender);
+    void onPasteFunctionButton(QObject* sender);
+    void onPasteFunctionAction(QObject* sender);
+    void onFunctionListMouseMove(QObject* sender, Qt::KeyboardModifiers modifiers, int x, int y);
     void pasteFunction(const QString& name);
     // Sets the panel's width (at least 0); the toggle's caption follows only through
     // updateFunctionListCaption.
@@ -195,17 +192,17 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
-    bool event(QEvent* event) override;   // FormCommands.cpp: activation
+    bool event(QEvent* event) override;   // MainWindowCommands.cpp: activation
 
 private:
-    void createControls();                // FormLayout.cpp
-    void createFunctionList();            // FormFunctionList.cpp
-    void createSystemMenu();              // FormCommands.cpp
-    void createAccessibility();           // FormAccessibility.cpp
+    void createControls();                // MainWindowLayout.cpp
+    void createFunctionList();            // MainWindowFunctionList.cpp
+    void createSystemMenu();              // MainWindowCommands.cpp
+    void createAccessibility();           // MainWindowAccessibility.cpp
     void showCommandMenu(QWidget* control, const QPoint& position);
-    void postStartProc();
+    void applyStoredPadFontLater();
     void centreOnScreen();
-    void installSessionSaving();          // settings/FormSettings.cpp
+    void installSessionSaving();          // MainWindowSettings.cpp
     void loadWorkspace();
     void saveWorkspace();
     // After a failed save: the error and the question whether to close without saving.
@@ -213,4 +210,4 @@ private:
 };
 
 // Puts the caret at a column of a line and scrolls it into view.
-void SetCaretAtPos(platform::RichEdit* RichEdit, int Column, int Line);
+void SetCaretAtPos(platform::RichEdit* edit, int column, int line);

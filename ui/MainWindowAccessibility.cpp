@@ -18,7 +18,7 @@ QAccessibleInterface* windowRoles(const QString& className, QObject* object)
     if (!object || !object->isWidgetType())
         return nullptr;
     auto* widget = static_cast<QWidget*>(object);
-    if (className == QLatin1String("TForm1"))
+    if (className == QLatin1String("MainWindow"))
         return new QAccessibleWidget(widget, QAccessible::Window);
     if (className == QLatin1String("QFrame") && widget->objectName() == QLatin1String("functionPanel"))
         return new QAccessibleWidget(widget, QAccessible::Pane);
@@ -33,19 +33,19 @@ struct Described {
 
 } // namespace
 
-void TForm1::createAccessibility()
+void MainWindow::createAccessibility()
 {
     static const bool installed = (QAccessible::installFactory(windowRoles), true);
     (void)installed;
     const Described controls[] = {
-        {ScratchPad, "scratch pad", "One expression per line: Enter writes its answer on the next line"},
-        {functions, "function list",
+        {pad, "scratch pad", "One expression per line: Enter writes its answer on the next line"},
+        {functionList, "function list",
          "The built-in functions: Enter or a double click pastes the selected one into the pad"},
-        {pasteFunctionFromList, "paste function", "Pastes the selected function into the pad"},
-        {hideFunctionlist, "close function list", "Collapses the function list; F10 in the pad opens it again"},
-        {split, "function list splitter", "click to collapse / expand"},
-        {Status, "status", "The outcome of the last line"},
-        {VarsBar, "variables", "The letter variables that are not 0"},
+        {pasteFunctionButton, "paste function", "Pastes the selected function into the pad"},
+        {hideFunctionListButton, "close function list", "Collapses the function list; F10 in the pad opens it again"},
+        {splitter, "function list splitter", "click to collapse / expand"},
+        {statusBar, "status", "The outcome of the last line"},
+        {variablesBar, "variables", "The letter variables that are not 0"},
     };
     for (const Described& c : controls) {
         c.control->setAccessibleName(QLatin1String(c.name));
@@ -54,11 +54,11 @@ void TForm1::createAccessibility()
 
     // Shift+F10 opens the command menu at the caret, as the Menu key does through
     // the desktop's context-menu event.
-    auto* openMenu = new QAction(ScratchPad);
+    auto* openMenu = new QAction(pad);
     openMenu->setObjectName(QStringLiteral("openCommandMenuAction"));
     openMenu->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10));
     openMenu->setShortcutContext(Qt::WidgetShortcut);
-    ScratchPad->addAction(openMenu);
+    pad->addAction(openMenu);
     connect(openMenu, &QAction::triggered, this,
-            [this] { showCommandMenu(ScratchPad, ScratchPad->cursorRect().center()); });
+            [this] { showCommandMenu(pad, pad->cursorRect().center()); });
 }

@@ -24,13 +24,13 @@
 
 namespace {
 
-constexpr TColor rgb(unsigned red, unsigned green, unsigned blue)
+constexpr platform::ColorRef rgb(unsigned red, unsigned green, unsigned blue)
 {
-    return TColor(red | green << 8 | blue << 16);
+    return platform::ColorRef(red | green << 8 | blue << 16);
 }
 
 struct Theme {
-    TColor pad, text, answer, functionName;
+    platform::ColorRef pad, text, answer, functionName;
 };
 
 // By the tag of the theme items.
@@ -41,19 +41,19 @@ constexpr std::array<Theme, 3> themes{{
 }};
 
 // The system commands of the window's own system menu, by their usual numbers.
-constexpr int SC_MINIMIZE = 0xF020;
-constexpr int SC_MAXIMIZE = 0xF030;
-constexpr int SC_CLOSE = 0xF060;
-constexpr int SC_RESTORE = 0xF120;
+constexpr int minimizeCommand = 0xF020;
+constexpr int maximizeCommand = 0xF030;
+constexpr int closeCommand = 0xF060;
+constexpr int restoreCommand = 0xF120;
 
 constexpr int defaultDecimalPlaces = 10;
 
-using Handler = void (TForm1::*)(QObject*);
+using Handler = void (MainWindow::*)(QObject*);
 
 // Menu items whose handler sets the check mark itself.
 enum class Marks { none, byHandler };
 
-QAction* addCommand(TForm1* form, QMenu* menu, const char* name, const QString& caption, Handler handler,
+QAction* addCommand(MainWindow* form, QMenu* menu, const char* name, const QString& caption, Handler handler,
                     Marks marks = Marks::none)
 {
     QAction* action = menu->addAction(caption);
@@ -69,7 +69,7 @@ QAction* addCommand(TForm1* form, QMenu* menu, const char* name, const QString& 
     return action;
 }
 
-QAction* addTagged(TForm1* form, QMenu* menu, const char* name, const QString& caption, int tag,
+QAction* addTagged(MainWindow* form, QMenu* menu, const char* name, const QString& caption, int tag,
                    Handler handler, Marks marks = Marks::none)
 {
     QAction* action = addCommand(form, menu, name, caption, handler, marks);
@@ -153,93 +153,93 @@ QTextCharFormat withoutOwnFont(QTextCharFormat format)
 
 } // namespace
 
-void TForm1::createCommandMenu()
+void MainWindow::createCommandMenu()
 {
     commandMenu = new QMenu(this);
     commandMenu->setObjectName(QStringLiteral("commandMenu"));
     QMenu* top = commandMenu;
 
-    clear1 = addCommand(this, top, "clear1", QStringLiteral("clear screen"), &TForm1::clear1Click);
-    clear1->setShortcut(QKeySequence(Qt::Key_Escape));
-    clearvariables1 = addCommand(this, top, "clearvariables1", QStringLiteral("clear variables"),
-                                 &TForm1::clearvariables1Click);
-    clearvariables1->setShortcut(QKeySequence(Qt::Key_F1));
-    functionlist1 = addCommand(this, top, "functionlist1", QStringLiteral("show function list"),
-                               &TForm1::functionlist1Click);
-    functionlist1->setShortcut(QKeySequence(Qt::Key_F10));
-    assignvariables1 = addCommand(this, top, "assignvariables1", QStringLiteral("assign variables"),
-                                  &TForm1::assignvariables1Click);
-    assignvariables1->setVisible(false);
+    clearScreenAction = addCommand(this, top, "clearScreenAction", QStringLiteral("clear screen"), &MainWindow::onClearScreen);
+    clearScreenAction->setShortcut(QKeySequence(Qt::Key_Escape));
+    clearVariablesAction = addCommand(this, top, "clearVariablesAction", QStringLiteral("clear variables"),
+                                 &MainWindow::onClearVariables);
+    clearVariablesAction->setShortcut(QKeySequence(Qt::Key_F1));
+    toggleFunctionListAction = addCommand(this, top, "toggleFunctionListAction", QStringLiteral("show function list"),
+                               &MainWindow::onToggleFunctionList);
+    toggleFunctionListAction->setShortcut(QKeySequence(Qt::Key_F10));
+    assignVariablesAction = addCommand(this, top, "assignVariablesAction", QStringLiteral("assign variables"),
+                                  &MainWindow::onAssignVariables);
+    assignVariablesAction->setVisible(false);
 
-    settings1 = addSubmenu(top, "settings1", QStringLiteral("settings"));
-    resetcursorto1 = addSubmenu(settings1, "resetcursorto1", QStringLiteral("reset cursor to"));
-    ResetToLine = addTagged(this, resetcursorto1, "ResetToLine", QStringLiteral("end of expression"), 1,
-                            &TForm1::ResetToLineClick, Marks::byHandler);
-    ResetToAnswer = addTagged(this, resetcursorto1, "ResetToAnswer", QStringLiteral("end of answer"), 2,
-                              &TForm1::ResetToLineClick, Marks::byHandler);
-    ResetToBlank = addTagged(this, resetcursorto1, "ResetToBlank", QStringLiteral("line after answer"), 3,
-                             &TForm1::ResetToLineClick, Marks::byHandler);
-    ResetToAnswer->setChecked(true);
+    settingsMenu = addSubmenu(top, "settingsMenu", QStringLiteral("settings"));
+    resetCursorMenu = addSubmenu(settingsMenu, "resetCursorMenu", QStringLiteral("reset cursor to"));
+    resetToExpressionEndAction = addTagged(this, resetCursorMenu, "resetToExpressionEndAction", QStringLiteral("end of expression"), 1,
+                            &MainWindow::onResetCursorTo, Marks::byHandler);
+    resetToAnswerEndAction = addTagged(this, resetCursorMenu, "resetToAnswerEndAction", QStringLiteral("end of answer"), 2,
+                              &MainWindow::onResetCursorTo, Marks::byHandler);
+    resetToLineAfterAnswerAction = addTagged(this, resetCursorMenu, "resetToLineAfterAnswerAction", QStringLiteral("line after answer"), 3,
+                             &MainWindow::onResetCursorTo, Marks::byHandler);
+    resetToAnswerEndAction->setChecked(true);
 
-    font1 = addSubmenu(settings1, "font1", QStringLiteral("font"));
-    size1 = addSubmenu(font1, "size1", QStringLiteral("size"));
+    fontMenu = addSubmenu(settingsMenu, "fontMenu", QStringLiteral("font"));
+    fontSizeMenu = addSubmenu(fontMenu, "fontSizeMenu", QStringLiteral("size"));
     const std::array<std::pair<QAction**, int>, 8> sizes{{
-        {&N61, 6}, {&N81, 8}, {&N101, 10}, {&N121, 12}, {&N141, 14}, {&N181, 18}, {&N201, 20}, {&N241, 24},
+        {&fontSize6Action, 6}, {&fontSize8Action, 8}, {&fontSize10Action, 10}, {&fontSize12Action, 12}, {&fontSize14Action, 14}, {&fontSize18Action, 18}, {&fontSize20Action, 20}, {&fontSize24Action, 24},
     }};
     for (const auto& [item, points] : sizes) {
-        const QByteArray name = "N" + QByteArray::number(points) + "1";
-        *item = addTagged(this, size1, name.constData(), QString::number(points), points, &TForm1::FontSizeClick);
+        const QByteArray name = "fontSize" + QByteArray::number(points) + "Action";
+        *item = addTagged(this, fontSizeMenu, name.constData(), QString::number(points), points, &MainWindow::onFontSize);
     }
-    name1 = addSubmenu(font1, "name1", QStringLiteral("name"));
+    fontNameMenu = addSubmenu(fontMenu, "fontNameMenu", QStringLiteral("name"));
     const std::array<std::tuple<QAction**, const char*, const char*, const char*>, 4> names{{
-        {&ariel1, "ariel1", "arial", "Arial"},
-        {&system1, "system1", "system", "System"},
-        {&tohoma1, "tohoma1", "tahoma", "Tahoma"},
-        {&verdena1, "verdena1", "verdana", "Verdana"},
+        {&fontArialAction, "fontArialAction", "arial", "Arial"},
+        {&fontSystemAction, "fontSystemAction", "system", "System"},
+        {&fontTahomaAction, "fontTahomaAction", "tahoma", "Tahoma"},
+        {&fontVerdanaAction, "fontVerdanaAction", "verdana", "Verdana"},
     }};
     for (const auto& [item, name, caption, hint] : names) {
-        *item = addCommand(this, name1, name, QLatin1String(caption), &TForm1::fontNameClick);
+        *item = addCommand(this, fontNameMenu, name, QLatin1String(caption), &MainWindow::onFontName);
         (*item)->setToolTip(QLatin1String(hint));
     }
 
-    colors1 = addSubmenu(settings1, "colors1", QStringLiteral("color themes"));
-    blacksiamese1 = addTagged(this, colors1, "blacksiamese1", QStringLiteral("black cat"), 1,
-                              &TForm1::changeColorClick);
-    orangezembo1 = addTagged(this, colors1, "orangezembo1", QStringLiteral("white fluffy"), 2,
-                             &TForm1::changeColorClick);
-    lily1 = addTagged(this, colors1, "lily1", QStringLiteral("orange zembo"), 3, &TForm1::changeColorClick);
+    colorThemesMenu = addSubmenu(settingsMenu, "colorThemesMenu", QStringLiteral("color themes"));
+    themeBlackCatAction = addTagged(this, colorThemesMenu, "themeBlackCatAction", QStringLiteral("black cat"), 1,
+                              &MainWindow::onColorTheme);
+    themeWhiteFluffyAction = addTagged(this, colorThemesMenu, "themeWhiteFluffyAction", QStringLiteral("white fluffy"), 2,
+                             &MainWindow::onColorTheme);
+    themeOrangeZemboAction = addTagged(this, colorThemesMenu, "themeOrangeZemboAction", QStringLiteral("orange zembo"), 3, &MainWindow::onColorTheme);
 
-    display1 = addSubmenu(settings1, "display1", QStringLiteral("display"));
-    alwaysontop = addCommand(this, display1, "alwaysontop", QStringLiteral("always on top"),
-                             &TForm1::alwaysontopClick, Marks::byHandler);
+    displayMenu = addSubmenu(settingsMenu, "displayMenu", QStringLiteral("display"));
+    alwaysOnTopAction = addCommand(this, displayMenu, "alwaysOnTopAction", QStringLiteral("always on top"),
+                             &MainWindow::onAlwaysOnTop, Marks::byHandler);
     // Wayland has no protocol for it; the stored setting stays as it is.
     if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
-        alwaysontop->setEnabled(false);
-        alwaysontop->setToolTip(QStringLiteral("Wayland lets no program keep its window above the others"));
-        display1->setToolTipsVisible(true);
+        alwaysOnTopAction->setEnabled(false);
+        alwaysOnTopAction->setToolTip(QStringLiteral("Wayland lets no program keep its window above the others"));
+        displayMenu->setToolTipsVisible(true);
     }
-    savework = addCommand(this, display1, "savework", QStringLiteral("save workspace"), &TForm1::saveworkClick,
+    saveWorkspaceAction = addCommand(this, displayMenu, "saveWorkspaceAction", QStringLiteral("save workspace"), &MainWindow::onSaveWorkspace,
                           Marks::byHandler);
-    savework->setChecked(true);
-    DecimalPlaces = addTagged(this, display1, "DecimalPlaces", QStringLiteral("decimal places"), decimalPlaces,
-                              &TForm1::DecimalPlacesClick);
-    oneinstance = addCommand(this, settings1, "oneinstance", QStringLiteral("limit to one instance"),
-                             &TForm1::oneinstanceClick, Marks::byHandler);
-    oneinstance->setChecked(true);
+    saveWorkspaceAction->setChecked(true);
+    decimalPlacesAction = addTagged(this, displayMenu, "decimalPlacesAction", QStringLiteral("decimal places"), decimalPlaces,
+                              &MainWindow::onDecimalPlaces);
+    limitToOneInstanceAction = addCommand(this, settingsMenu, "limitToOneInstanceAction", QStringLiteral("limit to one instance"),
+                             &MainWindow::onLimitToOneInstance, Marks::byHandler);
+    limitToOneInstanceAction->setChecked(true);
 
     copyAnswerAction = addCommand(this, top, "copyAnswerAction", QStringLiteral("copy answer"),
-                                  &TForm1::onCopyAnswer);
+                                  &MainWindow::onCopyAnswer);
     copyAnswerAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
-    about1 = addCommand(this, top, "about1", QStringLiteral("about"), &TForm1::about1Click);
+    aboutAction = addCommand(this, top, "aboutAction", QStringLiteral("about"), &MainWindow::onAbout);
 
     // The shortcuts act while the pad has the focus, and only then.
-    for (QAction* action : {clear1, clearvariables1, functionlist1, copyAnswerAction}) {
+    for (QAction* action : {clearScreenAction, clearVariablesAction, toggleFunctionListAction, copyAnswerAction}) {
         action->setShortcutContext(Qt::WidgetShortcut);
-        ScratchPad->addAction(action);
+        pad->addAction(action);
     }
 
-    for (QWidget* control : {static_cast<QWidget*>(ScratchPad), static_cast<QWidget*>(Status),
-                             static_cast<QWidget*>(VarsBar)}) {
+    for (QWidget* control : {static_cast<QWidget*>(pad), static_cast<QWidget*>(statusBar),
+                             static_cast<QWidget*>(variablesBar)}) {
         control->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(control, &QWidget::customContextMenuRequested, this,
                 [this, control](const QPoint& position) { showCommandMenu(control, position); });
@@ -248,36 +248,36 @@ void TForm1::createCommandMenu()
     updateFunctionListCaption();
 }
 
-void TForm1::showCommandMenu(QWidget* control, const QPoint& position)
+void MainWindow::showCommandMenu(QWidget* control, const QPoint& position)
 {
     // The pad reports positions in its viewport.
-    QWidget* origin = control == ScratchPad ? ScratchPad->viewport() : control;
+    QWidget* origin = control == pad ? pad->viewport() : control;
     commandMenu->popup(origin->mapToGlobal(position));
 }
 
-void TForm1::createSystemMenu()
+void MainWindow::createSystemMenu()
 {
     systemMenu = new QMenu(this);
     systemMenu->setObjectName(QStringLiteral("systemMenu"));
     const std::array<std::pair<const char*, int>, 4> commands{{
-        {"Restore", SC_RESTORE}, {"Minimize", SC_MINIMIZE}, {"Maximize", SC_MAXIMIZE}, {"Close", SC_CLOSE},
+        {"Restore", restoreCommand}, {"Minimize", minimizeCommand}, {"Maximize", maximizeCommand}, {"Close", closeCommand},
     }};
     for (const auto& [caption, command] : commands) {
         QAction* action = systemMenu->addAction(QLatin1String(caption));
         action->setData(command);
     }
     systemMenu->addSeparator();
-    systemMenu->addAction(QStringLiteral("Toggle Function List"))->setData(SC_TOGGLEFUNCTIONLIST);
+    systemMenu->addAction(QStringLiteral("Toggle Function List"))->setData(toggleFunctionListCommand);
     connect(systemMenu, &QMenu::triggered, this, [this](QAction* action) {
-        platform::RunGuarded(this, [&] { WMSysCommand(action->data().toInt()); });
+        platform::RunGuarded(this, [&] { onSystemCommand(action->data().toInt()); });
     });
     connect(systemMenu, &QMenu::aboutToShow, this, [this] {
         const bool normal = !isMaximized() && !isMinimized();
         for (QAction* action : systemMenu->actions()) {
             const int command = action->data().toInt();
-            if (command == SC_RESTORE)
+            if (command == restoreCommand)
                 action->setEnabled(!normal);
-            else if (command == SC_MAXIMIZE)
+            else if (command == maximizeCommand)
                 action->setEnabled(!isMaximized());
         }
     });
@@ -290,53 +290,53 @@ void TForm1::createSystemMenu()
     addAction(open);
 }
 
-void TForm1::WMSysCommand(int CmdType)
+void MainWindow::onSystemCommand(int command)
 {
-    switch (CmdType) {
-    case SC_TOGGLEFUNCTIONLIST: functionlist1Click(this); break;
-    case SC_RESTORE: showNormal(); break;
-    case SC_MINIMIZE: showMinimized(); break;
-    case SC_MAXIMIZE: showMaximized(); break;
-    case SC_CLOSE: close(); break;
+    switch (command) {
+    case toggleFunctionListCommand: onToggleFunctionList(this); break;
+    case restoreCommand: showNormal(); break;
+    case minimizeCommand: showMinimized(); break;
+    case maximizeCommand: showMaximized(); break;
+    case closeCommand: close(); break;
     default: break;
     }
 }
 
-bool TForm1::event(QEvent* event)
+bool MainWindow::event(QEvent* event)
 {
     const bool handled = QWidget::event(event);
     if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate)
-        platform::RunGuarded(this, [this] { WMACTIVATE(); });
+        platform::RunGuarded(this, [this] { updateStaysOnTop(); });
     return handled;
 }
 
-void TForm1::WMACTIVATE()
+void MainWindow::updateStaysOnTop()
 {
     if (QApplication::focusWidget() == this)
         return;
     QWidget* active = QApplication::activeWindow();
     // The about dialog stays above every window, whatever "always on top" says.
-    if (active && active == AboutDialog)
+    if (active && active == aboutDialog)
         return;
-    setStaysOnTop(active ? active : this, alwaysontop->isChecked() && alwaysontop->isEnabled());
+    setStaysOnTop(active ? active : this, alwaysOnTopAction->isChecked() && alwaysOnTopAction->isEnabled());
 }
 
-void TForm1::clear1Click(QObject*)
+void MainWindow::onClearScreen(QObject*)
 {
     // An edit of the pad like any other: Ctrl+Z brings the text back.
-    ScratchPad->EraseText();
+    pad->EraseText();
 }
 
-void TForm1::clearvariables1Click(QObject*)
+void MainWindow::onClearVariables(QObject*)
 {
     MathExpression::ResetVars();
-    ShowVarsValues();
-    Status->setPanelText(QStringLiteral("<ok> cleared variables"));
+    updateVariablesBar();
+    statusBar->setPanelText(QStringLiteral("<ok> cleared variables"));
 }
 
-void TForm1::assignvariables1Click(QObject*)
+void MainWindow::onAssignVariables(QObject*)
 {
-    QString text = ScratchPad->textCursor().selectedText();
+    QString text = pad->textCursor().selectedText();
     if (text.isEmpty())
         return;
     text.replace(QChar::ParagraphSeparator, QLatin1String("\r\n"));
@@ -348,69 +348,69 @@ void TForm1::assignvariables1Click(QObject*)
         MathExpression::AssignVariable(line.left(1).toLatin1().toStdString(), value);
         text.remove(0, end + lineBreak.size());
     }
-    ShowVarsValues();
+    updateVariablesBar();
 }
 
-void TForm1::ResetToLineClick(QObject* Sender)
+void MainWindow::onResetCursorTo(QObject* sender)
 {
-    for (QAction* item : {ResetToLine, ResetToAnswer, ResetToBlank})
-        item->setChecked(item == Sender);
-    resetType = tagOf(Sender);
+    for (QAction* item : {resetToExpressionEndAction, resetToAnswerEndAction, resetToLineAfterAnswerAction})
+        item->setChecked(item == sender);
+    resetType = tagOf(sender);
 }
 
-void TForm1::applyPadFont(const QFont& font)
+void MainWindow::applyPadFont(const QFont& font)
 {
-    ScratchPad->setFont(font);
+    pad->setFont(font);
     // Text that carries a font of its own would keep it: drop that, so the pad's
     // font shows everywhere while colour and boldness stay as they are.
-    reformatText(ScratchPad->document(), [](const QTextCharFormat& format) -> std::optional<QTextCharFormat> {
+    reformatText(pad->document(), [](const QTextCharFormat& format) -> std::optional<QTextCharFormat> {
         for (int property : ownFontProperties) {
             if (format.hasProperty(property))
                 return withoutOwnFont(format);
         }
         return std::nullopt;
     });
-    if (!ScratchPad->textCursor().hasSelection())
-        ScratchPad->setCurrentCharFormat(withoutOwnFont(ScratchPad->currentCharFormat()));
-    ScratchPad->viewport()->update();
+    if (!pad->textCursor().hasSelection())
+        pad->setCurrentCharFormat(withoutOwnFont(pad->currentCharFormat()));
+    pad->viewport()->update();
 }
 
-void TForm1::FontSizeClick(QObject* Sender)
+void MainWindow::onFontSize(QObject* sender)
 {
-    QFont font = ScratchPad->font();
-    font.setPointSize(tagOf(Sender));
+    QFont font = pad->font();
+    font.setPointSize(tagOf(sender));
     applyPadFont(font);
 }
 
-void TForm1::fontNameClick(QObject* Sender)
+void MainWindow::onFontName(QObject* sender)
 {
-    auto* item = qobject_cast<QAction*>(Sender);
+    auto* item = qobject_cast<QAction*>(sender);
     if (!item)
         return;
     // The hint carries the font's name; the caption is only the menu text.
     const QString name = item->toolTip();
-    const QString family = zemboMisc::ScreenFamily(name);
-    QFont font = ScratchPad->font();
+    const QString family = zembo::ScreenFamily(name);
+    QFont font = pad->font();
     font.setFamily(family);
     applyPadFont(font);
     padFontName = name;
-    QFont listFont = functions->font();
+    QFont listFont = functionList->font();
     listFont.setFamily(family);
-    functions->setFont(listFont);
+    functionList->setFont(listFont);
 }
 
-void TForm1::changeColorClick(QObject* Sender)
+void MainWindow::onColorTheme(QObject* sender)
 {
-    const int tag = tagOf(Sender);
+    const int tag = tagOf(sender);
     if (tag < 1 || tag > int(themes.size()))
         return;
     const Theme& theme = themes[tag - 1];
     // What is in the pad takes the new colour of its role.
-    const std::array<std::pair<TColor, TColor>, 3> roles{{
+    const std::array<std::pair<platform::ColorRef, platform::ColorRef>, 3> roles{{
         {textColor, theme.text}, {answerColor, theme.answer}, {functionNameColor, theme.functionName}}};
-    const QColor plainText = ScratchPad->palette().color(QPalette::Text);
-    reformatText(ScratchPad->document(), [&](QTextCharFormat format) -> std::optional<QTextCharFormat> {
-        const TColor color = platform::FromQColor(
+    const QColor plainText = pad->palette().color(QPalette::Text);
+    reformatText(pad->document(), [&](QTextCharFormat format) -> std::optional<QTextCharFormat> {
+        const platform::ColorRef color = platform::FromQColor(
             format.hasProperty(QTextFormat::ForegroundBrush) ? format.foreground().color() : plainText);
         for (const auto& [oldColor, newColor] : roles) {
             if (color == oldColor) {
@@ -426,34 +426,34 @@ void TForm1::changeColorClick(QObject* Sender)
     answerColor = theme.answer;
     functionNameColor = theme.functionName;
     applyPadColors();
-    ScratchPad->viewport()->update();
+    pad->viewport()->update();
 }
 
-void TForm1::alwaysontopClick(QObject*)
+void MainWindow::onAlwaysOnTop(QObject*)
 {
-    alwaysontop->setChecked(!alwaysontop->isChecked());
+    alwaysOnTopAction->setChecked(!alwaysOnTopAction->isChecked());
     // Everything is saved and read back at once; the stacking follows at the next
     // activation change. A save that fails stops here: reading back would replace
     // the pad with what the files still hold.
-    SaveSettings();
-    FormShow(this);
+    saveSettings();
+    loadSettings();
 }
 
-void TForm1::saveworkClick(QObject*)
+void MainWindow::onSaveWorkspace(QObject*)
 {
-    savework->setChecked(!savework->isChecked());
+    saveWorkspaceAction->setChecked(!saveWorkspaceAction->isChecked());
 }
 
-void TForm1::setDecimalPlaces(int places)
+void MainWindow::setDecimalPlaces(int places)
 {
     decimalPlaces = places;
-    DecimalPlaces->setData(places);
+    decimalPlacesAction->setData(places);
 }
 
-void TForm1::DecimalPlacesClick(QObject*)
+void MainWindow::onDecimalPlaces(QObject*)
 {
     // A topmost window would stand in front of its own dialog.
-    if (alwaysontop->isChecked())
+    if (alwaysOnTopAction->isChecked())
         setStaysOnTop(this, false);
     QInputDialog dialog(this);
     dialog.setObjectName(QStringLiteral("decimalPlacesDialog"));
@@ -465,28 +465,28 @@ void TForm1::DecimalPlacesClick(QObject*)
     if (dialog.exec() != QDialog::Accepted)
         return;
     setDecimalPlaces(decimalPlacesFromEntry(dialog.textValue()));
-    ScratchPad->viewport()->update();
+    pad->viewport()->update();
 }
 
-void TForm1::oneinstanceClick(QObject*)
+void MainWindow::onLimitToOneInstance(QObject*)
 {
-    oneinstance->setChecked(!oneinstance->isChecked());
+    limitToOneInstanceAction->setChecked(!limitToOneInstanceAction->isChecked());
     // A process that starts later reads the switch before any window exists.
     platform::IniFile(iniFileName).WriteBool(QStringLiteral("form"), QStringLiteral("oneinstance"),
-                                             oneinstance->isChecked());
+                                             limitToOneInstanceAction->isChecked());
 }
 
-QString TForm1::answerAtCaret() const
+QString MainWindow::answerAtCaret() const
 {
     // An answer is a blank and the text behind it in the answer colour; what was
     // typed behind it is not part of it.
-    for (int line = ScratchPad->LineFromChar(-1); line >= 0; --line) {
-        const QString text = ScratchPad->LineText(line);
-        const int start = ScratchPad->LineIndex(line);
-        if (!text.startsWith(QLatin1Char(' ')) || ScratchPad->CharColor(start) != answerColor)
+    for (int line = pad->LineFromChar(-1); line >= 0; --line) {
+        const QString text = pad->LineText(line);
+        const int start = pad->LineIndex(line);
+        if (!text.startsWith(QLatin1Char(' ')) || pad->CharColor(start) != answerColor)
             continue;
         int end = 1;
-        while (end < text.size() && ScratchPad->CharColor(start + end) == answerColor)
+        while (end < text.size() && pad->CharColor(start + end) == answerColor)
             ++end;
         if (end > 1)
             return text.mid(1, end - 1);
@@ -494,18 +494,18 @@ QString TForm1::answerAtCaret() const
     return {};
 }
 
-void TForm1::onCopyAnswer(QObject*)
+void MainWindow::onCopyAnswer(QObject*)
 {
     const QString answer = answerAtCaret();
     if (!answer.isEmpty())
         QGuiApplication::clipboard()->setText(answer);
 }
 
-void TForm1::about1Click(QObject*)
+void MainWindow::onAbout(QObject*)
 {
-    if (!AboutDialog && makeAboutDialog) AboutDialog = makeAboutDialog();
-    if (!AboutDialog) return;
-    AboutDialog->show();
-    AboutDialog->raise();
-    AboutDialog->activateWindow();
+    if (!aboutDialog && makeAboutDialog) aboutDialog = makeAboutDialog();
+    if (!aboutDialog) return;
+    aboutDialog->show();
+    aboutDialog->raise();
+    aboutDialog->activateWindow();
 }

@@ -66,77 +66,77 @@ QToolButton* speedButton(QWidget* parent, const QString& name, const QString& hi
 
 } // namespace
 
-void TForm1::createFunctionList()
+void MainWindow::createFunctionList()
 {
     functionPanel->setFrameStyle(QFrame::Panel | QFrame::Raised);
     functionPanel->setLineWidth(1);
     auto* panelLayout = static_cast<QVBoxLayout*>(functionPanel->layout());
     panelLayout->setContentsMargins(1, 1, 1, 1);
 
-    Panel1 = new QWidget(functionPanel);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    auto* listLayout = new QVBoxLayout(Panel1);
+    functionListArea = new QWidget(functionPanel);
+    functionListArea->setObjectName(QStringLiteral("functionListArea"));
+    auto* listLayout = new QVBoxLayout(functionListArea);
     listLayout->setContentsMargins(0, 0, 0, 0);
-    functions = new TSmartListView(Panel1);
-    functions->setObjectName(QStringLiteral("functions"));
-    functions->setFrameShape(QFrame::NoFrame);
-    functions->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    functions->setMouseTracking(true);
-    listLayout->addWidget(functions);
+    functionList = new FunctionListView(functionListArea);
+    functionList->setObjectName(QStringLiteral("functionList"));
+    functionList->setFrameShape(QFrame::NoFrame);
+    functionList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    functionList->setMouseTracking(true);
+    listLayout->addWidget(functionList);
     for (const FunctionListItem& entry : functionListItems()) {
-        auto* item = new QTreeWidgetItem(functions, {entry.caption});
+        auto* item = new QTreeWidgetItem(functionList, {entry.caption});
         item->setData(0, descriptionRole, entry.description);
     }
 
-    Panel2 = new QWidget(functionPanel);
-    Panel2->setObjectName(QStringLiteral("Panel2"));
-    Panel2->setFixedHeight(20);
-    pasteFunctionFromList =
-        speedButton(Panel2, QStringLiteral("pasteFunctionFromList"), QStringLiteral("paste function"),
+    functionButtonBar = new QWidget(functionPanel);
+    functionButtonBar->setObjectName(QStringLiteral("functionButtonBar"));
+    functionButtonBar->setFixedHeight(20);
+    pasteFunctionButton =
+        speedButton(functionButtonBar, QStringLiteral("pasteFunctionButton"), QStringLiteral("paste function"),
                     pasteFunctionGlyph());
-    hideFunctionlist = speedButton(Panel2, QStringLiteral("hideFunctionlist"),
+    hideFunctionListButton = speedButton(functionButtonBar, QStringLiteral("hideFunctionListButton"),
                                    QStringLiteral("close function list"), closeFunctionListGlyph());
     // Both buttons keep to the right edge, 3 pixels apart.
-    auto* buttons = new QHBoxLayout(Panel2);
+    auto* buttons = new QHBoxLayout(functionButtonBar);
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->setSpacing(3);
     buttons->addStretch(1);
-    buttons->addWidget(pasteFunctionFromList);
-    buttons->addWidget(hideFunctionlist);
+    buttons->addWidget(pasteFunctionButton);
+    buttons->addWidget(hideFunctionListButton);
 
-    panelLayout->addWidget(Panel1, 1);
-    panelLayout->addWidget(Panel2);
+    panelLayout->addWidget(functionListArea, 1);
+    panelLayout->addWidget(functionButtonBar);
 
-    functionPopupMenu = new QMenu(functions);
-    functionPopupMenu->setObjectName(QStringLiteral("functionPopupMenu"));
-    Paste1 = functionPopupMenu->addAction(QStringLiteral("Paste"));
-    Paste1->setObjectName(QStringLiteral("Paste1"));
-    functions->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(functions, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        functionPopupMenu->popup(functions->viewport()->mapToGlobal(at));
+    functionListMenu = new QMenu(functionList);
+    functionListMenu->setObjectName(QStringLiteral("functionListMenu"));
+    pasteFunctionAction = functionListMenu->addAction(QStringLiteral("Paste"));
+    pasteFunctionAction->setObjectName(QStringLiteral("pasteFunctionAction"));
+    functionList->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(functionList, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        functionListMenu->popup(functionList->viewport()->mapToGlobal(at));
     });
 
-    split->setHint(QStringLiteral("click to collapse / expand"));
-    split->ShowHint = true;
-    split->setControl(functionPanel);
+    splitter->setHint(QStringLiteral("click to collapse / expand"));
+    splitter->showHint = true;
+    splitter->setControl(functionPanel);
 
     auto guarded = [this](auto handler) {
         return [this, handler] { platform::RunGuarded(this, [&] { (this->*handler)(this); }); };
     };
-    connect(Paste1, &QAction::triggered, this, guarded(&TForm1::Paste1Click));
-    connect(pasteFunctionFromList, &QToolButton::clicked, this, guarded(&TForm1::pasteFunctionFromListClick));
-    connect(hideFunctionlist, &QToolButton::clicked, this, guarded(&TForm1::hideFunctionlistClick));
-    connect(split, &TMASplitter::OnClick, this, guarded(&TForm1::splitClick));
-    connect(split, &TMASplitter::OnMoved, this, guarded(&TForm1::splitMoved));
+    connect(pasteFunctionAction, &QAction::triggered, this, guarded(&MainWindow::onPasteFunctionAction));
+    connect(pasteFunctionButton, &QToolButton::clicked, this, guarded(&MainWindow::onPasteFunctionButton));
+    connect(hideFunctionListButton, &QToolButton::clicked, this, guarded(&MainWindow::onHideFunctionList));
+    connect(splitter, &PanelSplitter::clicked, this, guarded(&MainWindow::onSplitterClick));
+    connect(splitter, &PanelSplitter::moved, this, guarded(&MainWindow::onSplitterMoved));
 
-    new EventHook(functions->viewport(), [this](QEvent* event) {
+    new EventHook(functionList->viewport(), [this](QEvent* event) {
         if (event->type() == QEvent::MouseMove) {
             auto* move = static_cast<QMouseEvent*>(event);
             const QPoint at = move->position().toPoint();
-            platform::RunGuarded(this, [&] { functionsMouseMove(functions, move->modifiers(), at.x(), at.y()); });
+            platform::RunGuarded(this, [&] { onFunctionListMouseMove(functionList, move->modifiers(), at.x(), at.y()); });
         } else if (event->type() == QEvent::MouseButtonDblClick) {
             // The first press of the double click has selected the item under the pointer.
-            platform::RunGuarded(this, [&] { functionsDblClick(functions); });
+            platform::RunGuarded(this, [&] { pasteSelectedFunction(functionList); });
         }
         return false;
     });
@@ -144,132 +144,132 @@ void TForm1::createFunctionList()
     new EventHook(functionPanel, [this](QEvent* event) {
         if (event->type() == QEvent::Resize) {
             const bool open = functionPanel->width() > 1;
-            Panel1->setVisible(open);
-            Panel2->setVisible(open);
+            functionListArea->setVisible(open);
+            functionButtonBar->setVisible(open);
         }
         return false;
     });
     // Enter pastes the selected function as a double click does.
-    new EventHook(functions, [this](QEvent* event) {
+    new EventHook(functionList, [this](QEvent* event) {
         if (event->type() != QEvent::KeyPress)
             return false;
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key != Qt::Key_Return && key != Qt::Key_Enter)
             return false;
-        platform::RunGuarded(this, [&] { functionsDblClick(functions); });
+        platform::RunGuarded(this, [&] { pasteSelectedFunction(functionList); });
         return true;
     });
 
-    functionPanelTag = functionPanel->width();
-    applyFunctionListFont(ScratchPad->font());
+    functionPanelOpenWidth = functionPanel->width();
+    applyFunctionListFont(pad->font());
 }
 
-void TForm1::setFunctionPanelWidth(int width)
+void MainWindow::setFunctionPanelWidth(int width)
 {
     // A stored or remembered width beyond the window would push the pad out and
     // force the window wider than any screen: the pad keeps its room, as in a drag.
-    const int padWidth = std::max(padMinimumWidth, ScratchPad->minimumSizeHint().width());
-    const int room = std::max(this->width() - split->width() - padWidth, 1);
+    const int padWidth = std::max(padMinimumWidth, pad->minimumSizeHint().width());
+    const int room = std::max(this->width() - splitter->width() - padWidth, 1);
     functionPanel->setFixedWidth(std::clamp(width, 0, room));
 }
 
-void TForm1::updateFunctionListCaption()
+void MainWindow::updateFunctionListCaption()
 {
-    functionlist1->setText(functionPanel->width() > 1 ? hideCaption : showCaption);
+    toggleFunctionListAction->setText(functionPanel->width() > 1 ? hideCaption : showCaption);
 }
 
-void TForm1::applyFunctionListFont(const QFont& font)
+void MainWindow::applyFunctionListFont(const QFont& font)
 {
     QFont listFont = font;
     listFont.setPointSize(functionListPointSize);
-    functions->setFont(listFont);
-    QPalette palette = functions->palette();
+    functionList->setFont(listFont);
+    QPalette palette = functionList->palette();
     palette.setColor(QPalette::Text, platform::ToQColor(textColor));
     palette.setColor(QPalette::Base, platform::ToQColor(padColor));
-    functions->setPalette(palette);
+    functionList->setPalette(palette);
 }
 
-void TForm1::applyPadColors()
+void MainWindow::applyPadColors()
 {
-    QPalette palette = ScratchPad->palette();
+    QPalette palette = pad->palette();
     palette.setColor(QPalette::Base, platform::ToQColor(padColor));
     palette.setColor(QPalette::Text, platform::ToQColor(textColor));
-    ScratchPad->setPalette(palette);
-    ScratchPad->SetInsertionAttributes(textColor, true);
-    applyFunctionListFont(functions->font());
+    pad->setPalette(palette);
+    pad->SetInsertionAttributes(textColor, true);
+    applyFunctionListFont(functionList->font());
 }
 
-void TForm1::functionlist1Click(QObject*)
+void MainWindow::onToggleFunctionList(QObject*)
 {
     if (functionPanel->width() > 1) {
-        functionPanelTag = functionPanel->width();
+        functionPanelOpenWidth = functionPanel->width();
         setFunctionPanelWidth(1);
-        functionlist1->setText(showCaption);
+        toggleFunctionListAction->setText(showCaption);
     } else {
-        if (functionPanelTag < 10)
-            functionPanelTag = defaultPanelWidth;
-        setFunctionPanelWidth(functionPanelTag);
-        functionlist1->setText(hideCaption);
+        if (functionPanelOpenWidth < 10)
+            functionPanelOpenWidth = defaultPanelWidth;
+        setFunctionPanelWidth(functionPanelOpenWidth);
+        toggleFunctionListAction->setText(hideCaption);
     }
 }
 
-void TForm1::hideFunctionlistClick(QObject*)
+void MainWindow::onHideFunctionList(QObject*)
 {
-    functionlist1Click(hideFunctionlist);
+    onToggleFunctionList(hideFunctionListButton);
 }
 
-void TForm1::splitClick(QObject*)
+void MainWindow::onSplitterClick(QObject*)
 {
-    functionlist1Click(split);
-    splitTag = 1;
+    onToggleFunctionList(splitter);
+    splitterClickPending = 1;
     // The splitter reports the move of this click, if any, before the event loop
     // runs again; a mark left beyond that would undo the user's next drag.
-    QTimer::singleShot(0, this, [this] { splitTag = 0; });
+    QTimer::singleShot(0, this, [this] { splitterClickPending = 0; });
 }
 
-void TForm1::splitMoved(QObject*)
+void MainWindow::onSplitterMoved(QObject*)
 {
     // The release of a click applies the width from before the toggle: put the
     // toggled state back. An ordinary drag keeps what the user gave the panel.
-    if (splitTag != 1)
+    if (splitterClickPending != 1)
         return;
-    if (functionlist1->text() == showCaption) {
+    if (toggleFunctionListAction->text() == showCaption) {
         setFunctionPanelWidth(1);
     } else {
-        if (functionPanelTag < 10)
-            functionPanelTag = defaultPanelWidth;
-        setFunctionPanelWidth(functionPanelTag);
+        if (functionPanelOpenWidth < 10)
+            functionPanelOpenWidth = defaultPanelWidth;
+        setFunctionPanelWidth(functionPanelOpenWidth);
     }
-    splitTag = 0;
+    splitterClickPending = 0;
 }
 
-void TForm1::functionsDblClick(QObject*)
+void MainWindow::pasteSelectedFunction(QObject*)
 {
-    const QList<QTreeWidgetItem*> selected = functions->selectedItems();
+    const QList<QTreeWidgetItem*> selected = functionList->selectedItems();
     if (!selected.isEmpty())
         pasteFunction(selected.first()->text(0));
 }
 
-void TForm1::pasteFunctionFromListClick(QObject*)
+void MainWindow::onPasteFunctionButton(QObject*)
 {
-    functionsDblClick(pasteFunctionFromList);
+    pasteSelectedFunction(pasteFunctionButton);
 }
 
-void TForm1::Paste1Click(QObject*)
+void MainWindow::onPasteFunctionAction(QObject*)
 {
-    functionsDblClick(Paste1);
+    pasteSelectedFunction(pasteFunctionAction);
 }
 
-void TForm1::functionsMouseMove(QObject*, Qt::KeyboardModifiers, int X, int Y)
+void MainWindow::onFunctionListMouseMove(QObject*, Qt::KeyboardModifiers, int x, int y)
 {
-    if (const QTreeWidgetItem* item = functions->itemAt(X, Y))
-        Status->setPanelText(item->data(0, descriptionRole).toString());
+    if (const QTreeWidgetItem* item = functionList->itemAt(x, y))
+        statusBar->setPanelText(item->data(0, descriptionRole).toString());
 }
 
-void TForm1::pasteFunction(const QString& name)
+void MainWindow::pasteFunction(const QString& name)
 {
-    QTextCursor cursor = ScratchPad->textCursor();
-    QTextCharFormat format = ScratchPad->currentCharFormat();
+    QTextCursor cursor = pad->textCursor();
+    QTextCharFormat format = pad->currentCharFormat();
     format.setFontWeight(QFont::Bold);
     // One edit, so a single undo takes the whole paste back.
     cursor.beginEditBlock();
@@ -278,7 +278,7 @@ void TForm1::pasteFunction(const QString& name)
     format.setForeground(platform::ToQColor(textColor));
     cursor.insertText(QStringLiteral("()"), format);
     cursor.endEditBlock();
-    ScratchPad->setTextCursor(cursor);
-    ScratchPad->setCurrentCharFormat(format);
-    ScratchPad->ScrollCaret();
+    pad->setTextCursor(cursor);
+    pad->setCurrentCharFormat(format);
+    pad->ScrollCaret();
 }

@@ -8,7 +8,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-void TForm1::createControls()
+void MainWindow::createControls()
 {
     functionPanel = new QFrame(this);
     functionPanel->setObjectName(QStringLiteral("functionPanel"));
@@ -17,45 +17,45 @@ void TForm1::createControls()
     panelLayout->setContentsMargins(0, 0, 0, 0);
     panelLayout->setSpacing(0);
 
-    split = new TMASplitter(this);
-    split->setObjectName(QStringLiteral("split"));
+    splitter = new PanelSplitter(this);
+    splitter->setObjectName(QStringLiteral("splitter"));
 
-    ScratchPad = new platform::RichEdit(this);
-    ScratchPad->setObjectName(QStringLiteral("ScratchPad"));
-    ScratchPad->setFrameShape(QFrame::NoFrame);
-    ScratchPad->document()->setDocumentMargin(3);
+    pad = new platform::RichEdit(this);
+    pad->setObjectName(QStringLiteral("pad"));
+    pad->setFrameShape(QFrame::NoFrame);
+    pad->document()->setDocumentMargin(3);
     // The pad's font keeps its name for the settings; the widget shows what stands for it.
     padFontName = QStringLiteral("Verdana");
-    QFont padFont(zemboMisc::ScreenFamily(padFontName));
+    QFont padFont(zembo::ScreenFamily(padFontName));
     padFont.setPixelSize(13);
     padFont.setBold(true);
-    ScratchPad->setFont(padFont);
+    pad->setFont(padFont);
 
-    Status = new StatusBar(this);
-    Status->setObjectName(QStringLiteral("Status"));
-    Status->setPanelText(QStringLiteral("ready"));
-    Status->setHintWhenCut(true);
+    statusBar = new StatusBar(this);
+    statusBar->setObjectName(QStringLiteral("statusBar"));
+    statusBar->setPanelText(QStringLiteral("ready"));
+    statusBar->setHintWhenCut(true);
 
-    VarsBar = new StatusBar(this);
-    VarsBar->setObjectName(QStringLiteral("VarsBar"));
-    VarsBar->hide();
+    variablesBar = new StatusBar(this);
+    variablesBar->setObjectName(QStringLiteral("variablesBar"));
+    variablesBar->hide();
 
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     row->addWidget(functionPanel);
-    row->addWidget(split);
-    row->addWidget(ScratchPad, 1);
+    row->addWidget(splitter);
+    row->addWidget(pad, 1);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addLayout(row, 1);
-    column->addWidget(Status);
-    column->addWidget(VarsBar);
+    column->addWidget(statusBar);
+    column->addWidget(variablesBar);
 
     createFunctionList();
 
-    setFocusProxy(ScratchPad);
-    ScratchPad->setFocus();
+    setFocusProxy(pad);
+    pad->setFocus();
 }

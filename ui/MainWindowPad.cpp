@@ -20,26 +20,26 @@ constexpr std::array<std::string_view, 6> kBarePoints{"(.", "+.", "-.", "*.", "/
 
 } // namespace
 
-void TForm1::ScratchPadKeyDown(QObject*, int&, Qt::KeyboardModifiers)
+void MainWindow::onPadKeyDown(QObject*, int&, Qt::KeyboardModifiers)
 {
     // Typing behind an answer continues in the text colour, not the answer's.
-    if (ScratchPad->InsertionColor() == answerColor) ScratchPad->SetInsertionAttributes(textColor, true);
+    if (pad->InsertionColor() == answerColor) pad->SetInsertionAttributes(textColor, true);
 }
 
-void TForm1::ScratchPadKeyUp(QObject*, int& Key, Qt::KeyboardModifiers Shift)
+void MainWindow::onPadKeyUp(QObject*, int& key, Qt::KeyboardModifiers modifiers)
 {
     // A key pressed with Ctrl, Alt or Super held is a shortcut (undo, select all,
     // copy...), and a modifier alone is no key stroke: a fix on their release would
     // undo the undo and drop the selection.
-    if (Shift & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier) || platform::IsModifierKey(Key))
+    if (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier) || platform::IsModifierKey(key))
         return;
-    const int line = ScratchPad->LineFromChar(-1);
-    if (FixDecimalWithOutLeadingZero(line)) return;
-    if (Key != platform::VK_RETURN) return;
+    const int line = pad->LineFromChar(-1);
+    if (fixDecimalWithoutLeadingZero(line)) return;
+    if (key != platform::VK_RETURN) return;
 
     // The engine works on 8-bit text: a character it cannot take is an error box
     // that names it, never a "?" that gives a made-up answer.
-    std::string expr = line > 0 ? ScratchPad->LineText(line - 1).toStdString() : std::string();
+    std::string expr = line > 0 ? pad->LineText(line - 1).toStdString() : std::string();
     zembo::ToEngineText(expr);
     if (expr.empty()) return;
 
@@ -49,21 +49,21 @@ void TForm1::ScratchPadKeyUp(QObject*, int& Key, Qt::KeyboardModifiers Shift)
     try {
         code = MathExpression::CalcExpression(expr, answer);
     } catch (const zembo::EMathError& e) {
-        Status->setPanelText(QStringLiteral("<!> ") + QString::fromLatin1(e.what()).toLower());
+        statusBar->setPanelText(QStringLiteral("<!> ") + QString::fromLatin1(e.what()).toLower());
         fault = true;
     }
     const bool same = zembo::IsOwnAnswer(expr, answer);
     answer = zembo::FormatAnswer(answer, decimalPlaces);
 
     if (code != MathExpression::ceNoError || same || fault) {
-        if (same) Status->setPanelText(QStringLiteral("<ok>"));
-        else if (!fault) Status->setPanelText(QString::fromLatin1(MathExpression::CalcErrorToStr(code)));
+        if (same) statusBar->setPanelText(QStringLiteral("<ok>"));
+        else if (!fault) statusBar->setPanelText(QString::fromLatin1(MathExpression::CalcErrorToStr(code)));
     } else {
-        ScratchPad->SetSel(ScratchPad->LineIndex(line), ScratchPad->LineIndex(line));
-        ScratchPad->SetInsertionAttributes(answerColor, true);
-        ScratchPad->ReplaceSel(QStringLiteral(" ") + QString::fromLatin1(answer));
-        ScratchPad->SetInsertionAttributes(textColor, true);
-        Status->setPanelText(QStringLiteral("ok"));
+        pad->SetSel(pad->LineIndex(line), pad->LineIndex(line));
+        pad->SetInsertionAttributes(answerColor, true);
+        pad->ReplaceSel(QStringLiteral(" ") + QString::fromLatin1(answer));
+        pad->SetInsertionAttributes(textColor, true);
+        statusBar->setPanelText(QStringLiteral("ok"));
         int target = -1;
         switch (resetType) {
         case 1: target = line - 1; break;
@@ -72,17 +72,17 @@ void TForm1::ScratchPadKeyUp(QObject*, int& Key, Qt::KeyboardModifiers Shift)
         default: break;
         }
         if (target >= 0) {
-            const int start = ScratchPad->LineIndex(target);
-            ScratchPad->SetSel(start, start);
-            ScratchPad->SendEndKey();
+            const int start = pad->LineIndex(target);
+            pad->SetSel(start, start);
+            pad->SendEndKey();
         }
     }
-    ShowVarsValues();
+    updateVariablesBar();
 }
 
-bool TForm1::FixDecimalWithOutLeadingZero(int Line)
+bool MainWindow::fixDecimalWithoutLeadingZero(int line)
 {
-    const QString text = ScratchPad->LineText(Line);
+    const QString text = pad->LineText(line);
     // Offsets in the line where a "0" goes in front of a bare point.
     std::vector<int> zeros;
     if (text.indexOf(QLatin1Char('.')) == 0) {
@@ -97,11 +97,11 @@ bool TForm1::FixDecimalWithOutLeadingZero(int Line)
     }
     if (zeros.empty()) return false;
 
-    const int start = ScratchPad->LineIndex(Line);
-    const int column = ScratchPad->SelStart() - start;
+    const int start = pad->LineIndex(line);
+    const int column = pad->SelStart() - start;
     // Each zero is inserted in the look of the point it stands before, so the line
     // keeps its colours; from the right, so the offsets stay valid.
-    QTextCursor cursor(ScratchPad->document());
+    QTextCursor cursor(pad->document());
     cursor.beginEditBlock();
     for (auto it = zeros.rbegin(); it != zeros.rend(); ++it) {
         cursor.setPosition(start + *it + 1);
@@ -110,17 +110,17 @@ bool TForm1::FixDecimalWithOutLeadingZero(int Line)
         cursor.insertText(QStringLiteral("0"), format);
     }
     cursor.endEditBlock();
-    SetCaretAtPos(ScratchPad, column + 1, Line);
+    SetCaretAtPos(pad, column + 1, line);
     return true;
 }
 
-void SetCaretAtPos(platform::RichEdit* RichEdit, int Column, int Line)
+void SetCaretAtPos(platform::RichEdit* edit, int column, int line)
 {
-    const int start = RichEdit->LineIndex(Line);
-    const int next = RichEdit->LineIndex(Line + 1);
+    const int start = edit->LineIndex(line);
+    const int next = edit->LineIndex(line + 1);
     // On the last line there is no next line: the position turns negative, which
     // puts the caret at the end of the text.
-    if (Column > next - start) Column = next - start - 1;
-    RichEdit->SetSel(start + Column, start + Column);
-    RichEdit->ScrollCaret();
+    if (column > next - start) column = next - start - 1;
+    edit->SetSel(start + column, start + column);
+    edit->ScrollCaret();
 }

@@ -95,7 +95,7 @@ public:
 };
 
 // System colours of the font text take the desktop's colour of the same role.
-QColor FontColor(TColor color)
+QColor FontColor(platform::ColorRef color)
 {
     if ((color >> 24) == 0) return platform::ToQColor(color);
     const QPalette palette = QApplication::palette();
@@ -111,50 +111,50 @@ QColor FontColor(TColor color)
     }
 }
 
-QFont ToQFont(const zemboMisc::FontRecord& record)
+QFont ToQFont(const zembo::FontRecord& record)
 {
-    QFont font(zemboMisc::ScreenFamily(QString::fromUtf8(record.name)));
+    QFont font(zembo::ScreenFamily(QString::fromUtf8(record.name)));
     // Sizes beyond what a pad can show are cut, so a bad setting cannot stall the layout.
     if (record.size > 0) font.setPointSize(std::min(record.size, 1638));
     else if (record.size < 0) font.setPixelSize(std::min(-record.size, 2000));
-    font.setBold(record.styles & zemboMisc::fsBold);
-    font.setItalic(record.styles & zemboMisc::fsItalic);
-    font.setUnderline(record.styles & zemboMisc::fsUnderline);
-    font.setStrikeOut(record.styles & zemboMisc::fsStrikeOut);
+    font.setBold(record.styles & zembo::fsBold);
+    font.setItalic(record.styles & zembo::fsItalic);
+    font.setUnderline(record.styles & zembo::fsUnderline);
+    font.setStrikeOut(record.styles & zembo::fsStrikeOut);
     return font;
 }
 
-zemboMisc::FontRecord ToFontRecord(const QFont& font, TColor color)
+zembo::FontRecord ToFontRecord(const QFont& font, platform::ColorRef color)
 {
-    zemboMisc::FontRecord record;
+    zembo::FontRecord record;
     record.name = font.family().toStdString();
     record.size = font.pointSize() > 0 ? font.pointSize()
                   : font.pixelSize() > 0 ? -font.pixelSize()
                                          : 10;
     record.color = color;
-    record.styles = (font.bold() ? zemboMisc::fsBold : 0u) | (font.italic() ? zemboMisc::fsItalic : 0u) |
-                    (font.underline() ? zemboMisc::fsUnderline : 0u) |
-                    (font.strikeOut() ? zemboMisc::fsStrikeOut : 0u);
+    record.styles = (font.bold() ? zembo::fsBold : 0u) | (font.italic() ? zembo::fsItalic : 0u) |
+                    (font.underline() ? zembo::fsUnderline : 0u) |
+                    (font.strikeOut() ? zembo::fsStrikeOut : 0u);
     return record;
 }
 
-TColor ReadColor(const platform::IniSnapshot& ini, const char* key, const char* defaultHex)
+platform::ColorRef ReadColor(const platform::IniSnapshot& ini, const char* key, const char* defaultHex)
 {
-    return zemboMisc::HexToTColor(Latin1(ini.ReadString(kPad, QLatin1String(key), QLatin1String(defaultHex))));
+    return zembo::HexToColor(Latin1(ini.ReadString(kPad, QLatin1String(key), QLatin1String(defaultHex))));
 }
 
 } // namespace
 
-void TForm1::FormCreate(QObject*)
+void MainWindow::openSettings()
 {
     // The system menu with "Toggle Function List" is built with the command menu.
     iniFileName = platform::SettingsFileName();
     workspaceFileName = platform::WorkspaceFileName();
     // Nothing writes the file before the first show, which takes this read over.
     startSettings = std::make_shared<const platform::IniSnapshot>(iniFileName);
-    if (!startSettings->Readable() || !zemboIni::readFormPositionAndSize(*startSettings, *this)) {
+    if (!startSettings->Readable() || !windowBounds::readFormPositionAndSize(*startSettings, *this)) {
         centreOnFirstShow = true;
-        zemboIni::setFrameBounds(*this, QRect(0, 0, 300, 300), false);
+        windowBounds::setFrameBounds(*this, QRect(0, 0, 300, 300), false);
     }
     // Bounds that could not be read are not written over what the file holds.
     if (startSettings->Readable()) loadedSettings |= lBounds;
@@ -163,7 +163,7 @@ void TForm1::FormCreate(QObject*)
     installSessionSaving();
 }
 
-void TForm1::FormShow(QObject*)
+void MainWindow::loadSettings()
 {
     loadedSettings &= lBounds;
     std::shared_ptr<const platform::IniSnapshot> settings = std::move(startSettings);
@@ -180,54 +180,54 @@ void TForm1::FormShow(QObject*)
 
     resetType = ini.ReadInteger(kPad, QStringLiteral("resettype"), resetType);
     if (resetType >= 1 && resetType <= 3)
-        for (QAction* item : {ResetToLine, ResetToAnswer, ResetToBlank}) item->setChecked(item->data().toInt() == resetType);
+        for (QAction* item : {resetToExpressionEndAction, resetToAnswerEndAction, resetToLineAfterAnswerAction}) item->setChecked(item->data().toInt() == resetType);
     loadedSettings |= lResetType;
 
     // Applied, and so saved again, only once the window is on screen.
     padFontText = ini.ReadString(kPad, QStringLiteral("font"), kDefaultFontText);
 
-    alwaysontop->setChecked(ini.ReadBool(kDisplay, QStringLiteral("alwaysontop"), false));
-    savework->setChecked(ini.ReadBool(kDisplay, QStringLiteral("saveworkspace"), true));
+    alwaysOnTopAction->setChecked(ini.ReadBool(kDisplay, QStringLiteral("alwaysontop"), false));
+    saveWorkspaceAction->setChecked(ini.ReadBool(kDisplay, QStringLiteral("saveworkspace"), true));
     setDecimalPlaces(ini.ReadInteger(kDisplay, QStringLiteral("decimalplaces"), 10));
-    oneinstance->setChecked(ini.ReadBool(kForm, QStringLiteral("oneinstance"), true));
+    limitToOneInstanceAction->setChecked(ini.ReadBool(kForm, QStringLiteral("oneinstance"), true));
     loadedSettings |= lDisplay;
 
     setFunctionPanelWidth(ini.ReadInteger(kDisplay, QStringLiteral("functionswidth"), 100));
-    functionPanelTag = functionPanel->minimumWidth();
+    functionPanelOpenWidth = functionPanel->minimumWidth();
     updateFunctionListCaption();
     loadedSettings |= lFunctionsWidth;
 
     for (int i = 0; i < MathExpression::VariableCount; ++i)
         MathExpression::variableValues[i] = ini.ReadFloat(kVars, QString(QChar(u'A' + i)), 0);
     loadedSettings |= lVars;
-    ShowVarsValues();
+    updateVariablesBar();
 
-    if (savework->isChecked() && QFileInfo::exists(workspaceFileName)) loadWorkspace();
+    if (saveWorkspaceAction->isChecked() && QFileInfo::exists(workspaceFileName)) loadWorkspace();
     loadedSettings |= lWorkspace;
 
-    postStartProc();
+    applyStoredPadFontLater();
 }
 
-void TForm1::loadWorkspace()
+void MainWindow::loadWorkspace()
 {
     QTextCharFormat plain;
     plain.setForeground(platform::ToQColor(textColor));
     plain.setFontWeight(QFont::Bold);
     QString reason;
     bool lossy = false;
-    if (!platform::LoadRichOrPlainFile(workspaceFileName, *ScratchPad->document(), {false, plain}, &reason, &lossy))
+    if (!platform::LoadRichOrPlainFile(workspaceFileName, *pad->document(), {false, plain}, &reason, &lossy))
         throw CannotOpen(workspaceFileName, reason);
     workspaceDamaged = lossy;
     if (lossy)
-        Status->setPanelText(QStringLiteral("<!> workspace damaged: the file goes to %1 before it is saved")
+        statusBar->setPanelText(QStringLiteral("<!> workspace damaged: the file goes to %1 before it is saved")
                                  .arg(BackupFileName(workspaceFileName)));
     // Typing goes on at the end of the tape.
-    ScratchPad->SetSel(-1, -1);
-    ScratchPad->SetInsertionAttributes(textColor, true);
-    ScratchPad->ScrollCaret();
+    pad->SetSel(-1, -1);
+    pad->SetInsertionAttributes(textColor, true);
+    pad->ScrollCaret();
 }
 
-void TForm1::saveWorkspace()
+void MainWindow::saveWorkspace()
 {
     if (workspaceDamaged) {
         // What the reader could not make sense of is kept, once, before the file is replaced.
@@ -239,18 +239,18 @@ void TForm1::saveWorkspace()
         if (original.status == platform::FileContents::Read && !platform::WriteFileDurably(backup, original.data, &reason))
             throw CannotCreate(backup, reason);
         workspaceDamaged = false;
-        Status->setPanelText(QStringLiteral("<!> the damaged workspace is kept as %1").arg(backup));
+        statusBar->setPanelText(QStringLiteral("<!> the damaged workspace is kept as %1").arg(backup));
     }
     QString reason;
-    if (!platform::SaveRtfFile(workspaceFileName, *ScratchPad->document(), &reason))
+    if (!platform::SaveRtfFile(workspaceFileName, *pad->document(), &reason))
         throw CannotCreate(workspaceFileName, reason);
 }
 
-void TForm1::WMStartProc()
+void MainWindow::applyStoredPadFont()
 {
-    zemboMisc::FontRecord record;
+    zembo::FontRecord record;
     record.name = QApplication::font().family().toStdString();
-    zemboMisc::StringToFont(padFontText.toStdString(), record);
+    zembo::StringToFont(padFontText.toStdString(), record);
     const QFont font = ToQFont(record);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
@@ -259,30 +259,30 @@ void TForm1::WMStartProc()
     applyPadFont(font);
     padFontColor = record.color;
     const QColor color = FontColor(record.color);
-    QPalette palette = ScratchPad->palette();
+    QPalette palette = pad->palette();
     palette.setColor(QPalette::Text, color);
-    ScratchPad->setPalette(palette);
-    ScratchPad->SetInsertionAttributes(platform::FromQColor(color), font.bold());
+    pad->setPalette(palette);
+    pad->SetInsertionAttributes(platform::FromQColor(color), font.bold());
     padFontName = QString::fromUtf8(record.name);
     loadedSettings |= lFont;
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
-    functions->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    functionList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // A width change makes the list lay out its auto-sized column anew.
-    const QSize size = functions->size();
-    functions->resize(std::max(0, size.width() - 1), size.height());
-    functions->resize(size);
+    const QSize size = functionList->size();
+    functionList->resize(std::max(0, size.width() - 1), size.height());
+    functionList->resize(size);
 }
 
-void TForm1::SaveSettings()
+void MainWindow::saveSettings()
 {
     // Everything goes to the settings file in one write, after the workspace.
     platform::IniUpdate ini(iniFileName);
-    if (loadedSettings & lBounds) zemboIni::writeFormPositionAndSize(ini, *this);
+    if (loadedSettings & lBounds) windowBounds::writeFormPositionAndSize(ini, *this);
 
-    if (savework->isChecked() && (loadedSettings & lWorkspace)) saveWorkspace();
+    if (saveWorkspaceAction->isChecked() && (loadedSettings & lWorkspace)) saveWorkspace();
 
-    const std::pair<Loaded, std::pair<const char*, TColor>> colors[] = {
+    const std::pair<Loaded, std::pair<const char*, platform::ColorRef>> colors[] = {
         {lBkgColor, {"bkgcolor", padColor}},
         {lColor, {"color", textColor}},
         {lAnsColor, {"anscolor", answerColor}},
@@ -290,20 +290,20 @@ void TForm1::SaveSettings()
     };
     for (const auto& [bit, entry] : colors)
         if (loadedSettings & bit)
-            ini.WriteString(kPad, QLatin1String(entry.first), QString::fromLatin1(zemboMisc::TColorToHex(entry.second)));
+            ini.WriteString(kPad, QLatin1String(entry.first), QString::fromLatin1(zembo::ColorToHex(entry.second)));
     if (loadedSettings & lResetType) ini.WriteInteger(kPad, QStringLiteral("resettype"), resetType);
     if (loadedSettings & lFont) {
-        QFont font = ScratchPad->font();
+        QFont font = pad->font();
         font.setFamily(padFontName);
-        const QColor shown = ScratchPad->palette().color(QPalette::Text);
+        const QColor shown = pad->palette().color(QPalette::Text);
         // A colour named in the font text keeps its name while the pad shows it.
-        const TColor color = FontColor(padFontColor) == shown ? padFontColor : platform::FromQColor(shown);
+        const platform::ColorRef color = FontColor(padFontColor) == shown ? padFontColor : platform::FromQColor(shown);
         ini.WriteString(kPad, QStringLiteral("font"),
-                        QString::fromUtf8(zemboMisc::FontToString(ToFontRecord(font, color))));
+                        QString::fromUtf8(zembo::FontToString(ToFontRecord(font, color))));
     }
     if (loadedSettings & lDisplay) {
-        ini.WriteBool(kDisplay, QStringLiteral("alwaysontop"), alwaysontop->isChecked());
-        ini.WriteBool(kDisplay, QStringLiteral("saveworkspace"), savework->isChecked());
+        ini.WriteBool(kDisplay, QStringLiteral("alwaysontop"), alwaysOnTopAction->isChecked());
+        ini.WriteBool(kDisplay, QStringLiteral("saveworkspace"), saveWorkspaceAction->isChecked());
         ini.WriteInteger(kDisplay, QStringLiteral("decimalplaces"), decimalPlaces);
     }
     if (loadedSettings & lFunctionsWidth) {
@@ -321,16 +321,17 @@ void TForm1::SaveSettings()
     ini.UpdateFile();
 }
 
-void TForm1::FormClose(QObject*, TCloseAction& Action)
+bool MainWindow::saveOnClose()
 {
     try {
-        SaveSettings();
+        saveSettings();
     } catch (const std::exception& e) {
-        if (!askCloseWithoutSaving(QString::fromLatin1(e.what()))) Action = caNone;
+        return askCloseWithoutSaving(QString::fromLatin1(e.what()));
     }
+    return true;
 }
 
-bool TForm1::askCloseWithoutSaving(const QString& message)
+bool MainWindow::askCloseWithoutSaving(const QString& message)
 {
     QMessageBox box(QMessageBox::Critical, QGuiApplication::applicationName(),
                     message + QStringLiteral("\n\nClose without saving?"), QMessageBox::Yes | QMessageBox::No, this);
@@ -341,7 +342,7 @@ bool TForm1::askCloseWithoutSaving(const QString& message)
     return box.exec() == QMessageBox::Yes;
 }
 
-void TForm1::installSessionSaving()
+void MainWindow::installSessionSaving()
 {
     // A signal to end closes the window as the user would, save included.
     platform::OnTerminationSignal(this, [this] {
@@ -352,7 +353,7 @@ void TForm1::installSessionSaving()
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
         if (!isVisible()) return;
         try {
-            SaveSettings();
+            saveSettings();
         } catch (const std::exception& e) {
             if (manager.allowsInteraction() && !askCloseWithoutSaving(QString::fromLatin1(e.what())))
                 manager.cancel();

@@ -29,40 +29,40 @@ QBoxLayout* boxHolding(QLayout* layout, QWidget* widget)
 
 }  // namespace
 
-QEvent::Type TMASplitter::mouseEnterNotification()
+QEvent::Type PanelSplitter::mouseEnterNotification()
 {
     static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
     return type;
 }
 
-QEvent::Type TMASplitter::mouseLeaveNotification()
+QEvent::Type PanelSplitter::mouseLeaveNotification()
 {
     static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
     return type;
 }
 
-TMASplitter::TMASplitter(QWidget* parent) : QWidget(parent)
+PanelSplitter::PanelSplitter(QWidget* parent) : QWidget(parent)
 {
     setFixedWidth(splitterWidth);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     setCursor(Qt::SplitHCursor);
 }
 
-TMASplitter::~TMASplitter()
+PanelSplitter::~PanelSplitter()
 {
     delete line_;
 }
 
-bool TMASplitter::event(QEvent* e)
+bool PanelSplitter::event(QEvent* e)
 {
-    if (e->type() == QEvent::ToolTip && !ShowHint) {
+    if (e->type() == QEvent::ToolTip && !showHint) {
         e->ignore();
         return true;
     }
     return QWidget::event(e);
 }
 
-void TMASplitter::notifyParent(QEvent::Type type)
+void PanelSplitter::notifyParent(QEvent::Type type)
 {
     if (QWidget* parent = parentWidget()) {
         Notification note(type, this);
@@ -70,26 +70,26 @@ void TMASplitter::notifyParent(QEvent::Type type)
     }
 }
 
-void TMASplitter::enterEvent(QEnterEvent* e)
+void PanelSplitter::enterEvent(QEnterEvent* e)
 {
     QWidget::enterEvent(e);
     notifyParent(mouseEnterNotification());
-    emit OnMouseEnter(this);
+    emit mouseEntered(this);
 }
 
-void TMASplitter::leaveEvent(QEvent* e)
+void PanelSplitter::leaveEvent(QEvent* e)
 {
     QWidget::leaveEvent(e);
     notifyParent(mouseLeaveNotification());
-    emit OnMouseLeave(this);
+    emit mouseLeft(this);
 }
 
-QWidget* TMASplitter::findControl() const
+QWidget* PanelSplitter::findControl() const
 {
     if (fixedControl_)
         return fixedControl_;
     QWidget* parent = parentWidget();
-    auto* self = const_cast<TMASplitter*>(this);
+    auto* self = const_cast<PanelSplitter*>(this);
     QBoxLayout* box = parent ? boxHolding(parent->layout(), self) : nullptr;
     if (!box)
         return nullptr;
@@ -100,13 +100,13 @@ QWidget* TMASplitter::findControl() const
     return nullptr;
 }
 
-void TMASplitter::startSizing(int x)
+void PanelSplitter::startSizing(int x)
 {
     control_ = findControl();
     if (!control_)
         return;
     downX_ = x;
-    // What lies right of the splitter may shrink to MinSize, no further.
+    // What lies right of the splitter may shrink to minSize, no further.
     QWidget* parent = parentWidget();
     // The layout's own rectangle is void while a relayout is pending.
     QRect area = parent->contentsRect();
@@ -114,24 +114,24 @@ void TMASplitter::startSizing(int x)
         area = area.marginsRemoved(parent->layout()->contentsMargins());
     const int rightEdge = area.right() + 1;
     const int rightSpace = rightEdge - (geometry().right() + 1);
-    maxSize_ = std::max(control_->width() + rightSpace - MinSize, 0);
+    maxSize_ = std::max(control_->width() + rightSpace - minSize, 0);
     calcSplitSize(x, newSize_, split_);
     drawLine();
 }
 
-void TMASplitter::calcSplitSize(int x, int& newSize, int& split) const
+void PanelSplitter::calcSplitSize(int x, int& newSize, int& splitter) const
 {
-    split = x - downX_;
-    const int wanted = control_->width() + split;
+    splitter = x - downX_;
+    const int wanted = control_->width() + splitter;
     newSize = wanted;
-    if (wanted < MinSize)
-        newSize = MinSize;
+    if (wanted < minSize)
+        newSize = minSize;
     else if (wanted > maxSize_)
         newSize = maxSize_;
-    split += newSize - wanted;
+    splitter += newSize - wanted;
 }
 
-void TMASplitter::mousePressEvent(QMouseEvent* e)
+void PanelSplitter::mousePressEvent(QMouseEvent* e)
 {
     QWidget::mousePressEvent(e);
     if (e->button() != Qt::LeftButton)
@@ -142,31 +142,31 @@ void TMASplitter::mousePressEvent(QMouseEvent* e)
 
 // The second press of a double click starts a drag like any press, but its
 // release is no click.
-void TMASplitter::mouseDoubleClickEvent(QMouseEvent* e)
+void PanelSplitter::mouseDoubleClickEvent(QMouseEvent* e)
 {
     if (e->button() != Qt::LeftButton)
         return;
     clicked_ = false;
-    emit OnDblClick(this);
+    emit doubleClicked(this);
     startSizing(qRound(e->position().x()));
 }
 
-void TMASplitter::mouseMoveEvent(QMouseEvent* e)
+void PanelSplitter::mouseMoveEvent(QMouseEvent* e)
 {
     QWidget::mouseMoveEvent(e);
     if (!(e->buttons() & Qt::LeftButton) || !control_)
         return;
     int newSize = 0;
-    int split = 0;
-    calcSplitSize(qRound(e->position().x()), newSize, split);
-    if (AutoSnap && newSize <= MinSize)
+    int splitter = 0;
+    calcSplitSize(qRound(e->position().x()), newSize, splitter);
+    if (autoSnap && newSize <= minSize)
         newSize = 0;
     newSize_ = newSize;
-    split_ = split;
+    split_ = splitter;
     drawLine();
 }
 
-void TMASplitter::mouseReleaseEvent(QMouseEvent* e)
+void PanelSplitter::mouseReleaseEvent(QMouseEvent* e)
 {
     QWidget::mouseReleaseEvent(e);
     if (e->button() != Qt::LeftButton)
@@ -174,30 +174,30 @@ void TMASplitter::mouseReleaseEvent(QMouseEvent* e)
     const bool click = clicked_ && rect().contains(e->position().toPoint());
     clicked_ = false;
     if (click)
-        emit OnClick(this);
+        emit clicked(this);
     if (control_) {
         updateControlSize();
         stopSizing();
     }
 }
 
-void TMASplitter::updateControlSize()
+void PanelSplitter::updateControlSize()
 {
     if (newSize_ == oldSize_)
         return;
     control_->setFixedWidth(newSize_);
-    emit OnMoved(this);
+    emit moved(this);
     oldSize_ = newSize_;
 }
 
-void TMASplitter::stopSizing()
+void PanelSplitter::stopSizing()
 {
     if (line_)
         line_->hide();
     control_ = nullptr;
 }
 
-void TMASplitter::drawLine()
+void PanelSplitter::drawLine()
 {
     QWidget* parent = parentWidget();
     if (!parent)
@@ -216,12 +216,12 @@ void TMASplitter::drawLine()
     line_->raise();
 }
 
-bool TMASplitter::isLineVisible() const
+bool PanelSplitter::isLineVisible() const
 {
     return line_ && line_->isVisible();
 }
 
-int TMASplitter::linePosition() const
+int PanelSplitter::linePosition() const
 {
     return line_ ? line_->x() : x();
 }

@@ -9,37 +9,37 @@
 // A 5-pixel vertical splitter that resizes the widget on its left (its
 // "control"), the way a classic form splitter does: while the button is down
 // only a line marks the new edge; the width is applied on release, never below
-// MinSize, a drag to MinSize or less snaps the control shut (width 0) and the
-// widget on the right keeps at least MinSize pixels.
+// minSize, a drag to minSize or less snaps the control shut (width 0) and the
+// widget on the right keeps at least minSize pixels.
 //
 // The width applied on release is the one worked out at the press, updated by
-// the moves in between; OnMoved is raised whenever it differs from the last
-// width the splitter applied itself. OnClick comes before that, on a release
+// the moves in between; moved is raised whenever it differs from the last
+// width the splitter applied itself. clicked comes before that, on a release
 // over the splitter that ends a single click.
-class TMASplitter : public QWidget {
+class PanelSplitter : public QWidget {
     Q_OBJECT
 public:
     // Sent to the parent widget (with the splitter as source) before
-    // OnMouseEnter / OnMouseLeave are raised.
+    // mouseEntered / mouseLeft are raised.
     class Notification : public QEvent {
     public:
-        Notification(Type type, TMASplitter* source) : QEvent(type), splitter(source) {}
-        TMASplitter* splitter;
+        Notification(Type type, PanelSplitter* source) : QEvent(type), splitter(source) {}
+        PanelSplitter* splitter;
     };
     static QEvent::Type mouseEnterNotification();
     static QEvent::Type mouseLeaveNotification();
 
-    explicit TMASplitter(QWidget* parent = nullptr);
-    ~TMASplitter() override;
+    explicit PanelSplitter(QWidget* parent = nullptr);
+    ~PanelSplitter() override;
 
     // The widget this splitter resizes; by default the widget before it in the
     // parent's layout, looked up at each press.
     void setControl(QWidget* control) { fixedControl_ = control; }
 
-    int MinSize = 30;
-    bool AutoSnap = true;
-    bool ShowHint = false;
-    QString Hint() const { return toolTip(); }
+    int minSize = 30;
+    bool autoSnap = true;
+    bool showHint = false;
+    QString hint() const { return toolTip(); }
     void setHint(const QString& hint) { setToolTip(hint); }
 
     // The drag line, for callers that need to know whether a drag is under way.
@@ -47,11 +47,11 @@ public:
     int linePosition() const;
 
 signals:
-    void OnClick(QObject* sender);
-    void OnDblClick(QObject* sender);
-    void OnMoved(QObject* sender);
-    void OnMouseEnter(QObject* sender);
-    void OnMouseLeave(QObject* sender);
+    void clicked(QObject* sender);
+    void doubleClicked(QObject* sender);
+    void moved(QObject* sender);
+    void mouseEntered(QObject* sender);
+    void mouseLeft(QObject* sender);
 
 protected:
     bool event(QEvent* e) override;
@@ -65,7 +65,7 @@ protected:
 private:
     QWidget* findControl() const;
     void startSizing(int x);
-    void calcSplitSize(int x, int& newSize, int& split) const;
+    void calcSplitSize(int x, int& newSize, int& splitter) const;
     void updateControlSize();
     void stopSizing();
     void drawLine();

@@ -7,7 +7,7 @@
 #include <QHash>
 #include <QSet>
 
-namespace zemboMisc {
+namespace zembo {
 
 namespace {
 
@@ -49,4 +49,4 @@ QString ScreenFamily(const QString& name)
     return chosen.insert(key, QString::fromStdString(family)).value();
 }
 
-} // namespace zemboMisc
+} // namespace zembo

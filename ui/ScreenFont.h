@@ -4,10 +4,10 @@
 // "Arial"...), the widgets get installed families, so no font costs a fallback search.
 #include <QString>
 
-namespace zemboMisc {
+namespace zembo {
 
 // The installed family that shows `name`, chosen once per name and run: the name itself
 // where it is installed, else its stand-in from the substitution table.
 QString ScreenFamily(const QString& name);
 
-} // namespace zemboMisc
+} // namespace zembo

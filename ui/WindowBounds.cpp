@@ -16,7 +16,7 @@
 #include <functional>
 #include <limits>
 
-namespace zemboIni {
+namespace windowBounds {
 
 namespace {
 
@@ -269,4 +269,4 @@ bool readFormPositionAndSize(const platform::IniSnapshot& ini, QWidget& form)
     return true;
 }
 
-} // namespace zemboIni
+} // namespace windowBounds

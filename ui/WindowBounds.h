@@ -15,7 +15,7 @@ class IniSnapshot;
 class IniUpdate;
 } // namespace platform
 
-namespace zemboIni {
+namespace windowBounds {
 
 // Adds "top", "left", "width" and "height" of section "form" to the update.
 void writeFormPositionAndSize(platform::IniUpdate& ini, QWidget& form);
@@ -40,4 +40,4 @@ QRect onNearestScreen(const QRect& frame, const QList<QRect>& screens);
 // Replaces the window manager's frame margins for tests (an empty function: the real ones).
 void setFrameMarginsForTesting(std::function<QMargins(const QWidget&)> margins);
 
-} // namespace zemboIni
+} // namespace windowBounds

@@ -4,7 +4,7 @@
 //    answer lines alternating) with QTextCursor inserts, the reference;
 //  - BM_SaveWorkspace / BM_LoadWorkspace: the same document written to and read from
 //    the workspace file through the RTF stream;
-//  - BM_StartToFirstPaint: a TForm1 created, shown and painted for the first time,
+//  - BM_StartToFirstPaint: a MainWindow created, shown and painted for the first time,
 //    with a workspace of N lines (0: no workspace); BM_BareWindowFilledFirst: a bare
 //    QTextEdit filled with the same document before it is shown, for comparison;
 //  - BM_Process*: the same two from the start of a process to its first paint, the
@@ -132,11 +132,11 @@ void BM_StartToFirstPaint(benchmark::State& state)
     }
     for (auto _ : state) {
         MathExpression::ResetVars();
-        auto form = std::make_unique<TForm1>();
+        auto form = std::make_unique<MainWindow>();
         FirstPaint probe;
-        form->ScratchPad->viewport()->installEventFilter(&probe);
+        form->pad->viewport()->installEventFilter(&probe);
         form->show();
-        WaitForPaint(form->ScratchPad->viewport(), probe);
+        WaitForPaint(form->pad->viewport(), probe);
         state.PauseTiming();
         form.reset();
         QCoreApplication::processEvents();
@@ -165,7 +165,7 @@ void BM_BareWindowFilledFirst(benchmark::State& state)
 }
 
 // The whole start of a process of this program in child mode, to its first paint:
-// "window N" starts TForm1 over a folder with an N-line workspace (none for 0),
+// "window N" starts MainWindow over a folder with an N-line workspace (none for 0),
 // "bare N" a bare QTextEdit filled with N lines before it is shown.
 void ProcessToFirstPaint(benchmark::State& state, const char* mode)
 {
@@ -211,8 +211,8 @@ int Child(int argc, char** argv)
         window = std::move(edit);
     } else {
         platform::SetExecutablePathForTesting(QString::fromLocal8Bit(argv[4]) + QStringLiteral("/zembocalc"));
-        auto form = std::make_unique<TForm1>();
-        viewport = form->ScratchPad->viewport();
+        auto form = std::make_unique<MainWindow>();
+        viewport = form->pad->viewport();
         window = std::move(form);
     }
     viewport->installEventFilter(&probe);

@@ -25,30 +25,30 @@ QApplication& app()
     return *instance;
 }
 
-std::unique_ptr<TForm1> padOf(int lines)
+std::unique_ptr<MainWindow> padOf(int lines)
 {
     app();
-    auto form = std::make_unique<TForm1>();
+    auto form = std::make_unique<MainWindow>();
     form->show();
     QCoreApplication::processEvents();
     QString text;
     text.reserve(lines * 12);
     for (int i = 0; i < lines; ++i) text += QStringLiteral("%1*3+1\n").arg(i);
-    form->ScratchPad->setPlainText(text);
-    form->ScratchPad->SetSel(-1, -1);
-    form->ScratchPad->ensureCursorVisible();
+    form->pad->setPlainText(text);
+    form->pad->SetSel(-1, -1);
+    form->pad->ensureCursorVisible();
     QCoreApplication::processEvents();
     return form;
 }
 
 // Takes the pad back to its first length, so every iteration sees the same pad.
-void trimTo(TForm1& form, int length)
+void trimTo(MainWindow& form, int length)
 {
-    QTextCursor cursor(form.ScratchPad->document());
+    QTextCursor cursor(form.pad->document());
     cursor.setPosition(length);
     cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
     cursor.removeSelectedText();
-    form.ScratchPad->SetSel(-1, -1);
+    form.pad->SetSel(-1, -1);
     QCoreApplication::processEvents();
 }
 
@@ -56,30 +56,30 @@ void trimTo(TForm1& form, int length)
 void BM_EnterRelease(benchmark::State& state)
 {
     auto form = padOf(int(state.range(0)));
-    const int length = form->ScratchPad->TextLength();
+    const int length = form->pad->TextLength();
     for (auto _ : state) {
         state.PauseTiming();
-        QTest::keyClicks(form->ScratchPad, QStringLiteral("12*34"));
-        QTest::keyPress(form->ScratchPad, Qt::Key_Return);
+        QTest::keyClicks(form->pad, QStringLiteral("12*34"));
+        QTest::keyPress(form->pad, Qt::Key_Return);
         state.ResumeTiming();
-        QTest::keyRelease(form->ScratchPad, Qt::Key_Return);
+        QTest::keyRelease(form->pad, Qt::Key_Return);
         state.PauseTiming();
         trimTo(*form, length);
         state.ResumeTiming();
     }
-    state.counters["lines"] = double(form->ScratchPad->LineCount());
+    state.counters["lines"] = double(form->pad->LineCount());
 }
 
 // A whole Enter as the user presses it: the press breaks the line, the release evaluates.
 void BM_EnterPressAndRelease(benchmark::State& state)
 {
     auto form = padOf(int(state.range(0)));
-    const int length = form->ScratchPad->TextLength();
+    const int length = form->pad->TextLength();
     for (auto _ : state) {
         state.PauseTiming();
-        QTest::keyClicks(form->ScratchPad, QStringLiteral("12*34"));
+        QTest::keyClicks(form->pad, QStringLiteral("12*34"));
         state.ResumeTiming();
-        QTest::keyClick(form->ScratchPad, Qt::Key_Return);
+        QTest::keyClick(form->pad, Qt::Key_Return);
         state.PauseTiming();
         trimTo(*form, length);
         state.ResumeTiming();
@@ -90,9 +90,9 @@ void BM_EnterPressAndRelease(benchmark::State& state)
 void BM_TypeCharacter(benchmark::State& state)
 {
     auto form = padOf(int(state.range(0)));
-    const int length = form->ScratchPad->TextLength();
+    const int length = form->pad->TextLength();
     for (auto _ : state) {
-        QTest::keyClick(form->ScratchPad, Qt::Key_1);
+        QTest::keyClick(form->pad, Qt::Key_1);
         state.PauseTiming();
         trimTo(*form, length);
         state.ResumeTiming();

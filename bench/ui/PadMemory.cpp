@@ -68,10 +68,10 @@ void BareEnter(QPlainTextEdit& edit, int i)
     edit.setTextCursor(cursor);
 }
 
-void WindowEnter(TForm1& form, int i)
+void WindowEnter(MainWindow& form, int i)
 {
-    QTest::keyClicks(form.ScratchPad, Expression(i));
-    QTest::keyClick(form.ScratchPad, Qt::Key_Return);
+    QTest::keyClicks(form.pad, Expression(i));
+    QTest::keyClick(form.pad, Qt::Key_Return);
 }
 
 template <typename Enter>
@@ -114,7 +114,7 @@ int main(int argc, char* argv[])
         Settle();
         Measure("bare editor", enters, [&](int i) { BareEnter(*edit, i); });
     } else {
-        auto* form = new TForm1;
+        auto* form = new MainWindow;
         form->show();
         Settle();
         Measure("window", enters, [&](int i) { WindowEnter(*form, i); });

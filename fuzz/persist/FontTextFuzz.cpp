@@ -11,21 +11,21 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
 {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     try {
-        zemboMisc::HexToTColor(text);
+        zembo::HexToColor(text);
     } catch (const zembo::EConvertError&) {
     }
-    zemboMisc::FontRecord font;
+    zembo::FontRecord font;
     font.name = "Verdana";
     try {
-        zemboMisc::StringToFont(text, font);
+        zembo::StringToFont(text, font);
     } catch (const zembo::EConvertError&) {
         return 0;
     }
     if (font.name.find(',') != std::string::npos) return 0;
-    zemboMisc::FontRecord back;
-    zemboMisc::StringToFont(zemboMisc::FontToString(font), back);
+    zembo::FontRecord back;
+    zembo::StringToFont(zembo::FontToString(font), back);
     if (!(back == font)) std::abort();
-    const zemboMisc::TColor rgb = font.color & 0xFFFFFF;
-    if (zemboMisc::HexToTColor(zemboMisc::TColorToHex(font.color)) != rgb) std::abort();
+    const zembo::ColorRef rgb = font.color & 0xFFFFFF;
+    if (zembo::HexToColor(zembo::ColorToHex(font.color)) != rgb) std::abort();
     return 0;
 }

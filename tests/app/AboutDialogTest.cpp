@@ -29,26 +29,26 @@ public slots:
     void open(const QUrl& url) { urls << url; }
 };
 
-struct AboutTest : ::testing::Test {
+struct AboutDialogTest : ::testing::Test {
     void SetUp() override
     {
         form = uitest::shownForm();
-        about = std::make_unique<TAboutDialog>(form.get());
-        form->AboutDialog = about.get();
+        about = std::make_unique<AboutDialog>(form.get());
+        form->aboutDialog = about.get();
     }
     void TearDown() override { about.reset(); }
-    std::unique_ptr<TForm1> form;
-    std::unique_ptr<TAboutDialog> about;
+    std::unique_ptr<MainWindow> form;
+    std::unique_ptr<AboutDialog> about;
 };
 
-TEST_F(AboutTest, ShowsOneModelessDialogAboveEveryWindow)
+TEST_F(AboutDialogTest, ShowsOneModelessDialogAboveEveryWindow)
 {
     EXPECT_FALSE(about->isVisible());
-    form->about1->trigger();
-    form->about1->trigger();
+    form->aboutAction->trigger();
+    form->aboutAction->trigger();
     EXPECT_TRUE(about->isVisible());
     EXPECT_FALSE(about->isModal());
-    EXPECT_EQ(form->findChildren<TAboutDialog*>().size(), 1);
+    EXPECT_EQ(form->findChildren<AboutDialog*>().size(), 1);
     EXPECT_TRUE(about->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_FALSE(about->windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_TRUE(about->findChildren<QPushButton*>().isEmpty());
@@ -59,7 +59,7 @@ TEST_F(AboutTest, ShowsOneModelessDialogAboveEveryWindow)
 
     // Activating it does not take its place above other windows away.
     QApplication::setActiveWindow(about.get());
-    form->WMACTIVATE();
+    form->updateStaysOnTop();
     ASSERT_TRUE(about->windowHandle());
     EXPECT_TRUE(about->windowHandle()->flags() & Qt::WindowStaysOnTopHint);
 
@@ -68,7 +68,7 @@ TEST_F(AboutTest, ShowsOneModelessDialogAboveEveryWindow)
     const QPoint placed = about->pos();
     about->close();
     EXPECT_FALSE(about->isVisible());
-    form->about1->trigger();
+    form->aboutAction->trigger();
     EXPECT_TRUE(about->isVisible());
     EXPECT_EQ(about->pos(), placed);
 }
@@ -79,14 +79,14 @@ TEST(AboutDialogMaking, MadeOnTheFirstAskingOnly)
     int made = 0;
     form->makeAboutDialog = [&] {
         ++made;
-        return new TAboutDialog(form.get());
+        return new AboutDialog(form.get());
     };
-    EXPECT_EQ(form->findChildren<TAboutDialog*>().size(), 0);
-    form->about1->trigger();
-    form->about1->trigger();
+    EXPECT_EQ(form->findChildren<AboutDialog*>().size(), 0);
+    form->aboutAction->trigger();
+    form->aboutAction->trigger();
     EXPECT_EQ(made, 1);
-    ASSERT_TRUE(form->AboutDialog);
-    EXPECT_TRUE(form->AboutDialog->isVisible());
+    ASSERT_TRUE(form->aboutDialog);
+    EXPECT_TRUE(form->aboutDialog->isVisible());
 }
 
 // The designed layout, grown where the system's fonts are wider than the named ones.
@@ -96,30 +96,30 @@ bool atLeast(const QRect& actual, const QRect& design)
            actual.height() >= design.height();
 }
 
-TEST_F(AboutTest, HasItsTextsAndLayoutAndClipsNoText)
+TEST_F(AboutDialogTest, HasItsTextsAndLayoutAndClipsNoText)
 {
-    form->about1->trigger();
-    EXPECT_EQ(about->Panel1->pos(), QPoint(8, 8));
-    EXPECT_TRUE(atLeast(about->Panel1->geometry(), {8, 8, 425, 97}));
-    EXPECT_EQ(about->size(), about->Panel1->size() + QSize(18, 16));
-    EXPECT_TRUE(atLeast(about->Label5->geometry(), {28, 12, 370, 48}));
-    EXPECT_EQ(about->Label5->text(),
+    form->aboutAction->trigger();
+    EXPECT_EQ(about->panelFrame->pos(), QPoint(8, 8));
+    EXPECT_TRUE(atLeast(about->panelFrame->geometry(), {8, 8, 425, 97}));
+    EXPECT_EQ(about->size(), about->panelFrame->size() + QSize(18, 16));
+    EXPECT_TRUE(atLeast(about->thanksLabel->geometry(), {28, 12, 370, 48}));
+    EXPECT_EQ(about->thanksLabel->text(),
               "Thanks forc checking out zemboCalc.  Please visit the website,\n"
               "check out the forums, and let me know how I can make it better. \n"
               " Enjoy!");
-    EXPECT_EQ(about->Label4->text(), "Visit:");
-    EXPECT_TRUE(about->Label4->font().bold());
-    EXPECT_TRUE(atLeast(about->Label4->geometry(), {8, 72, 29, 13}));
+    EXPECT_EQ(about->visitLabel->text(), "Visit:");
+    EXPECT_TRUE(about->visitLabel->font().bold());
+    EXPECT_TRUE(atLeast(about->visitLabel->geometry(), {8, 72, 29, 13}));
     const struct {
         QLabel* label;
         const char* caption;
         QRect design;
     } links[] = {
-        {about->Label1, "zemboWare website", {40, 72, 106, 14}},
-        {about->Label3, "zemboWare Forum", {172, 72, 97, 14}},
-        {about->Label2, "zemboCalc Online Help", {296, 72, 118, 14}},
+        {about->websiteLink, "zemboWare website", {40, 72, 106, 14}},
+        {about->forumLink, "zemboWare Forum", {172, 72, 97, 14}},
+        {about->helpLink, "zemboCalc Online Help", {296, 72, 118, 14}},
     };
-    int left = about->Label4->geometry().right();
+    int left = about->visitLabel->geometry().right();
     for (const auto& link : links) {
         EXPECT_EQ(link.label->text(), link.caption);
         EXPECT_TRUE(atLeast(link.label->geometry(), link.design)) << link.caption;
@@ -127,13 +127,13 @@ TEST_F(AboutTest, HasItsTextsAndLayoutAndClipsNoText)
         left = link.label->geometry().right();
         EXPECT_TRUE(link.label->font().underline());
         EXPECT_TRUE(link.label->font().bold());
-        EXPECT_EQ(link.label->font().family(), zemboMisc::ScreenFamily("Arial"));
+        EXPECT_EQ(link.label->font().family(), zembo::ScreenFamily("Arial"));
         EXPECT_EQ(link.label->palette().color(QPalette::WindowText), QColor(0x80, 0x00, 0x80));
         EXPECT_EQ(link.label->cursor().shape(), Qt::PointingHandCursor);
     }
-    for (QLabel* label : about->Panel1->findChildren<QLabel*>()) {
+    for (QLabel* label : about->panelFrame->findChildren<QLabel*>()) {
         EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
-        EXPECT_TRUE(about->Panel1->rect().contains(label->geometry())) << label->text().toStdString();
+        EXPECT_TRUE(about->panelFrame->rect().contains(label->geometry())) << label->text().toStdString();
     }
 }
 
@@ -147,7 +147,7 @@ double contrast(const QColor& a, const QColor& b)
     return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
 }
 
-TEST_F(AboutTest, TextsAndLinksReadOnThePanelInALightOrADarkPalette)
+TEST_F(AboutDialogTest, TextsAndLinksReadOnThePanelInALightOrADarkPalette)
 {
     const struct {
         const char* name;
@@ -160,23 +160,23 @@ TEST_F(AboutTest, TextsAndLinksReadOnThePanelInALightOrADarkPalette)
     for (const auto& p : palettes) {
         SCOPED_TRACE(p.name);
         about->setPalette(p.palette);
-        const QColor panel = about->Panel1->palette().color(QPalette::Window);
+        const QColor panel = about->panelFrame->palette().color(QPalette::Window);
         EXPECT_EQ(panel, p.palette.color(QPalette::Midlight));
-        for (QLabel* label : about->Panel1->findChildren<QLabel*>())
+        for (QLabel* label : about->panelFrame->findChildren<QLabel*>())
             EXPECT_GE(contrast(label->palette().color(QPalette::WindowText), panel), 4.5)
                 << label->text().toStdString();
     }
     about->setPalette(palettes[0].palette);
-    EXPECT_EQ(about->Label1->palette().color(QPalette::WindowText), QColor(0x80, 0x00, 0x80));
+    EXPECT_EQ(about->websiteLink->palette().color(QPalette::WindowText), QColor(0x80, 0x00, 0x80));
 }
 
-TEST_F(AboutTest, LinksOpenTheirPagesAndLeaveTheDialogOpen)
+TEST_F(AboutDialogTest, LinksOpenTheirPagesAndLeaveTheDialogOpen)
 {
     UrlRecorder recorder;
     QDesktopServices::setUrlHandler("https", &recorder, "open");
-    form->about1->trigger();
-    for (QLabel* label : {static_cast<QLabel*>(about->Label1), static_cast<QLabel*>(about->Label2),
-                          static_cast<QLabel*>(about->Label3)})
+    form->aboutAction->trigger();
+    for (QLabel* label : {static_cast<QLabel*>(about->websiteLink), static_cast<QLabel*>(about->helpLink),
+                          static_cast<QLabel*>(about->forumLink)})
         QTest::mouseClick(label, Qt::LeftButton);
     QDesktopServices::unsetUrlHandler("https");
     const QString root = QString::fromLatin1(webSiteRoot);

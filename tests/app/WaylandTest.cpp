@@ -30,12 +30,12 @@ TEST(WaylandWindow, AlwaysOnTopIsDisabledWithItsReasonAndTheSettingKept)
     file.close();
     {
         auto form = menutest::activeForm();
-        QAction* item = menutest::action(*form, "alwaysontop");
+        QAction* item = menutest::action(*form, "alwaysOnTopAction");
         ASSERT_TRUE(item);
         EXPECT_FALSE(item->isEnabled());
         EXPECT_TRUE(item->isChecked()) << "the stored setting shows as it is";
         EXPECT_TRUE(item->toolTip().contains("Wayland")) << item->toolTip().toStdString();
-        EXPECT_TRUE(form->display1->toolTipsVisible());
+        EXPECT_TRUE(form->displayMenu->toolTipsVisible());
         EXPECT_FALSE(form->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
         form->close();
     }
@@ -43,11 +43,11 @@ TEST(WaylandWindow, AlwaysOnTopIsDisabledWithItsReasonAndTheSettingKept)
 }
 
 // Opens the command menu at `at` of the window, then settings and display.
-std::vector<QMenu*> OpenCascade(TForm1& form, QPoint at)
+std::vector<QMenu*> OpenCascade(MainWindow& form, QPoint at)
 {
     std::vector<QMenu*> open = {form.commandMenu};
     form.commandMenu->popup(form.mapToGlobal(at));
-    for (QMenu* submenu : {form.settings1, form.display1}) {
+    for (QMenu* submenu : {form.settingsMenu, form.displayMenu}) {
         QMenu* parent = open.back();
         if (!QTest::qWaitForWindowExposed(parent))
             ADD_FAILURE() << parent->objectName().toStdString() << " did not open";

@@ -8,11 +8,11 @@
 #include <strings.h>
 #include <vector>
 
-using namespace zemboMisc;
+using namespace zembo;
 
 namespace {
 
-FontRecord Font(std::string name, int size, TColor color, unsigned styles)
+FontRecord Font(std::string name, int size, ColorRef color, unsigned styles)
 {
     FontRecord f;
     f.name = std::move(name);
@@ -107,9 +107,9 @@ TEST(FontText, ConversionErrorsKeepTheFieldsReadBefore)
 TEST(ColorHex, BothWays)
 {
     struct Case {
-        TColor color;
+        ColorRef color;
         const char* hex;
-        TColor readBack;
+        ColorRef readBack;
     };
     const Case cases[] = {
         {0x0000FFFF, "FFFF00", 0x0000FFFF}, {0x000000FF, "FF0000", 0x000000FF},
@@ -117,13 +117,13 @@ TEST(ColorHex, BothWays)
         {0x00FF9900, "0099FF", 0x00FF9900}, {0xFF00000F, "0F0000", 0x0000000F},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(TColorToHex(c.color), c.hex);
-        EXPECT_EQ(HexToTColor(c.hex), c.readBack) << c.hex;
+        EXPECT_EQ(ColorToHex(c.color), c.hex);
+        EXPECT_EQ(HexToColor(c.hex), c.readBack) << c.hex;
     }
-    EXPECT_EQ(HexToTColor("FF9900"), 0x000099FFu);
-    EXPECT_EQ(HexToTColor("ff99aa"), 0x00AA99FFu);
-    EXPECT_EQ(HexToTColor("FF990"), 0x000099FFu);
-    EXPECT_EQ(HexToTColor("FF9900junk"), 0x000099FFu);
+    EXPECT_EQ(HexToColor("FF9900"), 0x000099FFu);
+    EXPECT_EQ(HexToColor("ff99aa"), 0x00AA99FFu);
+    EXPECT_EQ(HexToColor("FF990"), 0x000099FFu);
+    EXPECT_EQ(HexToColor("FF9900junk"), 0x000099FFu);
 }
 
 TEST(ColorHex, ErrorsNameTheFirstFailingPairBlueFirst)
@@ -134,7 +134,7 @@ TEST(ColorHex, ErrorsNameTheFirstFailingPairBlueFirst)
         {"00 100", "'$ 1' is not a valid integer value"},  {"00-100", "'$-1' is not a valid integer value"},
         {"#FFFF00", "'$#F' is not a valid integer value"},
     };
-    for (const auto& [text, message] : cases) EXPECT_EQ(ConvertError([&] { HexToTColor(text); }), message) << text;
+    for (const auto& [text, message] : cases) EXPECT_EQ(ConvertError([&] { HexToColor(text); }), message) << text;
 }
 
 TEST(ScreenFamily, InstalledNamesStayStandInsFollowTheTable)

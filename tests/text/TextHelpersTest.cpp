@@ -7,7 +7,7 @@
 #include <random>
 #include <string>
 
-using namespace zemboMisc;
+using namespace zembo;
 
 TEST(TextHelpers, IsNumFollowsTextToNumber)
 {

@@ -21,9 +21,9 @@ using menutest::insert;
 
 namespace {
 
-constexpr TColor rgb(unsigned r, unsigned g, unsigned b)
+constexpr platform::ColorRef rgb(unsigned r, unsigned g, unsigned b)
 {
-    return TColor(r | g << 8 | b << 16);
+    return platform::ColorRef(r | g << 8 | b << 16);
 }
 
 // Every item of a menu in order, submenus walked in place: "name|caption|tag|shortcut|marks".
@@ -50,10 +50,10 @@ QStringList describeMenu(const QMenu* menu, const QString& indent = QString())
 }
 
 // The pad's text as runs of "text:colour", answers and names included.
-QStringList colouredRuns(TForm1& form)
+QStringList colouredRuns(MainWindow& form)
 {
     QStringList runs;
-    auto* pad = form.ScratchPad;
+    auto* pad = form.pad;
     for (int position = 0; position < pad->TextLength(); ++position) {
         const QString c = pad->toPlainText().mid(position, 1);
         const QString colour = QString::number(pad->CharColor(position), 16);
@@ -66,7 +66,7 @@ QStringList colouredRuns(TForm1& form)
 }
 
 // A pad with a typed line, its answer and a pasted name, in the colours of the theme.
-void fillPad(TForm1& form)
+void fillPad(MainWindow& form)
 {
     insert(form, "2+3\n", form.textColor);
     insert(form, " 5", form.answerColor);
@@ -81,55 +81,55 @@ TEST(CommandMenu, ItemsInOrderWithCaptionsTagsShortcutsAndMarks)
 {
     auto form = activeForm();
     const QStringList expected = {
-        "clear1|clear screen|Esc",
-        "clearvariables1|clear variables|F1",
-        "functionlist1|hide function list|F10",
-        "assignvariables1|assign variables|hidden",
-        "settings1|settings",
-        "  resetcursorto1|reset cursor to",
-        "    ResetToLine|end of expression|tag 1",
-        "    ResetToAnswer|end of answer|tag 2|ticked",
-        "    ResetToBlank|line after answer|tag 3",
-        "  font1|font",
-        "    size1|size",
-        "      N61|6|tag 6",
-        "      N81|8|tag 8",
-        "      N101|10|tag 10",
-        "      N121|12|tag 12",
-        "      N141|14|tag 14",
-        "      N181|18|tag 18",
-        "      N201|20|tag 20",
-        "      N241|24|tag 24",
-        "    name1|name",
-        "      ariel1|arial",
-        "      system1|system",
-        "      tohoma1|tahoma",
-        "      verdena1|verdana",
-        "  colors1|color themes",
-        "    blacksiamese1|black cat|tag 1",
-        "    orangezembo1|white fluffy|tag 2",
-        "    lily1|orange zembo|tag 3",
-        "  display1|display",
-        "    alwaysontop|always on top",
-        "    savework|save workspace|ticked",
-        "    DecimalPlaces|decimal places|tag 10",
-        "  oneinstance|limit to one instance|ticked",
+        "clearScreenAction|clear screen|Esc",
+        "clearVariablesAction|clear variables|F1",
+        "toggleFunctionListAction|hide function list|F10",
+        "assignVariablesAction|assign variables|hidden",
+        "settingsMenu|settings",
+        "  resetCursorMenu|reset cursor to",
+        "    resetToExpressionEndAction|end of expression|tag 1",
+        "    resetToAnswerEndAction|end of answer|tag 2|ticked",
+        "    resetToLineAfterAnswerAction|line after answer|tag 3",
+        "  fontMenu|font",
+        "    fontSizeMenu|size",
+        "      fontSize6Action|6|tag 6",
+        "      fontSize8Action|8|tag 8",
+        "      fontSize10Action|10|tag 10",
+        "      fontSize12Action|12|tag 12",
+        "      fontSize14Action|14|tag 14",
+        "      fontSize18Action|18|tag 18",
+        "      fontSize20Action|20|tag 20",
+        "      fontSize24Action|24|tag 24",
+        "    fontNameMenu|name",
+        "      fontArialAction|arial",
+        "      fontSystemAction|system",
+        "      fontTahomaAction|tahoma",
+        "      fontVerdanaAction|verdana",
+        "  colorThemesMenu|color themes",
+        "    themeBlackCatAction|black cat|tag 1",
+        "    themeWhiteFluffyAction|white fluffy|tag 2",
+        "    themeOrangeZemboAction|orange zembo|tag 3",
+        "  displayMenu|display",
+        "    alwaysOnTopAction|always on top",
+        "    saveWorkspaceAction|save workspace|ticked",
+        "    decimalPlacesAction|decimal places|tag 10",
+        "  limitToOneInstanceAction|limit to one instance|ticked",
         "copyAnswerAction|copy answer|Ctrl+Shift+C",
-        "about1|about",
+        "aboutAction|about",
     };
     EXPECT_EQ(describeMenu(form->commandMenu), expected);
-    const QStringList hints = {action(*form, "ariel1")->toolTip(), action(*form, "system1")->toolTip(),
-                               action(*form, "tohoma1")->toolTip(), action(*form, "verdena1")->toolTip()};
+    const QStringList hints = {action(*form, "fontArialAction")->toolTip(), action(*form, "fontSystemAction")->toolTip(),
+                               action(*form, "fontTahomaAction")->toolTip(), action(*form, "fontVerdanaAction")->toolTip()};
     EXPECT_EQ(hints, QStringList({"Arial", "System", "Tahoma", "Verdana"}));
 }
 
 TEST(CommandMenu, RightClickInThePadOrOnABarOpensTheMenu)
 {
     auto form = activeForm();
-    form->VarsBar->show();
+    form->variablesBar->show();
     QCoreApplication::processEvents();
-    for (QWidget* control : {static_cast<QWidget*>(form->ScratchPad->viewport()),
-                             static_cast<QWidget*>(form->Status), static_cast<QWidget*>(form->VarsBar)}) {
+    for (QWidget* control : {static_cast<QWidget*>(form->pad->viewport()),
+                             static_cast<QWidget*>(form->statusBar), static_cast<QWidget*>(form->variablesBar)}) {
         QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), control->mapToGlobal(QPoint(5, 5)));
         QApplication::sendEvent(control, &event);
         EXPECT_TRUE(form->commandMenu->isVisible()) << control->objectName().toStdString();
@@ -141,10 +141,10 @@ TEST(CommandMenu, ShiftF10OpensTheMenuAtTheCaret)
 {
     auto form = activeForm();
     insert(*form, "2+3\n4", form->textColor);
-    menutest::key(form->ScratchPad, Qt::Key_F10, Qt::ShiftModifier);
+    menutest::key(form->pad, Qt::Key_F10, Qt::ShiftModifier);
     ASSERT_TRUE(form->commandMenu->isVisible());
-    const QRect caret = form->ScratchPad->cursorRect();
-    const QPoint at = form->ScratchPad->viewport()->mapToGlobal(caret.center());
+    const QRect caret = form->pad->cursorRect();
+    const QPoint at = form->pad->viewport()->mapToGlobal(caret.center());
     EXPECT_EQ(form->commandMenu->pos(), at);
     form->commandMenu->hide();
     EXPECT_EQ(form->functionPanel->width(), 100) << "Shift+F10 is not F10";
@@ -155,16 +155,16 @@ TEST(CommandMenu, ClearScreenErasesThePadAndCanBeUndone)
     auto form = activeForm();
     fillPad(*form);
     const QStringList before = colouredRuns(*form);
-    form->Status->setPanelText("ok");
-    menutest::key(form->ScratchPad, Qt::Key_Escape);
-    EXPECT_EQ(form->ScratchPad->toPlainText(), QString());
-    EXPECT_EQ(form->Status->panelText(), "ok");
-    menutest::key(form->ScratchPad, Qt::Key_Z, Qt::ControlModifier);
+    form->statusBar->setPanelText("ok");
+    menutest::key(form->pad, Qt::Key_Escape);
+    EXPECT_EQ(form->pad->toPlainText(), QString());
+    EXPECT_EQ(form->statusBar->panelText(), "ok");
+    menutest::key(form->pad, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(colouredRuns(*form), before);
     // Typing after the clear is in the text colour.
-    menutest::key(form->ScratchPad, Qt::Key_Escape);
-    QTest::keyClicks(form->ScratchPad, "7");
-    EXPECT_EQ(form->ScratchPad->CharColor(0), form->textColor);
+    menutest::key(form->pad, Qt::Key_Escape);
+    QTest::keyClicks(form->pad, "7");
+    EXPECT_EQ(form->pad->CharColor(0), form->textColor);
 }
 
 TEST(CommandMenu, CopyAnswerTakesTheAnswerOnOrAboveTheCaretWithoutItsBlank)
@@ -191,29 +191,29 @@ TEST(CommandMenu, CopyAnswerTakesTheAnswerOnOrAboveTheCaretWithoutItsBlank)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         for (bool byKey : {true, false}) {
-            form->ScratchPad->EraseText();
+            form->pad->EraseText();
             for (const Run& run : c.pad) insert(*form, run.text, run.answer ? form->answerColor : form->textColor);
-            const int start = form->ScratchPad->LineIndex(c.caretLine);
-            form->ScratchPad->SetSel(start, start);
+            const int start = form->pad->LineIndex(c.caretLine);
+            form->pad->SetSel(start, start);
             QApplication::clipboard()->setText("-");
-            if (byKey) menutest::key(form->ScratchPad, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+            if (byKey) menutest::key(form->pad, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
             else action(*form, "copyAnswerAction")->trigger();
             EXPECT_EQ(QApplication::clipboard()->text(), c.copied) << (byKey ? "Ctrl+Shift+C" : "menu");
         }
     }
-    EXPECT_EQ(form->ScratchPad->LineText(1), " 5") << "the pad is left as it was";
+    EXPECT_EQ(form->pad->LineText(1), " 5") << "the pad is left as it was";
 }
 
 TEST(CommandMenu, ClearVariables)
 {
     auto form = activeForm();
     MathExpression::variableValues[0] = 5;
-    form->ShowVarsValues();
-    ASSERT_FALSE(form->VarsBar->isHidden());
-    menutest::key(form->ScratchPad, Qt::Key_F1);
+    form->updateVariablesBar();
+    ASSERT_FALSE(form->variablesBar->isHidden());
+    menutest::key(form->pad, Qt::Key_F1);
     EXPECT_EQ(MathExpression::variableValues[0], 0);
-    EXPECT_TRUE(form->VarsBar->isHidden());
-    EXPECT_EQ(form->Status->panelText(), "<ok> cleared variables");
+    EXPECT_TRUE(form->variablesBar->isHidden());
+    EXPECT_EQ(form->statusBar->panelText(), "<ok> cleared variables");
 }
 
 TEST(CommandMenu, ShortcutsActOnlyWhileThePadHasTheFocus)
@@ -221,32 +221,32 @@ TEST(CommandMenu, ShortcutsActOnlyWhileThePadHasTheFocus)
     auto form = activeForm();
     insert(*form, "2+3", form->textColor);
     MathExpression::variableValues[1] = 2;
-    form->functions->setFocus();
+    form->functionList->setFocus();
     QCoreApplication::processEvents();
-    ASSERT_TRUE(form->functions->hasFocus());
+    ASSERT_TRUE(form->functionList->hasFocus());
     for (Qt::Key key : {Qt::Key_Escape, Qt::Key_F1, Qt::Key_F10})
-        menutest::key(form->functions, key);
-    EXPECT_EQ(form->ScratchPad->toPlainText(), "2+3");
+        menutest::key(form->functionList, key);
+    EXPECT_EQ(form->pad->toPlainText(), "2+3");
     EXPECT_EQ(MathExpression::variableValues[1], 2);
     EXPECT_EQ(form->functionPanel->width(), 100);
 
-    form->ScratchPad->setFocus();
-    menutest::key(form->ScratchPad, Qt::Key_F10);
+    form->pad->setFocus();
+    menutest::key(form->pad, Qt::Key_F10);
     EXPECT_EQ(form->functionPanel->width(), 1);
-    menutest::key(form->ScratchPad, Qt::Key_F1);
+    menutest::key(form->pad, Qt::Key_F1);
     EXPECT_EQ(MathExpression::variableValues[1], 0);
-    menutest::key(form->ScratchPad, Qt::Key_Escape);
-    EXPECT_EQ(form->ScratchPad->toPlainText(), QString());
+    menutest::key(form->pad, Qt::Key_Escape);
+    EXPECT_EQ(form->pad->toPlainText(), QString());
 }
 
 TEST(CommandMenu, ResetItemTicksOnlyItselfAndSetsTheType)
 {
     auto form = activeForm();
-    const char* items[] = {"ResetToLine", "ResetToBlank", "ResetToAnswer", "ResetToAnswer", "ResetToLine"};
+    const char* items[] = {"resetToExpressionEndAction", "resetToLineAfterAnswerAction", "resetToAnswerEndAction", "resetToAnswerEndAction", "resetToExpressionEndAction"};
     for (const char* name : items) {
         action(*form, name)->trigger();
         EXPECT_EQ(form->resetType, action(*form, name)->data().toInt());
-        for (const char* other : {"ResetToLine", "ResetToAnswer", "ResetToBlank"})
+        for (const char* other : {"resetToExpressionEndAction", "resetToAnswerEndAction", "resetToLineAfterAnswerAction"})
             EXPECT_EQ(action(*form, other)->isChecked(), QString(other) == name) << name << " then " << other;
     }
 }
@@ -258,13 +258,13 @@ TEST(CommandMenu, FontSizeAndNameKeepTheTextWithItsColours)
         int pointSize;       // 0: unchanged
         const char* family;  // nullptr: unchanged
     };
-    const Case cases[] = {{"N61", 6, nullptr}, {"N241", 24, nullptr}, {"ariel1", 0, "Arial"},
-                          {"tohoma1", 0, "Tahoma"}};
+    const Case cases[] = {{"fontSize6Action", 6, nullptr}, {"fontSize24Action", 24, nullptr}, {"fontArialAction", 0, "Arial"},
+                          {"fontTahomaAction", 0, "Tahoma"}};
     for (const Case& c : cases) {
         auto form = activeForm();
         fillPad(*form);
         // Text that came with a font of its own, as a loaded workspace has.
-        QTextCursor cursor(form->ScratchPad->document());
+        QTextCursor cursor(form->pad->document());
         cursor.setPosition(0);
         cursor.setPosition(3, QTextCursor::KeepAnchor);
         QTextCharFormat own;
@@ -272,15 +272,15 @@ TEST(CommandMenu, FontSizeAndNameKeepTheTextWithItsColours)
         own.setFontFamilies({QStringLiteral("Courier")});
         cursor.mergeCharFormat(own);
         const QStringList before = colouredRuns(*form);
-        const QFont padBefore = form->ScratchPad->font();
+        const QFont padBefore = form->pad->font();
 
         action(*form, c.item)->trigger();
-        const QFont expected = form->ScratchPad->font();
+        const QFont expected = form->pad->font();
         EXPECT_EQ(expected.pointSize(), c.pointSize ? c.pointSize : padBefore.pointSize()) << c.item;
-        EXPECT_EQ(expected.family(), c.family ? zemboMisc::ScreenFamily(c.family) : padBefore.family()) << c.item;
+        EXPECT_EQ(expected.family(), c.family ? zembo::ScreenFamily(c.family) : padBefore.family()) << c.item;
         EXPECT_EQ(colouredRuns(*form), before) << c.item;
         // Every character shows in the pad's font, bold as before.
-        const QTextDocument* document = form->ScratchPad->document();
+        const QTextDocument* document = form->pad->document();
         for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
             for (auto it = block.begin(); !it.atEnd(); ++it) {
                 const QFont shown = it.fragment().charFormat().font().resolve(document->defaultFont());
@@ -291,9 +291,9 @@ TEST(CommandMenu, FontSizeAndNameKeepTheTextWithItsColours)
         }
         if (c.family) {
             EXPECT_EQ(form->padFontName, c.family);
-            EXPECT_EQ(form->functions->font().family(), expected.family());
+            EXPECT_EQ(form->functionList->font().family(), expected.family());
         }
-        EXPECT_EQ(form->functions->font().pointSize(), 8) << "the list keeps its own size";
+        EXPECT_EQ(form->functionList->font().pointSize(), 8) << "the list keeps its own size";
     }
 }
 
@@ -301,12 +301,12 @@ TEST(CommandMenu, ColourThemesRecolourThePadByRole)
 {
     struct Case {
         const char* item;
-        TColor pad, text, answer, functionName;
+        platform::ColorRef pad, text, answer, functionName;
     };
     const Case cases[] = {
-        {"orangezembo1", rgb(0xFF, 0xFF, 0xFF), rgb(0, 0, 0), rgb(0x80, 0x80, 0x80), rgb(0xC0, 0xC0, 0xC0)},
-        {"lily1", rgb(0xFF, 0x99, 0x00), rgb(0, 0, 0), rgb(0x66, 0, 0), rgb(0xFF, 0xFF, 0xFF)},
-        {"blacksiamese1", rgb(0, 0, 0), rgb(0xFF, 0xFF, 0xFF), rgb(0xFF, 0xFF, 0), rgb(0xFF, 0, 0)},
+        {"themeWhiteFluffyAction", rgb(0xFF, 0xFF, 0xFF), rgb(0, 0, 0), rgb(0x80, 0x80, 0x80), rgb(0xC0, 0xC0, 0xC0)},
+        {"themeOrangeZemboAction", rgb(0xFF, 0x99, 0x00), rgb(0, 0, 0), rgb(0x66, 0, 0), rgb(0xFF, 0xFF, 0xFF)},
+        {"themeBlackCatAction", rgb(0, 0, 0), rgb(0xFF, 0xFF, 0xFF), rgb(0xFF, 0xFF, 0), rgb(0xFF, 0, 0)},
     };
     auto form = activeForm();
     for (const Case& c : cases) {
@@ -316,29 +316,29 @@ TEST(CommandMenu, ColourThemesRecolourThePadByRole)
         EXPECT_EQ(form->textColor, c.text) << c.item;
         EXPECT_EQ(form->answerColor, c.answer) << c.item;
         EXPECT_EQ(form->functionNameColor, c.functionName) << c.item;
-        auto hex = [](TColor color) { return QString::number(color, 16); };
+        auto hex = [](platform::ColorRef color) { return QString::number(color, 16); };
         // Typed lines, the answer line and the pasted name each took the new colour of their role.
         EXPECT_EQ(colouredRuns(*form), QStringList({"2+3:" + hex(c.text), " 5:" + hex(c.answer),
                                                     "sqrt:" + hex(c.functionName), "():" + hex(c.text)}))
             << c.item;
-        EXPECT_EQ(form->ScratchPad->palette().color(QPalette::Base), platform::ToQColor(c.pad));
-        EXPECT_EQ(form->functions->palette().color(QPalette::Base), platform::ToQColor(c.pad));
-        EXPECT_EQ(form->functions->palette().color(QPalette::Text), platform::ToQColor(c.text));
-        EXPECT_EQ(form->ScratchPad->InsertionColor(), c.text);
-        for (const char* theme : {"blacksiamese1", "orangezembo1", "lily1"})
+        EXPECT_EQ(form->pad->palette().color(QPalette::Base), platform::ToQColor(c.pad));
+        EXPECT_EQ(form->functionList->palette().color(QPalette::Base), platform::ToQColor(c.pad));
+        EXPECT_EQ(form->functionList->palette().color(QPalette::Text), platform::ToQColor(c.text));
+        EXPECT_EQ(form->pad->InsertionColor(), c.text);
+        for (const char* theme : {"themeBlackCatAction", "themeWhiteFluffyAction", "themeOrangeZemboAction"})
             EXPECT_FALSE(action(*form, theme)->isChecked());
-        form->ScratchPad->EraseText();
+        form->pad->EraseText();
     }
 }
 
 TEST(CommandMenu, DisplaySwitchesFlipTheirMarks)
 {
     auto form = activeForm();
-    QAction* savework = action(*form, "savework");
-    savework->trigger();
-    EXPECT_FALSE(savework->isChecked());
-    savework->trigger();
-    EXPECT_TRUE(savework->isChecked());
+    QAction* saveWorkspaceAction = action(*form, "saveWorkspaceAction");
+    saveWorkspaceAction->trigger();
+    EXPECT_FALSE(saveWorkspaceAction->isChecked());
+    saveWorkspaceAction->trigger();
+    EXPECT_TRUE(saveWorkspaceAction->isChecked());
 }
 
 TEST(CommandMenu, LimitToOneInstanceIsWrittenAtOnce)
@@ -346,16 +346,16 @@ TEST(CommandMenu, LimitToOneInstanceIsWrittenAtOnce)
     auto form = activeForm();
     QTemporaryDir folder;
     form->iniFileName = folder.filePath("zembocalc.ini");
-    QAction* oneinstance = action(*form, "oneinstance");
-    oneinstance->trigger();
-    EXPECT_FALSE(oneinstance->isChecked());
+    QAction* limitToOneInstanceAction = action(*form, "limitToOneInstanceAction");
+    limitToOneInstanceAction->trigger();
+    EXPECT_FALSE(limitToOneInstanceAction->isChecked());
     EXPECT_EQ(platform::GetProfileString(form->iniFileName, "form", "oneinstance", "?"), "0");
-    oneinstance->trigger();
-    EXPECT_TRUE(oneinstance->isChecked());
+    limitToOneInstanceAction->trigger();
+    EXPECT_TRUE(limitToOneInstanceAction->isChecked());
     EXPECT_EQ(platform::GetProfileString(form->iniFileName, "form", "oneinstance", "?"), "1");
 
     form->iniFileName = folder.filePath("missing/zembocalc.ini");
-    const QString message = uitest::answerModalBox([&] { oneinstance->trigger(); });
+    const QString message = uitest::answerModalBox([&] { limitToOneInstanceAction->trigger(); });
     EXPECT_TRUE(message.startsWith("Unable to write to ")) << message.toStdString();
 }
 
@@ -369,8 +369,8 @@ TEST(CommandMenu, AlwaysOnTopFollowsAtTheNextActivationChange)
     form->iniFileName = folder.filePath("zembocalc.ini");
     form->workspaceFileName = folder.filePath("zembocalc.wrk");
     // The switch saves and reloads everything, without a complaint.
-    EXPECT_EQ(uitest::answerModalBox([&] { action(*form, "alwaysontop")->trigger(); }), QString());
-    EXPECT_TRUE(action(*form, "alwaysontop")->isChecked());
+    EXPECT_EQ(uitest::answerModalBox([&] { action(*form, "alwaysOnTopAction")->trigger(); }), QString());
+    EXPECT_TRUE(action(*form, "alwaysOnTopAction")->isChecked());
     EXPECT_FALSE(native->flags() & Qt::WindowStaysOnTopHint) << "not before the activation changes";
 
     QEvent activate(QEvent::WindowActivate);
@@ -380,7 +380,7 @@ TEST(CommandMenu, AlwaysOnTopFollowsAtTheNextActivationChange)
     EXPECT_EQ(form->winId(), id) << "the window is not re-created";
     EXPECT_TRUE(form->isVisible());
 
-    EXPECT_EQ(uitest::answerModalBox([&] { action(*form, "alwaysontop")->trigger(); }), QString());
+    EXPECT_EQ(uitest::answerModalBox([&] { action(*form, "alwaysOnTopAction")->trigger(); }), QString());
     QEvent deactivate(QEvent::WindowDeactivate);
     QApplication::sendEvent(form.get(), &deactivate);
     EXPECT_FALSE(native->flags() & Qt::WindowStaysOnTopHint);
@@ -397,9 +397,9 @@ TEST(CommandMenu, DecimalPlacesEntries)
     for (const Case& c : cases) {
         auto form = activeForm();
         form->setDecimalPlaces(4);
-        ASSERT_TRUE(menutest::answerInputDialog([&] { action(*form, "DecimalPlaces")->trigger(); }, c.entry));
+        ASSERT_TRUE(menutest::answerInputDialog([&] { action(*form, "decimalPlacesAction")->trigger(); }, c.entry));
         EXPECT_EQ(form->decimalPlaces, c.places) << (c.entry ? c.entry->toStdString() : "Cancel");
-        EXPECT_EQ(form->DecimalPlaces->data().toInt(), c.places);
+        EXPECT_EQ(form->decimalPlacesAction->data().toInt(), c.places);
     }
 }
 
@@ -408,7 +408,7 @@ TEST(CommandMenu, DecimalPlacesDialogTexts)
     auto form = activeForm();
     form->setDecimalPlaces(6);
     menutest::InputDialogTexts seen;
-    ASSERT_TRUE(menutest::answerInputDialog([&] { action(*form, "DecimalPlaces")->trigger(); }, std::nullopt, &seen));
+    ASSERT_TRUE(menutest::answerInputDialog([&] { action(*form, "decimalPlacesAction")->trigger(); }, std::nullopt, &seen));
     EXPECT_EQ(seen.title, "Decimal Places");
     EXPECT_EQ(seen.label, "Please specify the number of decimal places (1-10) to use when displaying results:");
     EXPECT_EQ(seen.value, "6");
@@ -419,16 +419,16 @@ TEST(CommandMenu, AssignVariablesFromTheSelectedLines)
     auto form = activeForm();
     MathExpression::ResetVars();
     insert(*form, "a=2.5\nb=3\nC=4", form->textColor);
-    form->ScratchPad->SetSel(0, -1);
-    action(*form, "assignvariables1")->trigger();
+    form->pad->SetSel(0, -1);
+    action(*form, "assignVariablesAction")->trigger();
     EXPECT_EQ(MathExpression::variableValues[0], 2.5L);
     EXPECT_EQ(MathExpression::variableValues[1], 3.0L);
     EXPECT_EQ(MathExpression::variableValues[2], 0.0L) << "an upper-case name assigns nothing";
-    EXPECT_FALSE(form->VarsBar->isHidden());
+    EXPECT_FALSE(form->variablesBar->isHidden());
 
     MathExpression::ResetVars();
-    form->ScratchPad->SetSel(0, 0);
-    action(*form, "assignvariables1")->trigger();
+    form->pad->SetSel(0, 0);
+    action(*form, "assignVariablesAction")->trigger();
     EXPECT_EQ(MathExpression::variableValues[0], 0.0L) << "nothing selected, nothing assigned";
 }
 
@@ -436,20 +436,20 @@ TEST(CommandMenu, AssignVariablesStopsAtALineThatIsNoNumber)
 {
     auto form = activeForm();
     MathExpression::ResetVars();
-    form->ShowVarsValues();
+    form->updateVariablesBar();
     insert(*form, "a=2\nb=x\nc=3", form->textColor);
-    form->ScratchPad->SetSel(0, -1);
-    const QString message = uitest::answerModalBox([&] { action(*form, "assignvariables1")->trigger(); });
+    form->pad->SetSel(0, -1);
+    const QString message = uitest::answerModalBox([&] { action(*form, "assignVariablesAction")->trigger(); });
     EXPECT_EQ(message, "'x' is not a valid floating point value");
     EXPECT_EQ(MathExpression::variableValues[0], 2.0L);
     EXPECT_EQ(MathExpression::variableValues[2], 0.0L);
-    EXPECT_TRUE(form->VarsBar->isHidden()) << "the bar is not rebuilt";
+    EXPECT_TRUE(form->variablesBar->isHidden()) << "the bar is not rebuilt";
 }
 
 TEST(SystemMenu, AltSpaceOpensTheWindowMenuWithTheToggle)
 {
     auto form = activeForm();
-    menutest::key(form->ScratchPad, Qt::Key_Space, Qt::AltModifier);
+    menutest::key(form->pad, Qt::Key_Space, Qt::AltModifier);
     ASSERT_TRUE(form->systemMenu->isVisible());
     QStringList captions;
     for (QAction* item : form->systemMenu->actions())
@@ -459,19 +459,19 @@ TEST(SystemMenu, AltSpaceOpensTheWindowMenuWithTheToggle)
     form->systemMenu->actions().last()->trigger();
     form->systemMenu->hide();
     EXPECT_EQ(form->functionPanel->width(), 1);
-    EXPECT_EQ(form->functionlist1->text(), "show function list");
-    EXPECT_EQ(form->ScratchPad->toPlainText(), QString()) << "Alt+Space types nothing";
+    EXPECT_EQ(form->toggleFunctionListAction->text(), "show function list");
+    EXPECT_EQ(form->pad->toPlainText(), QString()) << "Alt+Space types nothing";
 }
 
 TEST(SystemMenu, CommandToggleIsTheSameAsF10)
 {
     auto form = activeForm();
-    form->WMSysCommand(1025);
+    form->onSystemCommand(1025);
     EXPECT_EQ(form->functionPanel->width(), 1);
-    form->WMSysCommand(1025);
+    form->onSystemCommand(1025);
     EXPECT_EQ(form->functionPanel->width(), 100);
-    EXPECT_EQ(form->functionlist1->text(), "hide function list");
-    form->WMSysCommand(1024);
+    EXPECT_EQ(form->toggleFunctionListAction->text(), "hide function list");
+    form->onSystemCommand(1024);
     EXPECT_EQ(form->functionPanel->width(), 100);
     EXPECT_TRUE(form->isVisible());
 }

@@ -15,43 +15,43 @@ using menutest::insert;
 
 namespace {
 
-QTreeWidgetItem* item(TForm1& form, const QString& name)
+QTreeWidgetItem* item(MainWindow& form, const QString& name)
 {
-    const auto found = form.functions->findItems(name, Qt::MatchExactly);
+    const auto found = form.functionList->findItems(name, Qt::MatchExactly);
     return found.isEmpty() ? nullptr : found.first();
 }
 
-QPoint centreOf(TForm1& form, const QString& name)
+QPoint centreOf(MainWindow& form, const QString& name)
 {
     QTreeWidgetItem* row = item(form, name);
-    form.functions->scrollToItem(row);
+    form.functionList->scrollToItem(row);
     QCoreApplication::processEvents();
-    return form.functions->visualItemRect(row).center();
+    return form.functionList->visualItemRect(row).center();
 }
 
-void send(TMASplitter* split, QEvent::Type type, int x, Qt::MouseButtons held)
+void send(PanelSplitter* splitter, QEvent::Type type, int x, Qt::MouseButtons held)
 {
     const QPointF at(x, 20);
     const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent event(type, at, split->mapToGlobal(at), button, held, Qt::NoModifier);
-    QApplication::sendEvent(split, &event);
+    QMouseEvent event(type, at, splitter->mapToGlobal(at), button, held, Qt::NoModifier);
+    QApplication::sendEvent(splitter, &event);
     QCoreApplication::processEvents();
 }
 
-void clickSplitter(TForm1& form)
+void clickSplitter(MainWindow& form)
 {
-    send(form.split, QEvent::MouseButtonPress, 2, Qt::LeftButton);
-    send(form.split, QEvent::MouseButtonRelease, 2, Qt::NoButton);
+    send(form.splitter, QEvent::MouseButtonPress, 2, Qt::LeftButton);
+    send(form.splitter, QEvent::MouseButtonRelease, 2, Qt::NoButton);
 }
 
 // Drags the splitter's edge so that the panel would become width pixels wide.
-void dragSplitterTo(TForm1& form, int width)
+void dragSplitterTo(MainWindow& form, int width)
 {
     const int dx = width - form.functionPanel->width();
-    send(form.split, QEvent::MouseButtonPress, 2, Qt::LeftButton);
-    send(form.split, QEvent::MouseMove, 2 + dx / 2, Qt::LeftButton);
-    send(form.split, QEvent::MouseMove, 2 + dx, Qt::LeftButton);
-    send(form.split, QEvent::MouseButtonRelease, 2 + dx, Qt::NoButton);
+    send(form.splitter, QEvent::MouseButtonPress, 2, Qt::LeftButton);
+    send(form.splitter, QEvent::MouseMove, 2 + dx / 2, Qt::LeftButton);
+    send(form.splitter, QEvent::MouseMove, 2 + dx, Qt::LeftButton);
+    send(form.splitter, QEvent::MouseButtonRelease, 2 + dx, Qt::NoButton);
 }
 
 // Press, release, double click, release: what a mouse sends.
@@ -63,9 +63,9 @@ void doubleClick(QWidget* widget, const QPoint& at)
     QCoreApplication::processEvents();
 }
 
-void f10(TForm1& form)
+void f10(MainWindow& form)
 {
-    menutest::key(form.ScratchPad, Qt::Key_F10);
+    menutest::key(form.pad, Qt::Key_F10);
 }
 
 } // namespace
@@ -73,43 +73,43 @@ void f10(TForm1& form)
 TEST(FunctionList, ShowsTheNinetyThreeFunctions)
 {
     auto form = activeForm();
-    ASSERT_EQ(form->functions->topLevelItemCount(), 93);
-    EXPECT_EQ(form->functions->topLevelItem(0)->text(0), "abs");
-    EXPECT_EQ(form->functions->topLevelItem(92)->text(0), "yardmile");
-    EXPECT_EQ(form->functions->findItems("acoth", Qt::MatchExactly).size(), 1);
-    EXPECT_EQ(form->functions->findItems("acosh", Qt::MatchExactly).size(), 1);
-    EXPECT_EQ(form->functions->headerItem()->text(0), "Functions");
-    EXPECT_EQ(form->functions->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    EXPECT_EQ(form->pasteFunctionFromList->toolTip(), "paste function");
-    EXPECT_EQ(form->hideFunctionlist->toolTip(), "close function list");
-    EXPECT_EQ(form->split->Hint(), "click to collapse / expand");
-    EXPECT_FALSE(form->hideFunctionlist->icon().isNull());
+    ASSERT_EQ(form->functionList->topLevelItemCount(), 93);
+    EXPECT_EQ(form->functionList->topLevelItem(0)->text(0), "abs");
+    EXPECT_EQ(form->functionList->topLevelItem(92)->text(0), "yardmile");
+    EXPECT_EQ(form->functionList->findItems("acoth", Qt::MatchExactly).size(), 1);
+    EXPECT_EQ(form->functionList->findItems("acosh", Qt::MatchExactly).size(), 1);
+    EXPECT_EQ(form->functionList->headerItem()->text(0), "Functions");
+    EXPECT_EQ(form->functionList->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(form->pasteFunctionButton->toolTip(), "paste function");
+    EXPECT_EQ(form->hideFunctionListButton->toolTip(), "close function list");
+    EXPECT_EQ(form->splitter->hint(), "click to collapse / expand");
+    EXPECT_FALSE(form->hideFunctionListButton->icon().isNull());
 }
 
 TEST(FunctionList, F10TogglesWidthAndCaption)
 {
     auto form = activeForm();
     EXPECT_EQ(form->functionPanel->width(), 100);
-    EXPECT_EQ(form->functionlist1->text(), "hide function list");
+    EXPECT_EQ(form->toggleFunctionListAction->text(), "hide function list");
     f10(*form);
     EXPECT_EQ(form->functionPanel->width(), 1);
-    EXPECT_EQ(form->functionlist1->text(), "show function list");
-    EXPECT_EQ(form->functionPanelTag, 100);
+    EXPECT_EQ(form->toggleFunctionListAction->text(), "show function list");
+    EXPECT_EQ(form->functionPanelOpenWidth, 100);
     f10(*form);
     EXPECT_EQ(form->functionPanel->width(), 100);
-    EXPECT_EQ(form->functionlist1->text(), "hide function list");
+    EXPECT_EQ(form->toggleFunctionListAction->text(), "hide function list");
 }
 
 TEST(FunctionList, PanelSavedCollapsedOpensAtTheDefaultWidth)
 {
     auto form = activeForm();
     form->setFunctionPanelWidth(1);
-    form->functionPanelTag = 1;
+    form->functionPanelOpenWidth = 1;
     form->updateFunctionListCaption();
-    EXPECT_EQ(form->functionlist1->text(), "show function list");
+    EXPECT_EQ(form->toggleFunctionListAction->text(), "show function list");
     f10(*form);
     EXPECT_EQ(form->functionPanel->width(), 100);
-    EXPECT_EQ(form->functionlist1->text(), "hide function list");
+    EXPECT_EQ(form->toggleFunctionListAction->text(), "hide function list");
 }
 
 TEST(FunctionList, DraggedTo150AndClosedByTheButtonReopensAt150)
@@ -117,11 +117,11 @@ TEST(FunctionList, DraggedTo150AndClosedByTheButtonReopensAt150)
     auto form = activeForm();
     dragSplitterTo(*form, 150);
     EXPECT_EQ(form->functionPanel->width(), 150);
-    EXPECT_EQ(form->functionPanelTag, 100) << "a drag leaves the remembered width";
-    EXPECT_EQ(form->functionlist1->text(), "hide function list");
-    form->hideFunctionlist->click();
+    EXPECT_EQ(form->functionPanelOpenWidth, 100) << "a drag leaves the remembered width";
+    EXPECT_EQ(form->toggleFunctionListAction->text(), "hide function list");
+    form->hideFunctionListButton->click();
     EXPECT_EQ(form->functionPanel->width(), 1);
-    EXPECT_EQ(form->functionlist1->text(), "show function list");
+    EXPECT_EQ(form->toggleFunctionListAction->text(), "show function list");
     f10(*form);
     EXPECT_EQ(form->functionPanel->width(), 150);
 }
@@ -131,10 +131,10 @@ TEST(FunctionList, DraggedTo20SnapsShutAndF10Reopens)
     auto form = activeForm();
     dragSplitterTo(*form, 20);
     EXPECT_EQ(form->functionPanel->width(), 0);
-    EXPECT_EQ(form->functionlist1->text(), "hide function list") << "a drag leaves the caption";
+    EXPECT_EQ(form->toggleFunctionListAction->text(), "hide function list") << "a drag leaves the caption";
     f10(*form);
     EXPECT_EQ(form->functionPanel->width(), 100);
-    EXPECT_EQ(form->functionlist1->text(), "hide function list");
+    EXPECT_EQ(form->toggleFunctionListAction->text(), "hide function list");
 }
 
 TEST(FunctionList, SplitterClickCollapsesAndOpens)
@@ -142,14 +142,14 @@ TEST(FunctionList, SplitterClickCollapsesAndOpens)
     auto form = activeForm();
     clickSplitter(*form);
     EXPECT_EQ(form->functionPanel->width(), 1) << "despite the width the splitter applies on release";
-    EXPECT_EQ(form->functionlist1->text(), "show function list");
+    EXPECT_EQ(form->toggleFunctionListAction->text(), "show function list");
     clickSplitter(*form);
     EXPECT_EQ(form->functionPanel->width(), 100);
-    EXPECT_EQ(form->functionlist1->text(), "hide function list");
+    EXPECT_EQ(form->toggleFunctionListAction->text(), "hide function list");
     clickSplitter(*form);
     EXPECT_EQ(form->functionPanel->width(), 1);
     QCoreApplication::processEvents();
-    EXPECT_EQ(form->splitTag, 0);
+    EXPECT_EQ(form->splitterClickPending, 0);
 }
 
 TEST(FunctionList, DragAfterAClickWithoutMoveReportKeepsItsWidth)
@@ -172,23 +172,23 @@ TEST(FunctionList, AWidthWiderThanTheWindowLeavesThePadOnScreen)
         form->setFunctionPanelWidth(stored);
         QCoreApplication::processEvents();
         EXPECT_EQ(form->width(), windowWidth) << stored;
-        EXPECT_GE(form->ScratchPad->width(), 30) << stored;
+        EXPECT_GE(form->pad->width(), 30) << stored;
         EXPECT_GT(form->functionPanel->width(), 1) << stored;
     }
-    form->functionPanelTag = 5000;
+    form->functionPanelOpenWidth = 5000;
     f10(*form);
     f10(*form);
     QCoreApplication::processEvents();
     EXPECT_EQ(form->width(), windowWidth) << "reopened at a remembered width too wide";
-    EXPECT_GE(form->ScratchPad->width(), 30);
+    EXPECT_GE(form->pad->width(), 30);
 }
 
 TEST(FunctionList, DoubleClickPastesNameAndBracketsInTheirColours)
 {
     auto form = activeForm();
-    form->functions->setFocus();
-    doubleClick(form->functions->viewport(), centreOf(*form, "sqrt"));
-    auto* pad = form->ScratchPad;
+    form->functionList->setFocus();
+    doubleClick(form->functionList->viewport(), centreOf(*form, "sqrt"));
+    auto* pad = form->pad;
     EXPECT_EQ(pad->toPlainText(), "sqrt()");
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(pad->CharColor(i), form->functionNameColor) << i;
@@ -198,7 +198,7 @@ TEST(FunctionList, DoubleClickPastesNameAndBracketsInTheirColours)
         EXPECT_TRUE(pad->CharBold(i));
     EXPECT_EQ(pad->SelStart(), 6);
     EXPECT_EQ(pad->SelEnd(), 6);
-    EXPECT_TRUE(form->functions->hasFocus()) << "the focus stays in the list";
+    EXPECT_TRUE(form->functionList->hasFocus()) << "the focus stays in the list";
     EXPECT_EQ(pad->InsertionColor(), form->textColor);
 }
 
@@ -206,80 +206,80 @@ TEST(FunctionList, PasteReplacesTheSelection)
 {
     auto form = activeForm();
     insert(*form, "1+12*2", form->textColor);
-    form->ScratchPad->SetSel(2, 4);
-    form->functions->setCurrentItem(item(*form, "sin"));
-    form->pasteFunctionFromList->click();
-    EXPECT_EQ(form->ScratchPad->toPlainText(), "1+sin()*2");
-    EXPECT_EQ(form->ScratchPad->SelStart(), 7);
-    EXPECT_TRUE(form->ScratchPad->hasFocus());
-    menutest::key(form->ScratchPad, Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(form->ScratchPad->toPlainText(), "1+12*2") << "one undo takes the paste back";
+    form->pad->SetSel(2, 4);
+    form->functionList->setCurrentItem(item(*form, "sin"));
+    form->pasteFunctionButton->click();
+    EXPECT_EQ(form->pad->toPlainText(), "1+sin()*2");
+    EXPECT_EQ(form->pad->SelStart(), 7);
+    EXPECT_TRUE(form->pad->hasFocus());
+    menutest::key(form->pad, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(form->pad->toPlainText(), "1+12*2") << "one undo takes the paste back";
 }
 
 TEST(FunctionList, PasteWithoutASelectedItemDoesNothing)
 {
     auto form = activeForm();
     insert(*form, "12", form->textColor);
-    form->functions->clearSelection();
-    form->Paste1->trigger();
-    form->pasteFunctionFromList->click();
-    EXPECT_EQ(form->ScratchPad->toPlainText(), "12");
+    form->functionList->clearSelection();
+    form->pasteFunctionAction->trigger();
+    form->pasteFunctionButton->click();
+    EXPECT_EQ(form->pad->toPlainText(), "12");
 }
 
 TEST(FunctionList, PopupPaste)
 {
     auto form = activeForm();
-    form->functions->setCurrentItem(item(*form, "ln"));
+    form->functionList->setCurrentItem(item(*form, "ln"));
     const QPoint at = centreOf(*form, "ln");
-    QContextMenuEvent event(QContextMenuEvent::Mouse, at, form->functions->viewport()->mapToGlobal(at));
-    QApplication::sendEvent(form->functions->viewport(), &event);
-    ASSERT_TRUE(form->functionPopupMenu->isVisible());
-    EXPECT_EQ(form->Paste1->text(), "Paste");
-    form->Paste1->trigger();
-    form->functionPopupMenu->hide();
-    EXPECT_EQ(form->ScratchPad->toPlainText(), "ln()");
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, form->functionList->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(form->functionList->viewport(), &event);
+    ASSERT_TRUE(form->functionListMenu->isVisible());
+    EXPECT_EQ(form->pasteFunctionAction->text(), "Paste");
+    form->pasteFunctionAction->trigger();
+    form->functionListMenu->hide();
+    EXPECT_EQ(form->pad->toPlainText(), "ln()");
 }
 
 TEST(FunctionList, KeyboardTypeAheadAndEnter)
 {
     auto form = activeForm();
-    form->functions->setFocus();
-    QTest::keyClicks(form->functions, "sqrt");
-    ASSERT_NE(form->functions->currentItem(), nullptr);
-    EXPECT_EQ(form->functions->currentItem()->text(0), "sqrt");
-    menutest::key(form->functions, Qt::Key_Return);
-    EXPECT_EQ(form->ScratchPad->toPlainText(), "sqrt()");
-    EXPECT_TRUE(form->functions->hasFocus());
+    form->functionList->setFocus();
+    QTest::keyClicks(form->functionList, "sqrt");
+    ASSERT_NE(form->functionList->currentItem(), nullptr);
+    EXPECT_EQ(form->functionList->currentItem()->text(0), "sqrt");
+    menutest::key(form->functionList, Qt::Key_Return);
+    EXPECT_EQ(form->pad->toPlainText(), "sqrt()");
+    EXPECT_TRUE(form->functionList->hasFocus());
 }
 
 TEST(FunctionList, HoverShowsTheDescription)
 {
     auto form = activeForm();
-    form->Status->setPanelText("ready");
-    QTest::mouseMove(form->functions->viewport(), centreOf(*form, "beercase"));
+    form->statusBar->setPanelText("ready");
+    QTest::mouseMove(form->functionList->viewport(), centreOf(*form, "beercase"));
     QCoreApplication::processEvents();
-    EXPECT_EQ(form->Status->panelText(), "converts cases to number of  brews!");
+    EXPECT_EQ(form->statusBar->panelText(), "converts cases to number of  brews!");
 }
 
 TEST(FunctionList, ADescriptionThatDoesNotFitIsTheStatusBarsHint)
 {
     auto form = activeForm();
     const QString longText = "returns the base of natural logarithms (e) raised to a power.";
-    QTest::mouseMove(form->functions->viewport(), centreOf(*form, "exp"));
+    QTest::mouseMove(form->functionList->viewport(), centreOf(*form, "exp"));
     QCoreApplication::processEvents();
-    ASSERT_EQ(form->Status->panelText(), longText);
-    EXPECT_EQ(form->Status->toolTip(), longText);
-    QTest::mouseMove(form->functions->viewport(), centreOf(*form, "abs"));
+    ASSERT_EQ(form->statusBar->panelText(), longText);
+    EXPECT_EQ(form->statusBar->toolTip(), longText);
+    QTest::mouseMove(form->functionList->viewport(), centreOf(*form, "abs"));
     QCoreApplication::processEvents();
-    EXPECT_EQ(form->Status->toolTip(), QString()) << "a text that fits has no hint";
+    EXPECT_EQ(form->statusBar->toolTip(), QString()) << "a text that fits has no hint";
 
-    form->Status->setPanelText(longText);
+    form->statusBar->setPanelText(longText);
     form->resize(1000, form->height());
     QCoreApplication::processEvents();
-    EXPECT_EQ(form->Status->toolTip(), QString()) << "the wider bar shows it all";
+    EXPECT_EQ(form->statusBar->toolTip(), QString()) << "the wider bar shows it all";
     form->resize(300, form->height());
     QCoreApplication::processEvents();
-    EXPECT_EQ(form->Status->toolTip(), longText);
+    EXPECT_EQ(form->statusBar->toolTip(), longText);
 }
 
 TEST(FunctionList, TabReachesTheListAndBothButtonsWhileTheListIsOpen)
@@ -289,18 +289,18 @@ TEST(FunctionList, TabReachesTheListAndBothButtonsWhileTheListIsOpen)
         menutest::key(from, Qt::Key_Tab);
         return QApplication::focusWidget();
     };
-    EXPECT_EQ(focusAfterTab(form->ScratchPad), form->functions);
-    form->functions->setCurrentItem(form->functions->findItems("sqrt", Qt::MatchExactly).first());
-    EXPECT_EQ(focusAfterTab(form->functions), form->pasteFunctionFromList);
-    menutest::key(form->pasteFunctionFromList, Qt::Key_Space);
-    EXPECT_EQ(form->ScratchPad->toPlainText(), "sqrt()");
-    EXPECT_EQ(focusAfterTab(form->pasteFunctionFromList), form->hideFunctionlist);
-    menutest::key(form->hideFunctionlist, Qt::Key_Space);
+    EXPECT_EQ(focusAfterTab(form->pad), form->functionList);
+    form->functionList->setCurrentItem(form->functionList->findItems("sqrt", Qt::MatchExactly).first());
+    EXPECT_EQ(focusAfterTab(form->functionList), form->pasteFunctionButton);
+    menutest::key(form->pasteFunctionButton, Qt::Key_Space);
+    EXPECT_EQ(form->pad->toPlainText(), "sqrt()");
+    EXPECT_EQ(focusAfterTab(form->pasteFunctionButton), form->hideFunctionListButton);
+    menutest::key(form->hideFunctionListButton, Qt::Key_Space);
     EXPECT_EQ(form->functionPanel->width(), 1);
 
     // Collapsed, the list and its buttons are out of the way of Tab.
-    form->ScratchPad->setFocus();
-    EXPECT_EQ(focusAfterTab(form->ScratchPad), form->ScratchPad);
+    form->pad->setFocus();
+    EXPECT_EQ(focusAfterTab(form->pad), form->pad);
     f10(*form);
-    EXPECT_EQ(focusAfterTab(form->ScratchPad), form->functions);
+    EXPECT_EQ(focusAfterTab(form->pad), form->functionList);
 }

@@ -6,20 +6,20 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-TEST(SmartListView, ConstructedWithDefaultTemplatesAndOneColumn)
+TEST(FunctionListView, ConstructedWithDefaultTemplatesAndOneColumn)
 {
-    TSmartListView list;
-    EXPECT_EQ(list.Msg1, QStringLiteral("File \"%s\" does not exist!"));
-    EXPECT_EQ(list.Msg2, QStringLiteral("\"%s\" is not a ListView file!"));
+    FunctionListView list;
+    EXPECT_EQ(list.fileMissingMessage, QStringLiteral("File \"%s\" does not exist!"));
+    EXPECT_EQ(list.notListFileMessage, QStringLiteral("\"%s\" is not a ListView file!"));
     EXPECT_EQ(list.columnCount(), 1);
     EXPECT_EQ(list.headerItem()->text(0), QStringLiteral("Functions"));
     EXPECT_FALSE(list.rootIsDecorated());
     EXPECT_EQ(list.editTriggers(), QAbstractItemView::NoEditTriggers);
 }
 
-TEST(SmartListView, ColumnFollowsTheListWidth)
+TEST(FunctionListView, ColumnFollowsTheListWidth)
 {
-    TSmartListView list;
+    FunctionListView list;
     list.resize(180, 200);
     list.show();
     list.addTopLevelItem(new QTreeWidgetItem({QStringLiteral("abs")}));

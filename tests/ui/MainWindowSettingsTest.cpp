@@ -72,7 +72,7 @@ QString Answer(const std::function<void()>& action, QMessageBox::StandardButton 
     return texts.join(u'|');
 }
 
-class FormSettings : public ::testing::Test {
+class MainWindowSettings : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -107,11 +107,11 @@ protected:
     }
 
     // A window created and shown, with its start-up run to the end; boxes answered.
-    std::unique_ptr<TForm1> start(QString* boxes = nullptr)
+    std::unique_ptr<MainWindow> start(QString* boxes = nullptr)
     {
-        std::unique_ptr<TForm1> form;
+        std::unique_ptr<MainWindow> form;
         const QString texts = Answer([&] {
-            form = std::make_unique<TForm1>();
+            form = std::make_unique<MainWindow>();
             form->show();
             QCoreApplication::processEvents();
             QCoreApplication::processEvents();
@@ -121,27 +121,27 @@ protected:
         return form;
     }
     // Closes the window; the answer goes to a box that asks.
-    QString stop(TForm1& form, QMessageBox::StandardButton button = QMessageBox::No)
+    QString stop(MainWindow& form, QMessageBox::StandardButton button = QMessageBox::No)
     {
         return Answer([&] { form.close(); }, button);
     }
-    static void type(TForm1& form, const QString& text, TColor color)
+    static void type(MainWindow& form, const QString& text, platform::ColorRef color)
     {
-        form.ScratchPad->SetSel(-1, -1);
-        form.ScratchPad->SetInsertionAttributes(color, true);
-        form.ScratchPad->ReplaceSel(text);
+        form.pad->SetSel(-1, -1);
+        form.pad->SetInsertionAttributes(color, true);
+        form.pad->ReplaceSel(text);
     }
-    static QString lines(const TForm1& form)
+    static QString lines(const MainWindow& form)
     {
         QStringList out;
-        for (int i = 0; i < form.ScratchPad->LineCount(); ++i) out << form.ScratchPad->LineText(i);
+        for (int i = 0; i < form.pad->LineCount(); ++i) out << form.pad->LineText(i);
         return out.join(u'\n');
     }
 
     QTemporaryDir dir;
 };
 
-TEST_F(FormSettings, FirstStartHasTheDefaultsAndTheCloseWritesThem)
+TEST_F(MainWindowSettings, FirstStartHasTheDefaultsAndTheCloseWritesThem)
 {
     auto form = start();
     EXPECT_EQ(form->frameGeometry().size(), QSize(300, 300));
@@ -151,19 +151,19 @@ TEST_F(FormSettings, FirstStartHasTheDefaultsAndTheCloseWritesThem)
     EXPECT_EQ(form->textColor, 0xFFFFFFu);
     EXPECT_EQ(form->answerColor, 0x00FFFFu);
     EXPECT_EQ(form->functionNameColor, 0x0000FFu);
-    EXPECT_TRUE(form->savework->isChecked());
-    EXPECT_TRUE(form->oneinstance->isChecked());
-    EXPECT_FALSE(form->alwaysontop->isChecked());
+    EXPECT_TRUE(form->saveWorkspaceAction->isChecked());
+    EXPECT_TRUE(form->limitToOneInstanceAction->isChecked());
+    EXPECT_FALSE(form->alwaysOnTopAction->isChecked());
     EXPECT_EQ(form->resetType, 2);
-    EXPECT_TRUE(form->ResetToAnswer->isChecked());
-    EXPECT_FALSE(form->ResetToLine->isChecked() || form->ResetToBlank->isChecked());
+    EXPECT_TRUE(form->resetToAnswerEndAction->isChecked());
+    EXPECT_FALSE(form->resetToExpressionEndAction->isChecked() || form->resetToLineAfterAnswerAction->isChecked());
     EXPECT_EQ(form->decimalPlaces, 10);
     EXPECT_EQ(form->functionPanel->width(), 100);
-    EXPECT_EQ(form->ScratchPad->font().family(), zemboMisc::ScreenFamily("Verdana"));
-    EXPECT_EQ(form->ScratchPad->font().pointSize(), 10);
-    EXPECT_TRUE(form->ScratchPad->font().bold());
-    EXPECT_EQ(form->ScratchPad->palette().color(QPalette::Text), QColor(Qt::white));
-    EXPECT_EQ(form->functions->font().pointSize(), 8);
+    EXPECT_EQ(form->pad->font().family(), zembo::ScreenFamily("Verdana"));
+    EXPECT_EQ(form->pad->font().pointSize(), 10);
+    EXPECT_TRUE(form->pad->font().bold());
+    EXPECT_EQ(form->pad->palette().color(QPalette::Text), QColor(Qt::white));
+    EXPECT_EQ(form->functionList->font().pointSize(), 8);
 
     EXPECT_EQ(stop(*form), QString());
     EXPECT_FALSE(form->isVisible());
@@ -185,7 +185,7 @@ TEST_F(FormSettings, FirstStartHasTheDefaultsAndTheCloseWritesThem)
 
 // Font names stay what they are in the settings, while every control shows an installed
 // family: the family it asks for is the one it gets, so no font waited for a fallback search.
-TEST_F(FormSettings, StoredFontNamesStayWhileTheControlsShowInstalledFamilies)
+TEST_F(MainWindowSettings, StoredFontNamesStayWhileTheControlsShowInstalledFamilies)
 {
     for (const char* name : {"Arial", "Tahoma", "System", "Verdana"}) {
         put(ini(), QByteArray("[pad]\nfont=\"") + name + "\", 12, [Bold], [clWhite]\n");
@@ -205,7 +205,7 @@ TEST_F(FormSettings, StoredFontNamesStayWhileTheControlsShowInstalledFamilies)
     }
 }
 
-TEST_F(FormSettings, EveryKeySurvivesARestart)
+TEST_F(MainWindowSettings, EveryKeySurvivesARestart)
 {
     {
         auto form = start();
@@ -213,11 +213,11 @@ TEST_F(FormSettings, EveryKeySurvivesARestart)
         form->textColor = 0x00FF00;
         form->answerColor = 0x0099FF;
         form->functionNameColor = 0xFF0000;
-        form->ResetToLineClick(form->ResetToLine);
-        form->alwaysontop->setChecked(true);
+        form->onResetCursorTo(form->resetToExpressionEndAction);
+        form->alwaysOnTopAction->setChecked(true);
         form->setDecimalPlaces(4);
         form->setFunctionPanelWidth(150);
-        form->fontNameClick(form->tohoma1);
+        form->onFontName(form->fontTahomaAction);
         MathExpression::variableValues[0] = 1.0L / 3;
         MathExpression::variableValues[25] = -2.5E-20L;
         EXPECT_EQ(stop(*form), QString());
@@ -229,70 +229,70 @@ TEST_F(FormSettings, EveryKeySurvivesARestart)
 
     auto form = start();
     EXPECT_EQ(form->padColor, 0x112233u);
-    EXPECT_EQ(form->ScratchPad->palette().color(QPalette::Base), QColor(0x33, 0x22, 0x11));
+    EXPECT_EQ(form->pad->palette().color(QPalette::Base), QColor(0x33, 0x22, 0x11));
     EXPECT_EQ(form->textColor, 0x00FF00u);
     EXPECT_EQ(form->answerColor, 0x0099FFu);
     EXPECT_EQ(form->functionNameColor, 0xFF0000u);
     EXPECT_EQ(form->resetType, 1);
-    EXPECT_TRUE(form->ResetToLine->isChecked());
-    EXPECT_FALSE(form->ResetToAnswer->isChecked() || form->ResetToBlank->isChecked());
-    EXPECT_TRUE(form->alwaysontop->isChecked());
+    EXPECT_TRUE(form->resetToExpressionEndAction->isChecked());
+    EXPECT_FALSE(form->resetToAnswerEndAction->isChecked() || form->resetToLineAfterAnswerAction->isChecked());
+    EXPECT_TRUE(form->alwaysOnTopAction->isChecked());
     EXPECT_EQ(form->decimalPlaces, 4);
     EXPECT_EQ(form->functionPanel->width(), 150);
-    EXPECT_EQ(form->functionPanelTag, 150);
-    EXPECT_EQ(form->ScratchPad->font().family(), zemboMisc::ScreenFamily(form->tohoma1->toolTip()));
-    EXPECT_EQ(form->padFontName, form->tohoma1->toolTip());
+    EXPECT_EQ(form->functionPanelOpenWidth, 150);
+    EXPECT_EQ(form->pad->font().family(), zembo::ScreenFamily(form->fontTahomaAction->toolTip()));
+    EXPECT_EQ(form->padFontName, form->fontTahomaAction->toolTip());
     EXPECT_EQ(MathExpression::variableValues[0], zembo::TextToFloat("0.333333333333333"));
     EXPECT_EQ(MathExpression::variableValues[25], zembo::TextToFloat("-2.5E-20"));
-    EXPECT_TRUE(form->VarsBar->isVisibleTo(form.get()));
+    EXPECT_TRUE(form->variablesBar->isVisibleTo(form.get()));
 }
 
-TEST_F(FormSettings, OddValuesOfTheSettingsFile)
+TEST_F(MainWindowSettings, OddValuesOfTheSettingsFile)
 {
     struct Case {
         const char* name;
         QByteArray file;
-        std::function<void(TForm1&)> check;
+        std::function<void(MainWindow&)> check;
     };
     const Case cases[] = {
         {"resettype out of range is kept and checks nothing", "[pad]\nresettype=7\n",
-         [](TForm1& f) {
+         [](MainWindow& f) {
              EXPECT_EQ(f.resetType, 7);
-             EXPECT_TRUE(f.ResetToAnswer->isChecked());
+             EXPECT_TRUE(f.resetToAnswerEndAction->isChecked());
          }},
         {"decimal places used as read, hexadecimal accepted", "[display]\ndecimalplaces=0x10\n",
-         [](TForm1& f) { EXPECT_EQ(f.decimalPlaces, 16); }},
+         [](MainWindow& f) { EXPECT_EQ(f.decimalPlaces, 16); }},
         {"an integer that does not convert gives the default", "[display]\ndecimalplaces=ten\nalwaysontop=yes\n",
-         [](TForm1& f) {
+         [](MainWindow& f) {
              EXPECT_EQ(f.decimalPlaces, 10);
-             EXPECT_FALSE(f.alwaysontop->isChecked());
+             EXPECT_FALSE(f.alwaysOnTopAction->isChecked());
          }},
         {"booleans: any integer but 0 is true", "[display]\nsaveworkspace=0\nalwaysontop=-3\n[form]\noneinstance=0\n",
-         [](TForm1& f) {
-             EXPECT_FALSE(f.savework->isChecked());
-             EXPECT_TRUE(f.alwaysontop->isChecked());
-             EXPECT_FALSE(f.oneinstance->isChecked());
+         [](MainWindow& f) {
+             EXPECT_FALSE(f.saveWorkspaceAction->isChecked());
+             EXPECT_TRUE(f.alwaysOnTopAction->isChecked());
+             EXPECT_FALSE(f.limitToOneInstanceAction->isChecked());
          }},
         {"a variable that does not convert is 0", "[vars]\nA=abc\nB=2\n",
-         [](TForm1&) {
+         [](MainWindow&) {
              EXPECT_EQ(MathExpression::variableValues[0], 0);
              EXPECT_EQ(MathExpression::variableValues[1], 2);
          }},
-        {"case and blanks", "[PAD]\n  COLOR = \"00ff00\"  \n", [](TForm1& f) { EXPECT_EQ(f.textColor, 0xFF00u); }},
+        {"case and blanks", "[PAD]\n  COLOR = \"00ff00\"  \n", [](MainWindow& f) { EXPECT_EQ(f.textColor, 0xFF00u); }},
         {"single quotes", "[pad]\ncolor='00ff00'\n[vars]\nA=2\n",
-         [](TForm1& f) {
+         [](MainWindow& f) {
              EXPECT_EQ(f.textColor, 0xFF00u);
              EXPECT_EQ(MathExpression::variableValues[0], 2);
          }},
         {"bounds without top are ignored", "[form]\nleft=10\nwidth=500\nheight=400\n",
-         [](TForm1& f) { EXPECT_EQ(f.frameGeometry().size(), QSize(300, 300)); }},
+         [](MainWindow& f) { EXPECT_EQ(f.frameGeometry().size(), QSize(300, 300)); }},
         {"font of its own", "[pad]\nfont=\"DejaVu Serif\", 14, [Italic], [$000000FF]\n",
-         [](TForm1& f) {
-             EXPECT_EQ(f.ScratchPad->font().family(), "DejaVu Serif");
-             EXPECT_EQ(f.ScratchPad->font().pointSize(), 14);
-             EXPECT_TRUE(f.ScratchPad->font().italic());
-             EXPECT_FALSE(f.ScratchPad->font().bold());
-             EXPECT_EQ(f.ScratchPad->palette().color(QPalette::Text), QColor(Qt::red));
+         [](MainWindow& f) {
+             EXPECT_EQ(f.pad->font().family(), "DejaVu Serif");
+             EXPECT_EQ(f.pad->font().pointSize(), 14);
+             EXPECT_TRUE(f.pad->font().italic());
+             EXPECT_FALSE(f.pad->font().bold());
+             EXPECT_EQ(f.pad->palette().color(QPalette::Text), QColor(Qt::red));
          }},
     };
     for (const Case& c : cases) {
@@ -304,7 +304,7 @@ TEST_F(FormSettings, OddValuesOfTheSettingsFile)
     }
 }
 
-TEST_F(FormSettings, FunctionPanelDraggedToZeroIsStoredAsOnePixel)
+TEST_F(MainWindowSettings, FunctionPanelDraggedToZeroIsStoredAsOnePixel)
 {
     auto form = start();
     form->setFunctionPanelWidth(0);
@@ -312,7 +312,7 @@ TEST_F(FormSettings, FunctionPanelDraggedToZeroIsStoredAsOnePixel)
     EXPECT_EQ(value("display", "functionswidth"), "1");
 }
 
-TEST_F(FormSettings, ClearedVariablesLeaveNoKeys)
+TEST_F(MainWindowSettings, ClearedVariablesLeaveNoKeys)
 {
     put(ini(), "[vars]\nA=5\nQ=7\n; mine\n");
     auto form = start();
@@ -324,7 +324,7 @@ TEST_F(FormSettings, ClearedVariablesLeaveNoKeys)
     EXPECT_TRUE(contents(ini()).contains("; mine"));
 }
 
-TEST_F(FormSettings, VariablesReadUnderEitherDecimalSeparator)
+TEST_F(MainWindowSettings, VariablesReadUnderEitherDecimalSeparator)
 {
     zembo::DecimalSeparator = ',';
     {
@@ -347,7 +347,7 @@ TEST_F(FormSettings, VariablesReadUnderEitherDecimalSeparator)
     EXPECT_EQ(MathExpression::variableValues[0], 1.5L);
 }
 
-TEST_F(FormSettings, VariablesBeyondTheDoubleRangeSurviveARestart)
+TEST_F(MainWindowSettings, VariablesBeyondTheDoubleRangeSurviveARestart)
 {
     struct Case {
         int letter;
@@ -388,7 +388,7 @@ TEST_F(FormSettings, VariablesBeyondTheDoubleRangeSurviveARestart)
     }
 }
 
-TEST_F(FormSettings, BoundsAreTheOuterFrame)
+TEST_F(MainWindowSettings, BoundsAreTheOuterFrame)
 {
     put(ini(), "[form]\ntop=40\nleft=30\nwidth=420\nheight=310\n");
     auto form = start();
@@ -401,14 +401,14 @@ TEST_F(FormSettings, BoundsAreTheOuterFrame)
     EXPECT_EQ(value("form", "height"), "310");
 }
 
-TEST_F(FormSettings, TopAloneMovesOnlyTheTopEdge)
+TEST_F(MainWindowSettings, TopAloneMovesOnlyTheTopEdge)
 {
     put(ini(), "[form]\ntop=50\n");
     auto form = start();
     EXPECT_EQ(form->frameGeometry().top(), 50);
 }
 
-TEST_F(FormSettings, BoundsNoScreenShowsMoveOntoTheNearestScreen)
+TEST_F(MainWindowSettings, BoundsNoScreenShowsMoveOntoTheNearestScreen)
 {
     const QRect screen = App().primaryScreen()->availableGeometry();
     put(ini(), QStringLiteral("[form]\ntop=%1\nleft=%2\nwidth=200\nheight=150\n")
@@ -419,7 +419,7 @@ TEST_F(FormSettings, BoundsNoScreenShowsMoveOntoTheNearestScreen)
     EXPECT_EQ(form->frameGeometry(), QRect(screen.right() - 199, screen.bottom() - 149, 200, 150));
 }
 
-TEST_F(FormSettings, StoredBoundsLargerThanTheScreenOrWithoutAreaOpenOnIt)
+TEST_F(MainWindowSettings, StoredBoundsLargerThanTheScreenOrWithoutAreaOpenOnIt)
 {
     const QRect screen = App().primaryScreen()->availableGeometry();
     const QRect centred = [&] {
@@ -448,16 +448,16 @@ TEST_F(FormSettings, StoredBoundsLargerThanTheScreenOrWithoutAreaOpenOnIt)
 
 // While the window manager reparents the window, the frame can read as its first 1x1
 // frame (margins 0, 0, -299, -299): such a frame must not size the window.
-TEST_F(FormSettings, FrameReadMidReparentingDoesNotSizeTheWindow)
+TEST_F(MainWindowSettings, FrameReadMidReparentingDoesNotSizeTheWindow)
 {
     QElapsedTimer clock;
     const QMargins frame(1, 20, 1, 5);
-    zemboIni::setFrameMarginsForTesting([&](const QWidget&) {
+    windowBounds::setFrameMarginsForTesting([&](const QWidget&) {
         if (!clock.isValid()) clock.start();
         return clock.elapsed() < 60 ? QMargins(0, 0, -299, -299) : frame;
     });
     struct Restore {
-        ~Restore() { zemboIni::setFrameMarginsForTesting({}); }
+        ~Restore() { windowBounds::setFrameMarginsForTesting({}); }
     } restore;
     for (const char* stored : {"", "[form]\ntop=40\nleft=30\nwidth=420\nheight=310\n"}) {
         SCOPED_TRACE(stored);
@@ -467,14 +467,14 @@ TEST_F(FormSettings, FrameReadMidReparentingDoesNotSizeTheWindow)
         QTest::qWait(200);
         EXPECT_EQ(form->geometry().size(), (*stored ? QSize(418, 285) : QSize(298, 275)));
         if (*stored) EXPECT_EQ(form->geometry().topLeft(), QPoint(31, 60));
-        EXPECT_EQ(zemboIni::frameBounds(*form).size(), (*stored ? QSize(420, 310) : QSize(300, 300)));
+        EXPECT_EQ(windowBounds::frameBounds(*form).size(), (*stored ? QSize(420, 310) : QSize(300, 300)));
         EXPECT_EQ(stop(*form), QString());
         EXPECT_EQ(value("form", "width"), *stored ? "420" : "300");
         EXPECT_EQ(value("form", "height"), *stored ? "310" : "300");
     }
 }
 
-TEST_F(FormSettings, NearestScreen)
+TEST_F(MainWindowSettings, NearestScreen)
 {
     const QList<QRect> screens{{0, 0, 1000, 800}, {1000, 0, 800, 600}};
     struct Case {
@@ -490,10 +490,10 @@ TEST_F(FormSettings, NearestScreen)
         {{500, 300, 5000, 5000}, {0, 0, 1800, 800}},
         {{200, 100, 1500, 300}, {200, 100, 1500, 300}},    // across both screens: as it is
     };
-    for (const Case& c : cases) EXPECT_EQ(zemboIni::onNearestScreen(c.frame, screens), c.expected) << c.frame.x();
+    for (const Case& c : cases) EXPECT_EQ(windowBounds::onNearestScreen(c.frame, screens), c.expected) << c.frame.x();
 }
 
-TEST_F(FormSettings, WorkspaceSurvivesARestartWithItsColours)
+TEST_F(MainWindowSettings, WorkspaceSurvivesARestartWithItsColours)
 {
     {
         auto form = start();
@@ -504,22 +504,22 @@ TEST_F(FormSettings, WorkspaceSurvivesARestartWithItsColours)
     }
     auto form = start();
     EXPECT_EQ(lines(*form), "3+4\n 7\n");
-    EXPECT_EQ(form->ScratchPad->CharColor(0), 0xFFFFFFu);
-    EXPECT_EQ(form->ScratchPad->CharColor(5), 0x00FFFFu);
-    EXPECT_TRUE(form->ScratchPad->CharBold(5));
-    EXPECT_EQ(form->ScratchPad->SelStart(), form->ScratchPad->TextLength()) << "typing goes on at the end";
-    EXPECT_FALSE(form->ScratchPad->document()->isUndoAvailable());
+    EXPECT_EQ(form->pad->CharColor(0), 0xFFFFFFu);
+    EXPECT_EQ(form->pad->CharColor(5), 0x00FFFFu);
+    EXPECT_TRUE(form->pad->CharBold(5));
+    EXPECT_EQ(form->pad->SelStart(), form->pad->TextLength()) << "typing goes on at the end";
+    EXPECT_FALSE(form->pad->document()->isUndoAvailable());
 }
 
-TEST_F(FormSettings, PlainTextWorkspaceLoadsAsPlainText)
+TEST_F(MainWindowSettings, PlainTextWorkspaceLoadsAsPlainText)
 {
     put(wrk(), "1+1\n 2\n");
     auto form = start();
     EXPECT_EQ(lines(*form), "1+1\n 2\n");
-    EXPECT_EQ(form->ScratchPad->CharColor(0), form->textColor);
+    EXPECT_EQ(form->pad->CharColor(0), form->textColor);
 }
 
-TEST_F(FormSettings, WorkspaceIsLeftAloneWhenSavingIsOff)
+TEST_F(MainWindowSettings, WorkspaceIsLeftAloneWhenSavingIsOff)
 {
     put(ini(), "[display]\nsaveworkspace=0\n");
     put(wrk(), "{\\rtf1 kept}");
@@ -530,7 +530,7 @@ TEST_F(FormSettings, WorkspaceIsLeftAloneWhenSavingIsOff)
     EXPECT_EQ(contents(wrk()), "{\\rtf1 kept}");
 }
 
-TEST_F(FormSettings, AShowStoppedByABadColourLosesNothingStored)
+TEST_F(MainWindowSettings, AShowStoppedByABadColourLosesNothingStored)
 {
     const QByteArray stored = "[pad]\nbkgcolor=102030\nanscolor=XYZ\nrwcolor=00FF00\nfont=\"Mine\", 9, [], [clRed]\n"
                               "[vars]\nA=5\n";
@@ -551,13 +551,13 @@ TEST_F(FormSettings, AShowStoppedByABadColourLosesNothingStored)
     EXPECT_EQ(value("pad", "bkgcolor"), "102030") << "read, so written back";
 }
 
-TEST_F(FormSettings, AShowStoppedEarlyLeavesReadableColours)
+TEST_F(MainWindowSettings, AShowStoppedEarlyLeavesReadableColours)
 {
     struct Case {
         const char* name;
         QByteArray ini;
         bool workspaceIsAFolder;
-        TColor text;
+        platform::ColorRef text;
     } cases[] = {
         {"the first colour fails", "[pad]\nbkgcolor=ZZZ\n", false, 0xFFFFFF},
         // The colours apply together, so none of them does.
@@ -573,11 +573,11 @@ TEST_F(FormSettings, AShowStoppedEarlyLeavesReadableColours)
         QString boxes;
         auto form = start(&boxes);
         EXPECT_FALSE(boxes.isEmpty());
-        EXPECT_EQ(form->ScratchPad->InsertionColor(), c.text);
-        const QPalette list = form->functions->palette();
+        EXPECT_EQ(form->pad->InsertionColor(), c.text);
+        const QPalette list = form->functionList->palette();
         EXPECT_EQ(platform::FromQColor(list.color(QPalette::Text)), c.text);
         EXPECT_NE(list.color(QPalette::Text), list.color(QPalette::Base));
-        EXPECT_NE(form->ScratchPad->palette().color(QPalette::Base), platform::ToQColor(c.text));
+        EXPECT_NE(form->pad->palette().color(QPalette::Base), platform::ToQColor(c.text));
         stop(*form);
     }
 }
@@ -608,7 +608,7 @@ bool SameKind(const QFileInfo& a, const QFileInfo& b)
     return a.isDir() == b.isDir() && a.isSymLink() == b.isSymLink() && a.isFile() == b.isFile() && a.size() == b.size();
 }
 
-TEST_F(FormSettings, OddWorkspaceFilesAreNeitherReadNorReplaced)
+TEST_F(MainWindowSettings, OddWorkspaceFilesAreNeitherReadNorReplaced)
 {
     std::vector<OddFile> kinds(std::begin(kOddFiles), std::end(kOddFiles));
     kinds.push_back({"file beyond 256 MiB", [](const QString& p) {
@@ -633,7 +633,7 @@ TEST_F(FormSettings, OddWorkspaceFilesAreNeitherReadNorReplaced)
     }
 }
 
-TEST_F(FormSettings, OddSettingsFilesStopTheShowAndAreNeverReplaced)
+TEST_F(MainWindowSettings, OddSettingsFilesStopTheShowAndAreNeverReplaced)
 {
     for (const OddFile& odd : kOddFiles) {
         SCOPED_TRACE(odd.kind);
@@ -653,7 +653,7 @@ TEST_F(FormSettings, OddSettingsFilesStopTheShowAndAreNeverReplaced)
     }
 }
 
-TEST_F(FormSettings, ADamagedWorkspaceIsKeptOnceBeforeItIsReplaced)
+TEST_F(MainWindowSettings, ADamagedWorkspaceIsKeptOnceBeforeItIsReplaced)
 {
     QTextDocument long_;
     QTextCursor cursor(&long_);
@@ -665,7 +665,7 @@ TEST_F(FormSettings, ADamagedWorkspaceIsKeptOnceBeforeItIsReplaced)
     const QString backup = wrk() + ".bak";
     {
         auto form = start();
-        EXPECT_TRUE(form->Status->panelText().contains(backup)) << form->Status->panelText().toStdString();
+        EXPECT_TRUE(form->statusBar->panelText().contains(backup)) << form->statusBar->panelText().toStdString();
         EXPECT_TRUE(lines(*form).startsWith("0*3 line of the tape\n1*3"));
         type(*form, "\nafter", form->textColor);
         EXPECT_EQ(stop(*form), QString());
@@ -676,19 +676,19 @@ TEST_F(FormSettings, ADamagedWorkspaceIsKeptOnceBeforeItIsReplaced)
         // The file now reads whole: the copy is not made again.
         put(backup, "earlier copy");
         auto form = start();
-        EXPECT_FALSE(form->Status->panelText().contains(backup));
+        EXPECT_FALSE(form->statusBar->panelText().contains(backup));
         EXPECT_EQ(stop(*form), QString());
         EXPECT_EQ(contents(backup), "earlier copy");
     }
     // Within a run: the first save makes the copy, and says so.
     put(wrk(), "{\\rtf1 cut sho");
     auto form = start();
-    EXPECT_EQ(Answer([&] { form->alwaysontop->trigger(); }), QString());
+    EXPECT_EQ(Answer([&] { form->alwaysOnTopAction->trigger(); }), QString());
     EXPECT_EQ(contents(backup), "{\\rtf1 cut sho");
-    EXPECT_EQ(form->Status->panelText(), "<!> the damaged workspace is kept as " + backup);
+    EXPECT_EQ(form->statusBar->panelText(), "<!> the damaged workspace is kept as " + backup);
 }
 
-TEST_F(FormSettings, AFailedSaveNamesTheSystemsReason)
+TEST_F(MainWindowSettings, AFailedSaveNamesTheSystemsReason)
 {
     auto form = start();
     type(*form, "precious", form->textColor);
@@ -707,7 +707,7 @@ TEST_F(FormSettings, AFailedSaveNamesTheSystemsReason)
     EXPECT_EQ(lines(*form), "precious");
 }
 
-TEST_F(FormSettings, TheCloseWritesEachFileOnceAndKeepsEveryOtherLine)
+TEST_F(MainWindowSettings, TheCloseWritesEachFileOnceAndKeepsEveryOtherLine)
 {
     const QByteArray mine = "\xEF\xBB\xBF; my notes\r\n[pad]\r\n  Color = \"00ff00\"  \r\nunknown=keep me\r\n\r\n"
                             "[other]\r\nname=caf\xE9\r\n[vars]\r\nA=5\r\n; end";
@@ -740,17 +740,17 @@ TEST_F(FormSettings, TheCloseWritesEachFileOnceAndKeepsEveryOtherLine)
     EXPECT_EQ(contents(ini()), after);
 }
 
-TEST_F(FormSettings, AFontTextThatDoesNotConvertKeepsThePadFont)
+TEST_F(MainWindowSettings, AFontTextThatDoesNotConvertKeepsThePadFont)
 {
     put(ini(), "[pad]\nfont=\"DejaVu Serif\", big, [Italic], [clRed]\n");
     QString boxes;
     auto form = start(&boxes);
     EXPECT_EQ(boxes, "'big' is not a valid integer value");
-    EXPECT_NE(form->ScratchPad->font().family(), "DejaVu Serif");
-    EXPECT_FALSE(form->ScratchPad->font().italic());
+    EXPECT_NE(form->pad->font().family(), "DejaVu Serif");
+    EXPECT_FALSE(form->pad->font().italic());
 }
 
-TEST_F(FormSettings, AFailedSaveAsksAndKeepsTheWindowByDefault)
+TEST_F(MainWindowSettings, AFailedSaveAsksAndKeepsTheWindowByDefault)
 {
     auto form = start();
     type(*form, "precious", form->textColor);
@@ -768,13 +768,13 @@ TEST_F(FormSettings, AFailedSaveAsksAndKeepsTheWindowByDefault)
     EXPECT_FALSE(form->isVisible());
 }
 
-TEST_F(FormSettings, AlwaysOnTopSavesAndReloadsEverything)
+TEST_F(MainWindowSettings, AlwaysOnTopSavesAndReloadsEverything)
 {
     auto form = start();
     MathExpression::variableValues[0] = 1.0L / 3;
     type(*form, "1/3", form->textColor);
-    EXPECT_EQ(Answer([&] { form->alwaysontop->trigger(); }), QString());
-    EXPECT_TRUE(form->alwaysontop->isChecked());
+    EXPECT_EQ(Answer([&] { form->alwaysOnTopAction->trigger(); }), QString());
+    EXPECT_TRUE(form->alwaysOnTopAction->isChecked());
     EXPECT_EQ(value("display", "alwaysontop"), "1");
     EXPECT_EQ(MathExpression::variableValues[0], zembo::TextToFloat("0.333333333333333"));
     EXPECT_EQ(lines(*form), "1/3");
@@ -782,11 +782,11 @@ TEST_F(FormSettings, AlwaysOnTopSavesAndReloadsEverything)
     // A save that fails reads nothing back, so the pad keeps what is on it.
     type(*form, "\nmore", form->textColor);
     form->workspaceFileName = dir.filePath("missing/zembocalc.wrk");
-    EXPECT_TRUE(Answer([&] { form->alwaysontop->trigger(); }).startsWith("Cannot create file"));
+    EXPECT_TRUE(Answer([&] { form->alwaysOnTopAction->trigger(); }).startsWith("Cannot create file"));
     EXPECT_EQ(lines(*form), "1/3\nmore");
 }
 
-TEST_F(FormSettings, TerminationSignalsSaveAsACloseDoes)
+TEST_F(MainWindowSettings, TerminationSignalsSaveAsACloseDoes)
 {
     for (int signo : {SIGTERM, SIGHUP, SIGINT}) {
         SCOPED_TRACE(signo);

@@ -7,18 +7,18 @@
 
 namespace menutest {
 
-std::unique_ptr<TForm1> activeForm()
+std::unique_ptr<MainWindow> activeForm()
 {
     auto form = uitest::shownForm();
     form->activateWindow();
     if (!QTest::qWaitForWindowActive(form.get()))
         ADD_FAILURE() << "the window did not become active";
-    form->ScratchPad->setFocus();
+    form->pad->setFocus();
     QCoreApplication::processEvents();
     return form;
 }
 
-QAction* action(TForm1& form, const char* name)
+QAction* action(MainWindow& form, const char* name)
 {
     QAction* found = form.findChild<QAction*>(QLatin1String(name));
     if (!found)
@@ -26,11 +26,11 @@ QAction* action(TForm1& form, const char* name)
     return found;
 }
 
-void insert(TForm1& form, const QString& text, TColor color)
+void insert(MainWindow& form, const QString& text, platform::ColorRef color)
 {
-    form.ScratchPad->SetSel(-1, -1);
-    form.ScratchPad->SetInsertionAttributes(color, true);
-    form.ScratchPad->ReplaceSel(text);
+    form.pad->SetSel(-1, -1);
+    form.pad->SetInsertionAttributes(color, true);
+    form.pad->ReplaceSel(text);
 }
 
 bool answerInputDialog(const std::function<void()>& action, std::optional<QString> entry,

@@ -16,12 +16,12 @@
 namespace menutest {
 
 // A shown main window that is the active window, with the focus in the pad.
-std::unique_ptr<TForm1> activeForm();
+std::unique_ptr<MainWindow> activeForm();
 
-QAction* action(TForm1& form, const char* name);
+QAction* action(MainWindow& form, const char* name);
 
 // Appends text to the pad in a colour, as typing or an answer would put it there.
-void insert(TForm1& form, const QString& text, TColor color);
+void insert(MainWindow& form, const QString& text, platform::ColorRef color);
 
 struct InputDialogTexts {
     QString title, label, value;

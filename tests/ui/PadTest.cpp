@@ -28,7 +28,7 @@ protected:
         zembo::DecimalSeparator = '.';
         MathExpression::ResetVars();
         form = uitest::shownForm();
-        pad = form->ScratchPad;
+        pad = form->pad;
     }
     void TearDown() override
     {
@@ -38,12 +38,12 @@ protected:
 
     void type(const QString& text) { QTest::keyClicks(pad, text); }
     void enter() { QTest::keyClick(pad, Qt::Key_Return); }
-    QString status() const { return form->Status->panelText(); }
+    QString status() const { return form->statusBar->panelText(); }
     QStringList lines() const { return uitest::padLines(*form); }
     Caret caret() const { return uitest::caret(*form); }
 
     // Whether every character of a line in [from, to) is bold in the colour.
-    bool lineIn(int line, int from, int to, TColor color) const
+    bool lineIn(int line, int from, int to, platform::ColorRef color) const
     {
         const int start = pad->LineIndex(line);
         for (int i = from; i < to; ++i)
@@ -82,7 +82,7 @@ protected:
         }
     }
 
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<MainWindow> form;
     platform::RichEdit* pad = nullptr;
 };
 
@@ -91,17 +91,17 @@ TEST_F(PadTest, StartsWithTheDefaultsOfAnEmptySettingsFile)
     EXPECT_EQ(form->windowTitle(), "zemboCalc - zemboWare");
     EXPECT_EQ(form->frameGeometry().size(), QSize(300, 300)); // the outer frame
     EXPECT_EQ(status(), "ready");
-    EXPECT_FALSE(form->VarsBar->isVisible());
+    EXPECT_FALSE(form->variablesBar->isVisible());
     EXPECT_EQ(form->functionPanel->width(), 100);
-    EXPECT_EQ(form->split->width(), 5);
-    EXPECT_EQ(form->Status->height(), 19);
+    EXPECT_EQ(form->splitter->width(), 5);
+    EXPECT_EQ(form->statusBar->height(), 19);
     EXPECT_EQ(form->padColor, 0x000000u);
     EXPECT_EQ(form->textColor, 0xFFFFFFu);
     EXPECT_EQ(form->answerColor, 0x00FFFFu); // yellow, red in the low byte
     EXPECT_EQ(form->functionNameColor, 0x0000FFu);
     EXPECT_EQ(form->resetType, 2);
     EXPECT_EQ(form->decimalPlaces, 10);
-    EXPECT_EQ(pad->font().family(), zemboMisc::ScreenFamily("Verdana"));
+    EXPECT_EQ(pad->font().family(), zembo::ScreenFamily("Verdana"));
     EXPECT_TRUE(pad->font().bold());
     EXPECT_TRUE(pad->hasFocus());
 }
@@ -173,7 +173,7 @@ TEST_F(PadTest, AnEnterOnLineZeroEvaluatesNothing)
 {
     uitest::setPad(*form, "2+3", {0, 3});
     int key = platform::VK_RETURN;
-    form->ScratchPadKeyUp(pad, key, Qt::NoModifier);
+    form->onPadKeyUp(pad, key, Qt::NoModifier);
     EXPECT_EQ(lines(), QStringList({"2+3"}));
     EXPECT_EQ(status(), "ready");
 }
@@ -201,13 +201,13 @@ TEST_F(PadTest, AnEnterThatAnsweredAMenuOrADialogEvaluatesNothing)
         const char* name;
         std::function<void()> pressElsewhere;
     } cases[] = {
-        {"popup menu item", [&] { chooseByEnter(form->colors1, form->blacksiamese1); }},
+        {"popup menu item", [&] { chooseByEnter(form->colorThemesMenu, form->themeBlackCatAction); }},
         {"system menu item", [&] {
              chooseByEnter(form->systemMenu, form->systemMenu->actions().last());
          }},
         {"decimal places dialog", [&] {
              pressInModal([](QWidget* dialog) { QTest::keyPress(dialog->focusWidget(), Qt::Key_Return); },
-                          [&] { form->DecimalPlaces->trigger(); });
+                          [&] { form->decimalPlacesAction->trigger(); });
          }},
     };
     for (const Case& c : cases) {
@@ -243,10 +243,10 @@ TEST_F(PadTest, EnterOnAnEmptyLineLeavesStatusAndBarAlone)
 {
     type("a=5");
     enter();
-    form->Status->setPanelText("previous");
+    form->statusBar->setPanelText("previous");
     enter();
     EXPECT_EQ(status(), "previous");
-    EXPECT_TRUE(form->VarsBar->isVisible());
+    EXPECT_TRUE(form->variablesBar->isVisible());
 }
 
 TEST_F(PadTest, TypingBehindAnAnswerIsInTheTextColour)
@@ -284,8 +284,8 @@ TEST_F(PadTest, AnAssignmentRefreshesTheVariablesBar)
     type("a*6");
     enter();
     EXPECT_EQ(lines(), QStringList({"a=7", "a*6", " 42"}));
-    EXPECT_TRUE(form->VarsBar->isVisible());
-    EXPECT_EQ(form->VarsBar->panelText(), "A=7 ");
+    EXPECT_TRUE(form->variablesBar->isVisible());
+    EXPECT_EQ(form->variablesBar->panelText(), "A=7 ");
 }
 
 TEST_F(PadTest, AFloatingPointFaultShowsInTheStatusInLowerCase)
@@ -299,7 +299,7 @@ TEST_F(PadTest, AFloatingPointFaultShowsInTheStatusInLowerCase)
 TEST_F(PadTest, AConversionErrorShowsABoxAndChangesNothing)
 {
     type("binhex(1.5)");
-    form->Status->setPanelText("before");
+    form->statusBar->setPanelText("before");
     const QString message = uitest::answerModalBox([&] { enter(); });
     EXPECT_EQ(message, "'01.5' is not a valid integer value");
     EXPECT_EQ(lines(), QStringList({"binhex(1.5)", ""}));
@@ -483,7 +483,7 @@ TEST_F(PadTest, TypographicOperatorsCountAndOtherCharactersShowABoxNamingThem)
 
     const QString typed = QStringLiteral("5+1 \U0001F600");
     uitest::setPad(*form, typed, {0, int(typed.size())});
-    form->Status->setPanelText("before");
+    form->statusBar->setPanelText("before");
     const QString message = uitest::answerModalBox([&] { enter(); });
     EXPECT_EQ(message, QStringLiteral("'\U0001F600' (U+1F600) cannot be part of an expression"));
     EXPECT_EQ(lines(), QStringList({typed, ""}));
@@ -493,14 +493,14 @@ TEST_F(PadTest, TypographicOperatorsCountAndOtherCharactersShowABoxNamingThem)
 TEST(SetCaretAtPos, ClampsToTheLineAndTreatsTheLastLineAsTheEnd)
 {
     auto form = uitest::shownForm();
-    form->ScratchPad->setPlainText("abc\nde\nfghij");
+    form->pad->setPlainText("abc\nde\nfghij");
     struct Case {
         int column, line;
         int position;
     } cases[] = {{1, 0, 1}, {9, 0, 3}, {2, 1, 6}, {0, 2, 12}, {1, 2, 12}};
     for (const Case& c : cases) {
-        SetCaretAtPos(form->ScratchPad, c.column, c.line);
-        EXPECT_EQ(form->ScratchPad->SelStart(), c.position) << c.column << "," << c.line;
+        SetCaretAtPos(form->pad, c.column, c.line);
+        EXPECT_EQ(form->pad->SelStart(), c.position) << c.column << "," << c.line;
     }
 }
 

@@ -20,7 +20,7 @@ namespace {
 // pixels, the splitter and a pad taking the rest, above a bar.
 struct Row : QWidget {
     QWidget* panel;
-    TMASplitter* split;
+    PanelSplitter* splitter;
     QWidget* pad;
     QStringList log;
 
@@ -38,28 +38,28 @@ struct Row : QWidget {
         layout->setSpacing(0);
         panel = new QWidget;
         panel->setFixedWidth(100);
-        split = new TMASplitter;
+        splitter = new PanelSplitter;
         pad = new QWidget;
         pad->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         layout->addWidget(panel);
-        layout->addWidget(split);
+        layout->addWidget(splitter);
         layout->addWidget(pad);
         resize(400, 200);
         show();
         QApplication::processEvents();
-        QObject::connect(split, &TMASplitter::OnClick, this, [this] { log << "click"; });
-        QObject::connect(split, &TMASplitter::OnDblClick, this, [this] { log << "dblclick"; });
-        QObject::connect(split, &TMASplitter::OnMoved, this,
+        QObject::connect(splitter, &PanelSplitter::clicked, this, [this] { log << "click"; });
+        QObject::connect(splitter, &PanelSplitter::doubleClicked, this, [this] { log << "dblclick"; });
+        QObject::connect(splitter, &PanelSplitter::moved, this,
                          [this] { log << QStringLiteral("moved %1").arg(panel->width()); });
-        QObject::connect(split, &TMASplitter::OnMouseEnter, this, [this] { log << "enter"; });
-        QObject::connect(split, &TMASplitter::OnMouseLeave, this, [this] { log << "leave"; });
+        QObject::connect(splitter, &PanelSplitter::mouseEntered, this, [this] { log << "enter"; });
+        QObject::connect(splitter, &PanelSplitter::mouseLeft, this, [this] { log << "leave"; });
     }
 
     bool event(QEvent* e) override
     {
-        if (e->type() == TMASplitter::mouseEnterNotification())
+        if (e->type() == PanelSplitter::mouseEnterNotification())
             log << "parent told: enter";
-        else if (e->type() == TMASplitter::mouseLeaveNotification())
+        else if (e->type() == PanelSplitter::mouseLeaveNotification())
             log << "parent told: leave";
         return QWidget::event(e);
     }
@@ -67,8 +67,8 @@ struct Row : QWidget {
     void send(QEvent::Type type, int x, Qt::MouseButton button, Qt::MouseButtons held)
     {
         const QPointF local(x, 10);
-        QMouseEvent e(type, local, split->mapToGlobal(local), button, held, Qt::NoModifier);
-        QApplication::sendEvent(split, &e);
+        QMouseEvent e(type, local, splitter->mapToGlobal(local), button, held, Qt::NoModifier);
+        QApplication::sendEvent(splitter, &e);
     }
     void press(int x) { send(QEvent::MouseButtonPress, x, Qt::LeftButton, Qt::LeftButton); }
     void doublePress(int x) { send(QEvent::MouseButtonDblClick, x, Qt::LeftButton, Qt::LeftButton); }
@@ -88,28 +88,28 @@ struct Row : QWidget {
 
 }  // namespace
 
-TEST(MASplitter, IsFivePixelsWide)
+TEST(PanelSplitter, IsFivePixelsWide)
 {
     Row row;
-    EXPECT_EQ(row.split->width(), 5);
-    EXPECT_EQ(row.split->x(), 100);
+    EXPECT_EQ(row.splitter->width(), 5);
+    EXPECT_EQ(row.splitter->x(), 100);
 }
 
-TEST(MASplitter, DragDrawsALineAndAppliesTheWidthOnRelease)
+TEST(PanelSplitter, DragDrawsALineAndAppliesTheWidthOnRelease)
 {
     Row row;
     row.press(2);
-    EXPECT_TRUE(row.split->isLineVisible());
+    EXPECT_TRUE(row.splitter->isLineVisible());
     row.moveHeld(52);
     EXPECT_EQ(row.panel->width(), 100) << "only the line moves while the button is down";
-    EXPECT_EQ(row.split->linePosition(), 150);
+    EXPECT_EQ(row.splitter->linePosition(), 150);
     row.release(52);
-    EXPECT_FALSE(row.split->isLineVisible());
+    EXPECT_FALSE(row.splitter->isLineVisible());
     EXPECT_EQ(row.panel->width(), 150);
     EXPECT_EQ(row.log, QStringList({"moved 150"}));
 }
 
-TEST(MASplitter, DragLimits)
+TEST(PanelSplitter, DragLimits)
 {
     struct Case {
         int dx;
@@ -130,24 +130,24 @@ TEST(MASplitter, DragLimits)
     }
 }
 
-TEST(MASplitter, ThePadKeepsThirtyPixels)
+TEST(PanelSplitter, ThePadKeepsThirtyPixels)
 {
     Row row;
     row.drag(1000);
     EXPECT_EQ(row.pad->width(), 30);
 }
 
-TEST(MASplitter, SnappedControlCanBeDraggedOpenAgain)
+TEST(PanelSplitter, SnappedControlCanBeDraggedOpenAgain)
 {
     Row row;
     row.drag(-80);
     ASSERT_EQ(row.panel->width(), 0);
-    ASSERT_EQ(row.split->x(), 0);
+    ASSERT_EQ(row.splitter->x(), 0);
     row.drag(120);
     EXPECT_EQ(row.panel->width(), 120);
 }
 
-TEST(MASplitter, ClickComesBeforeTheMoveReport)
+TEST(PanelSplitter, ClickComesBeforeTheMoveReport)
 {
     Row row;
     row.click();
@@ -158,13 +158,13 @@ TEST(MASplitter, ClickComesBeforeTheMoveReport)
     EXPECT_EQ(row.log, QStringList({"click"})) << "same width as last applied: no move report";
 }
 
-TEST(MASplitter, ReleaseAppliesTheWidthWorkedOutAtThePress)
+TEST(PanelSplitter, ReleaseAppliesTheWidthWorkedOutAtThePress)
 {
     Row row;
     row.drag(50);
     // A click handler that collapses the panel: the release then applies the
     // press width (150), which equals the last applied width, so no move.
-    QObject::connect(row.split, &TMASplitter::OnClick, &row, [&row] { row.panel->setFixedWidth(1); });
+    QObject::connect(row.splitter, &PanelSplitter::clicked, &row, [&row] { row.panel->setFixedWidth(1); });
     row.log.clear();
     row.click();
     QApplication::processEvents();
@@ -176,14 +176,14 @@ TEST(MASplitter, ReleaseAppliesTheWidthWorkedOutAtThePress)
     EXPECT_EQ(row.log, QStringList({"click", "moved 30"}));
 }
 
-TEST(MASplitter, DragEndingOutsideIsNoClick)
+TEST(PanelSplitter, DragEndingOutsideIsNoClick)
 {
     Row row;
     row.drag(50);
     EXPECT_FALSE(row.log.contains("click"));
 }
 
-TEST(MASplitter, DoubleClickIsNoClick)
+TEST(PanelSplitter, DoubleClickIsNoClick)
 {
     Row row;
     row.click();
@@ -193,7 +193,7 @@ TEST(MASplitter, DoubleClickIsNoClick)
     EXPECT_EQ(row.log, QStringList({"dblclick"}));
 }
 
-TEST(MASplitter, OtherButtonsDoNothing)
+TEST(PanelSplitter, OtherButtonsDoNothing)
 {
     Row row;
     row.send(QEvent::MouseButtonPress, 2, Qt::RightButton, Qt::RightButton);
@@ -203,22 +203,22 @@ TEST(MASplitter, OtherButtonsDoNothing)
     EXPECT_TRUE(row.log.isEmpty());
 }
 
-TEST(MASplitter, ParentIsToldBeforeEnterAndLeave)
+TEST(PanelSplitter, ParentIsToldBeforeEnterAndLeave)
 {
     Row row;
-    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), row.split->mapToGlobal(QPointF(2, 2)));
-    QApplication::sendEvent(row.split, &enter);
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), row.splitter->mapToGlobal(QPointF(2, 2)));
+    QApplication::sendEvent(row.splitter, &enter);
     QEvent leave(QEvent::Leave);
-    QApplication::sendEvent(row.split, &leave);
+    QApplication::sendEvent(row.splitter, &leave);
     EXPECT_EQ(row.log, QStringList({"parent told: enter", "enter", "parent told: leave", "leave"}));
 }
 
-TEST(MASplitter, HintShownOnlyWhenSwitchedOn)
+TEST(PanelSplitter, HintShownOnlyWhenSwitchedOn)
 {
     Row row;
-    row.split->setHint(QStringLiteral("click to collapse / expand"));
-    EXPECT_EQ(row.split->toolTip(), QStringLiteral("click to collapse / expand"));
-    QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), row.split->mapToGlobal(QPoint(2, 2)));
-    QApplication::sendEvent(row.split, &help);
+    row.splitter->setHint(QStringLiteral("click to collapse / expand"));
+    EXPECT_EQ(row.splitter->toolTip(), QStringLiteral("click to collapse / expand"));
+    QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), row.splitter->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(row.splitter, &help);
     EXPECT_FALSE(help.isAccepted());
 }

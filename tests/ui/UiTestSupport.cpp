@@ -25,14 +25,14 @@ QApplication& app()
     return *instance;
 }
 
-std::unique_ptr<TForm1> shownForm()
+std::unique_ptr<MainWindow> shownForm()
 {
     app();
-    auto form = std::make_unique<TForm1>();
+    auto form = std::make_unique<MainWindow>();
     form->show();
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
-    form->ScratchPad->setFocus();
+    form->pad->setFocus();
     return form;
 }
 
@@ -43,24 +43,24 @@ QStringList padText(const platform::RichEdit& edit)
     return lines;
 }
 
-QStringList padLines(const TForm1& form)
+QStringList padLines(const MainWindow& form)
 {
-    return padText(*form.ScratchPad);
+    return padText(*form.pad);
 }
 
-Caret caret(const TForm1& form)
+Caret caret(const MainWindow& form)
 {
-    const int position = form.ScratchPad->SelStart();
-    const int line = form.ScratchPad->LineFromChar(position);
-    return {line, position - form.ScratchPad->LineIndex(line)};
+    const int position = form.pad->SelStart();
+    const int line = form.pad->LineFromChar(position);
+    return {line, position - form.pad->LineIndex(line)};
 }
 
-void setPad(TForm1& form, const QString& text, Caret at)
+void setPad(MainWindow& form, const QString& text, Caret at)
 {
-    form.ScratchPad->setPlainText(text);
-    const int position = form.ScratchPad->LineIndex(at.line) + at.column;
-    form.ScratchPad->SetSel(position, position);
-    form.ScratchPad->SetInsertionAttributes(form.textColor, true);
+    form.pad->setPlainText(text);
+    const int position = form.pad->LineIndex(at.line) + at.column;
+    form.pad->SetSel(position, position);
+    form.pad->SetInsertionAttributes(form.textColor, true);
 }
 
 QString answerModalBox(const std::function<void()>& action)

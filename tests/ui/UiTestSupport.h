@@ -27,14 +27,14 @@ struct Caret {
     bool operator==(const Caret&) const = default;
 };
 
-// A shown TForm1 whose start-up has run to its end.
-std::unique_ptr<TForm1> shownForm();
+// A shown MainWindow whose start-up has run to its end.
+std::unique_ptr<MainWindow> shownForm();
 
-QStringList padLines(const TForm1& form);
+QStringList padLines(const MainWindow& form);
 QStringList padText(const platform::RichEdit& edit);
-Caret caret(const TForm1& form);
+Caret caret(const MainWindow& form);
 // Puts text into the pad without key events and the caret at a line and column.
-void setPad(TForm1& form, const QString& text, Caret at);
+void setPad(MainWindow& form, const QString& text, Caret at);
 
 // Runs action and answers the modal box it opens; returns the box's text, or an
 // empty text when no box opened.

@@ -24,7 +24,7 @@ QString printed(long double value)
     return QString::fromLatin1(buffer.data());
 }
 
-TEST(VarsBar, ListsTheVariablesThatAreNotZero)
+TEST(VariablesBar, ListsTheVariablesThatAreNotZero)
 {
     struct Case {
         const char* name;
@@ -51,26 +51,26 @@ TEST(VarsBar, ListsTheVariablesThatAreNotZero)
         MathExpression::ResetVars();
         for (auto [letter, value] : c.values) MathExpression::variableValues[std::size_t(letter - 'A')] = value;
         zembo::DecimalSeparator = c.separator;
-        form->ShowVarsValues();
-        EXPECT_EQ(form->VarsBar->panelText(), c.text);
-        EXPECT_EQ(form->VarsBar->toolTip(), c.text);
-        EXPECT_EQ(form->VarsBar->isVisible(), !c.text.isEmpty());
+        form->updateVariablesBar();
+        EXPECT_EQ(form->variablesBar->panelText(), c.text);
+        EXPECT_EQ(form->variablesBar->toolTip(), c.text);
+        EXPECT_EQ(form->variablesBar->isVisible(), !c.text.isEmpty());
     }
     zembo::DecimalSeparator = '.';
     MathExpression::ResetVars();
 }
 
-TEST(VarsBar, LongBarTextsNeverWidenTheWindow)
+TEST(VariablesBar, LongBarTextsNeverWidenTheWindow)
 {
     auto form = uitest::shownForm();
     const int width = form->width();
     for (int i = 0; i < MathExpression::VariableCount; ++i)
         MathExpression::variableValues[std::size_t(i)] = 1e300L * (i + 1);
-    form->ShowVarsValues();
-    form->Status->setPanelText(QString(2000, u'x'));
+    form->updateVariablesBar();
+    form->statusBar->setPanelText(QString(2000, u'x'));
     QCoreApplication::processEvents();
     EXPECT_EQ(form->width(), width);
-    EXPECT_EQ(form->VarsBar->toolTip(), form->VarsBar->panelText()) << "the hint still shows it all";
+    EXPECT_EQ(form->variablesBar->toolTip(), form->variablesBar->panelText()) << "the hint still shows it all";
     MathExpression::ResetVars();
 }
 

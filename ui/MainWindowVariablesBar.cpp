@@ -9,10 +9,10 @@
 #include <cmath>
 #include <string>
 
-void TForm1::ShowVarsValues()
+void MainWindow::updateVariablesBar()
 {
-    VarsBar->hide();
-    VarsBar->setPanelText(QString());
+    variablesBar->hide();
+    variablesBar->setPanelText(QString());
     std::string text;
     for (int i = 0; i < MathExpression::VariableCount; ++i) {
         const long double value = MathExpression::variableValues[std::size_t(i)];
@@ -21,14 +21,14 @@ void TForm1::ShowVarsValues()
         // be undefined), which counts as whole.
         const float narrowed = std::fabs(value) > FLT_MAX ? std::copysign(HUGE_VALF, float(std::signbit(value) ? -1 : 1))
                                                           : static_cast<float>(value);
-        const bool whole = zemboMisc::IsWholeNumber(narrowed);
+        const bool whole = zembo::IsWholeNumber(narrowed);
         text += char('A' + i);
         text += '=';
         text += zembo::FixedText(value, whole ? 0 : 2);
         text += ' ';
     }
     const QString panelText = QString::fromLatin1(text);
-    VarsBar->setPanelText(panelText);
-    if (!panelText.isEmpty()) VarsBar->show();
-    VarsBar->setToolTip(panelText);
+    variablesBar->setPanelText(panelText);
+    if (!panelText.isEmpty()) variablesBar->show();
+    variablesBar->setToolTip(panelText);
 }
