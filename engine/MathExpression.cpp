@@ -401,6 +401,69 @@ Extended FactorialOf(Extended count)
     return r;
 }
 
+// The reduction passes over a bracket-free chain, in the order they run: the
+// functions are applied, then "!", then one level of operators after the other,
+// each pass from left to right until it finds nothing more.
+enum class Pass : unsigned char { Functions, Factorials, Powers, Quotients, Products, Differences, Sums, None };
+constexpr std::size_t kPassCount = std::size_t(Pass::None);
+
+constexpr Pass NextPass(Pass pass) { return Pass(int(pass) + 1); }
+
+// The operator that an operator pass reduces.
+constexpr char OperatorOf(Pass pass)
+{
+    switch (pass) {
+    case Pass::Powers: return '^';
+    case Pass::Quotients: return '/';
+    case Pass::Products: return '*';
+    case Pass::Differences: return '-';
+    case Pass::Sums: return '+';
+    default: return 0;
+    }
+}
+
+// The pass that reduces an entry of one character: "!" or an operator.
+constexpr Pass PassOfSign(char c)
+{
+    switch (c) {
+    case '!': return Pass::Factorials;
+    case '^': return Pass::Powers;
+    case '/': return Pass::Quotients;
+    case '*': return Pass::Products;
+    case '-': return Pass::Differences;
+    case '+': return Pass::Sums;
+    default: return Pass::None;
+    }
+}
+
+// The pass that reduces an entry of this text: a function name, "!" or an operator.
+Pass PassOf(std::string_view text)
+{
+    if (IsFunction(text)) return Pass::Functions;
+    return text.size() == 1 ? PassOfSign(text[0]) : Pass::None;
+}
+
+// One operation of the chain into r; ceNoError, or the code the passes report
+// for an operation they refuse. Power throws the EMathError family. Inline: each
+// operation of a long line passes here.
+inline CalcError Operate(char op, Extended a, Extended b, Extended& r)
+{
+    switch (op) {
+    case '^':
+        // A root of a negative number.
+        if (b > 0 && b < 1 && a < 0) return ceExpressionError;
+        r = Power(a, b);
+        return ceNoError;
+    case '/':
+        if (b == 0) return ceDivisionByZero;
+        r = a / b;
+        return ceNoError;
+    case '*': r = a * b; return ceNoError;
+    case '-': r = a - b; return ceNoError;
+    default: r = a + b; return ceNoError;
+    }
+}
+
 // The stream below may stand aside; the tests compare it with the passes.
 constexpr std::size_t kPiece = 1 << 16;
 thread_local bool streamEnabled = true;
@@ -478,17 +541,15 @@ private:
     std::string functionOwn_;
 };
 
-int Precedence(char op)
+// An operator binds the tighter the earlier its pass runs; 0 for no operator.
+constexpr int Precedence(char op)
 {
-    switch (op) {
-    case '^': return 5;
-    case '/': return 4;
-    case '*': return 3;
-    case '-': return 2;
-    case '+': return 1;
-    default: return 0;
-    }
+    const Pass pass = PassOfSign(op);
+    return pass >= Pass::Powers && pass != Pass::None ? int(Pass::None) - int(pass) : 0;
 }
+static_assert(Precedence('^') > Precedence('/') && Precedence('/') > Precedence('*')
+              && Precedence('*') > Precedence('-') && Precedence('-') > Precedence('+') && Precedence('+') > 0
+              && Precedence('!') == 0);
 
 // A name of the table, letters and digits only: no assignment, nothing unknown.
 bool PlainFunction(std::string_view name)
@@ -629,23 +690,11 @@ bool Stream::Reduce()
     const Operand& right = operands_[count_ - 1];
     Extended x, y;
     if (!ValueOf(a, x) || !ValueOf(right, y)) return GiveUp();
-    Extended r;
-    switch (op) {
-    case '^':
-        if (y > 0 && y < 1 && x < 0) return GiveUp();
-        try {
-            r = Power(x, y);
-        } catch (const zembo::Exception&) {
-            return GiveUp();
-        }
-        break;
-    case '/':
-        if (y == 0) return GiveUp();
-        r = x / y;
-        break;
-    case '*': r = x * y; break;
-    case '-': r = x - y; break;
-    default: r = x + y; break;
+    Extended r = 0;
+    try {
+        if (Operate(op, x, y, r) != ceNoError) return GiveUp();
+    } catch (const zembo::Exception&) {
+        return GiveUp();
     }
     if (std::isinf(r) || std::isnan(r)) return GiveUp();
     --count_;
@@ -751,9 +800,13 @@ private:
     void ScanForCut();
     void FeedPiece(std::size_t end);
 
+    using PassCounts = std::array<std::size_t, kPassCount>;
     CalcError SolveChain(std::string& result);
-    void CountCandidates(std::size_t counts[8]) const;
-    bool ApplyPass(int pass, std::uint32_t& cur, std::uint32_t prev, CalcError& code);
+    void CountCandidates(PassCounts& counts) const;
+    bool ApplyPass(Pass pass, std::uint32_t& cur, std::uint32_t prev, CalcError& code);
+    bool ApplyFunction(std::uint32_t cur, CalcError& code);
+    bool ApplyFactorial(std::uint32_t cur, CalcError& code);
+    bool ApplyOperator(char op, std::uint32_t& cur, std::uint32_t prev, CalcError& code);
 
     ExprChain chain_;
     Stream stream_;                    // a bracket-free expression at a time
@@ -766,42 +819,59 @@ private:
 };
 
 
-bool Evaluator::ApplyPass(int pass, std::uint32_t& cur, std::uint32_t prev, CalcError& code)
+// One reduction of the pass at cur (prev is the entry before it); false when
+// cur is none of the pass's, or when code tells why the chain cannot be reduced.
+bool Evaluator::ApplyPass(Pass pass, std::uint32_t& cur, std::uint32_t prev, CalcError& code)
 {
-    const std::uint32_t next = chain_.Next(cur);
+    switch (pass) {
+    case Pass::Functions: return ApplyFunction(cur, code);
+    case Pass::Factorials: return ApplyFactorial(cur, code);
+    default: return ApplyOperator(OperatorOf(pass), cur, prev, code);
+    }
+}
+
+// A function name and its argument after it become the function's result.
+bool Evaluator::ApplyFunction(std::uint32_t cur, CalcError& code)
+{
+    const std::string_view name = chain_.Text(cur);
+    if (!IsFunction(name)) return false;
+    const std::string argText(chain_.Text(chain_.Next(cur)));
+    Extended argValue = 0;
+    if (IsNumber(argText) && !TryTextToFloat(argText, argValue)) argValue = 0;
+    Extended value = 0;
+    std::string textResult;
+    code = DoFuncCalc(std::string(name), argText, value, argValue, textResult);
+    chain_.KillValue(cur);
+    if (!textResult.empty()) chain_.SetText(cur, textResult);
+    else chain_.SetNumber(cur, value);
+    return true;
+}
+
+// A number and the "!" after it become its factorial.
+bool Evaluator::ApplyFactorial(std::uint32_t cur, CalcError& code)
+{
+    if (!IsOperatorText(chain_.Text(chain_.Next(cur)), '!')) return false;
     const std::string_view text = chain_.Text(cur);
-    if (pass == 1) {
-        if (!IsFunction(text)) return false;
-        const std::string argText(chain_.Text(next));
-        Extended argValue = 0;
-        if (IsNumber(argText) && !TryTextToFloat(argText, argValue)) argValue = 0;
-        Extended value = 0;
-        std::string textResult;
-        code = DoFuncCalc(std::string(text), argText, value, argValue, textResult);
-        chain_.KillValue(cur);
-        if (!textResult.empty()) chain_.SetText(cur, textResult);
-        else chain_.SetNumber(cur, value);
-        return true;
+    if (!IsNumber(text)) {
+        code = ceIncorrectNumber;
+        return false;
     }
-    if (pass == 2) {
-        if (!IsOperatorText(chain_.Text(next), '!')) return false;
-        if (!IsNumber(text)) {
-            code = ceIncorrectNumber;
-            return false;
-        }
-        if (TextToFloat(text) < 0) {
-            code = ceExpressionError;
-            return false;
-        }
-        const Extended r = Factorial(text);
-        chain_.KillValue(cur);
-        chain_.SetNumber(cur, r);
-        return true;
+    if (TextToFloat(text) < 0) {
+        code = ceExpressionError;
+        return false;
     }
-    static constexpr char ops[] = {'^', '/', '*', '-', '+'};
-    const char op = ops[pass - 3];
-    if (!IsOperatorText(text, op)) return false;
-    const std::string_view right = chain_.Text(next);
+    const Extended r = Factorial(text);
+    chain_.KillValue(cur);
+    chain_.SetNumber(cur, r);
+    return true;
+}
+
+// The operator op at cur with the numbers on either side becomes their result, in
+// prev's place, where cur goes on.
+bool Evaluator::ApplyOperator(char op, std::uint32_t& cur, std::uint32_t prev, CalcError& code)
+{
+    if (!IsOperatorText(chain_.Text(cur), op)) return false;
+    const std::string_view right = chain_.Text(chain_.Next(cur));
     // The left operand is mostly the result just written: its value is known.
     Extended a;
     const bool known = chain_.CachedValue(prev, a);
@@ -811,26 +881,9 @@ bool Evaluator::ApplyPass(int pass, std::uint32_t& cur, std::uint32_t prev, Calc
     }
     if (!known) a = TextToFloat(chain_.Text(prev));
     const Extended b = TextToFloat(right);
-    Extended r;
-    switch (op) {
-    case '^':
-        if (b > 0 && b < 1 && a < 0) {
-            code = ceExpressionError;
-            return false;
-        }
-        r = Power(a, b);
-        break;
-    case '/':
-        if (b == 0) {
-            code = ceDivisionByZero;
-            return false;
-        }
-        r = a / b;
-        break;
-    case '*': r = a * b; break;
-    case '-': r = a - b; break;
-    default: r = a + b; break;
-    }
+    Extended r = 0;
+    code = Operate(op, a, b, r);
+    if (code != ceNoError) return false;
     if (std::isinf(r)) throw zembo::EOverflow();
     if (std::isnan(r)) throw zembo::EInvalidOp();
     chain_.KillPV(prev, cur);
@@ -840,37 +893,26 @@ bool Evaluator::ApplyPass(int pass, std::uint32_t& cur, std::uint32_t prev, Calc
 }
 
 // How many entries each pass could match; a pass with none is not scanned.
-void Evaluator::CountCandidates(std::size_t counts[8]) const
+void Evaluator::CountCandidates(PassCounts& counts) const
 {
-    std::fill(counts, counts + 8, 0);
-    for (std::uint32_t e = chain_.Head(); e != ExprChain::none; e = chain_.Next(e)) {
-        const std::string_view t = chain_.Text(e);
-        if (IsFunction(t)) ++counts[1];
-        else if (t.size() == 1) {
-            switch (t[0]) {
-            case '!': ++counts[2]; break;
-            case '^': ++counts[3]; break;
-            case '/': ++counts[4]; break;
-            case '*': ++counts[5]; break;
-            case '-': ++counts[6]; break;
-            case '+': ++counts[7]; break;
-            default: break;
-            }
-        }
-    }
+    counts.fill(0);
+    for (std::uint32_t e = chain_.Head(); e != ExprChain::none; e = chain_.Next(e))
+        if (const Pass pass = PassOf(chain_.Text(e)); pass != Pass::None) ++counts[std::size_t(pass)];
 }
 
 CalcError Evaluator::SolveChain(std::string& result)
 {
     CalcError code = ceNoError;
-    // A reduction of passes 2 to 7 removes exactly one entry that its pass matches
-    // and leaves numbers; only a function may write any text, so pass 1 recounts.
-    std::size_t counts[8];
+    // A reduction of any pass but the functions removes exactly one entry that its
+    // pass matches and leaves numbers; only a function may write any text, so the
+    // functions pass recounts.
+    PassCounts counts;
     CountCandidates(counts);
-    int pass = 1;
-    while (chain_.Count() > 1 && code == ceNoError && pass <= 7) {
-        if (counts[pass] == 0) {
-            ++pass;
+    Pass pass = Pass::Functions;
+    while (chain_.Count() > 1 && code == ceNoError && pass != Pass::None) {
+        std::size_t& candidates = counts[std::size_t(pass)];
+        if (candidates == 0) {
+            pass = NextPass(pass);
             continue;
         }
         std::size_t reductions = 0;
@@ -882,9 +924,9 @@ CalcError Evaluator::SolveChain(std::string& result)
             if (code != ceNoError) break;
             if (chain_.Next(cur) != ExprChain::none) cur = chain_.Next(cur);
         }
-        if (reductions == 0) ++pass;
-        else if (pass == 1) CountCandidates(counts);
-        else counts[pass] -= reductions;
+        if (reductions == 0) pass = NextPass(pass);
+        else if (pass == Pass::Functions) CountCandidates(counts);
+        else candidates -= reductions;
     }
     result.assign(chain_.Text(chain_.Head()));
     return code;
