@@ -204,62 +204,88 @@ Digits18 SlowDigits18(long double v)
     return {digits, exp - 17};
 }
 
-} // namespace
+// The fields of an 80-bit extended value as it is stored.
+struct StoredExtended {
+    bool negative;
+    int field;              // the biased exponent; 0x7fff for infinities and NaNs
+    std::uint64_t mantissa; // with its explicit integer bit on top
+};
 
-
-Rounded15 Round15(Extended value)
+StoredExtended Unpack(Extended value)
 {
     unsigned char raw[sizeof(long double)];
     std::memcpy(raw, &value, sizeof raw);
     std::uint16_t se;
     std::memcpy(&se, raw + 8, 2);
-    std::uint64_t mantissa;
-    std::memcpy(&mantissa, raw, 8);
-    const bool negative = (se & 0x8000) != 0;
-    const int field = se & 0x7fff;
-    if (field == 0x7fff) return {(mantissa << 1) != 0 ? Rounded15::kNan : Rounded15::kInfinity, negative, 0, 0, 0, 0};
-    if (field == 0) return {Rounded15::kZero, false, 0, 0, 0, 0}; // zero, or too small to be normalised
-    if (!(mantissa >> 63)) return {Rounded15::kNan, false, 0, 0, 0, 0}; // not a valid extended encoding
+    StoredExtended x;
+    std::memcpy(&x.mantissa, raw, 8);
+    x.negative = (se & 0x8000) != 0;
+    x.field = se & 0x7fff;
+    return x;
+}
 
-    // Whole numbers below 10^15 are written as they are.
-    const int binExp = field - 16383 - 63;
-    if (binExp < 0 && binExp > -64 && (mantissa & ((std::uint64_t(1) << -binExp) - 1)) == 0) {
-        const std::uint64_t whole = mantissa >> -binExp;
-        if (whole < kPow10[15]) return {Rounded15::kWhole, negative, whole, 0, 0, 0};
-    }
-    // The bits are split once: storing an extended value and loading its parts stalls.
-    Digits18 d18;
-    if (!FastDigits18(ExtendedBits{mantissa, field - 16383 - 63}, d18)) d18 = SlowDigits18(std::fabs(value));
-
-    // From 18 to 15 digits: only the 16th digit decides, a 5 rounds away from zero.
-    std::uint64_t digits = d18.digits / 1000;
+// From 18 to 15 digits: only the 16th digit decides, a 5 rounds away from zero.
+// digits receives 10^14 <= digits < 10^15; returns the new exponent.
+int RoundTo15(const Digits18& d18, std::uint64_t& digits)
+{
+    digits = d18.digits / 1000;
     int exp10 = d18.exp10 + 3;
     if ((d18.digits % 1000) >= 500) ++digits;
     if (digits == kPow10[15]) {
         digits = kPow10[14];
         ++exp10;
     }
-    // The trailing zeros off, at most 14 of them: 8, 4, 2 and 1 at a time.
-    std::uint64_t stripped = digits;
-    int count = 15;
+    return exp10;
+}
+
+// The digits without their trailing zeros (at most 14 of them), and how many are left.
+std::uint64_t StripTrailingZeros(std::uint64_t digits, int& count)
+{
+    count = 15;
+    // 8, 4, 2 and 1 at a time, by constant divisors: the compiler multiplies instead of dividing.
     const auto strip = [&](std::uint64_t power, int zeros) {
-        if (stripped % power == 0) {
-            stripped /= power;
+        if (digits % power == 0) {
+            digits /= power;
             count -= zeros;
         }
     };
-    // Constant divisors: the compiler multiplies instead of dividing.
     strip(100000000, 8);
     strip(10000, 4);
     strip(100, 2);
     strip(10, 1);
-    return {Rounded15::kDigits, negative, digits, stripped, count, exp10 + 15};
+    return digits;
 }
+
+} // namespace
+
+Rounded15 Round15(Extended value)
+{
+    const StoredExtended x = Unpack(value);
+    if (x.field == 0x7fff)
+        return {(x.mantissa << 1) != 0 ? Rounded15::kNan : Rounded15::kInfinity, x.negative, 0, 0, 0, 0};
+    if (x.field == 0) return {Rounded15::kZero, false, 0, 0, 0, 0}; // zero, or too small to be normalised
+    if (!(x.mantissa >> 63)) return {Rounded15::kNan, false, 0, 0, 0, 0}; // not a valid extended encoding
+
+    // Whole numbers below 10^15 are written as they are.
+    const int binExp = x.field - 16383 - 63;
+    if (binExp < 0 && binExp > -64 && (x.mantissa & ((std::uint64_t(1) << -binExp) - 1)) == 0) {
+        const std::uint64_t whole = x.mantissa >> -binExp;
+        if (whole < kPow10[15]) return {Rounded15::kWhole, x.negative, whole, 0, 0, 0};
+    }
+    // The bits are split once: storing an extended value and loading its parts stalls.
+    Digits18 d18;
+    if (!FastDigits18(ExtendedBits{x.mantissa, binExp}, d18)) d18 = SlowDigits18(std::fabs(value));
+    std::uint64_t digits;
+    const int exp10 = RoundTo15(d18, digits);
+    int count;
+    const std::uint64_t stripped = StripTrailingZeros(digits, count);
+    return {Rounded15::kDigits, x.negative, digits, stripped, count, exp10 + 15};
+}
+
+namespace {
 
 // What reading the text of r back gives, when that is one correctly rounded
 // operation as in TryTextToFloat: its digits times a power of ten.
-namespace {
-
 Reread RereadOf(const Rounded15& r, Extended value)
 {
     switch (r.kind) {
@@ -276,9 +302,8 @@ Reread RereadOf(const Rounded15& r, Extended value)
     }
 }
 
-} // namespace
-
-std::size_t WriteRounded(const Rounded15& r, char* out)
+// NAN, INF, 0 and whole numbers: the text of the kinds other than kDigits.
+std::size_t WriteOtherKind(const Rounded15& r, char* out)
 {
     char* p = out;
     switch (r.kind) {
@@ -292,30 +317,27 @@ std::size_t WriteRounded(const Rounded15& r, char* out)
     case Rounded15::kZero:
         *p = '0';
         return 1;
-    case Rounded15::kWhole: {
-        if (r.negative) *p++ = '-';
-        std::uint64_t whole = r.digits;
-        int n = 1;
-        while (n < 15 && whole >= kPow10[n]) ++n;
-        char* q = p + n;
-        do {
-            *--q = char('0' + whole % 10);
-            whole /= 10;
-        } while (whole);
-        return std::size_t(p - out) + std::size_t(n);
-    }
-    case Rounded15::kDigits: break;
+    default: break;
     }
     if (r.negative) *p++ = '-';
-    // The significant digits without the trailing zeros, two at a time from the end.
+    std::uint64_t whole = r.digits;
+    int n = 1;
+    while (n < 15 && whole >= kPow10[n]) ++n;
+    char* q = p + n;
+    do {
+        *--q = char('0' + whole % 10);
+        whole /= 10;
+    } while (whole);
+    return std::size_t(p - out) + std::size_t(n);
+}
+
+// The count significant digits into text, two at a time from the end.
+void WriteDigits(std::uint64_t digits, int count, char* text)
+{
     static constexpr char kPairs[] =
         "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
         "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
         "8081828384858687888990919293949596979899";
-    const int count = r.count;
-    const int e = r.e;
-    std::uint64_t digits = r.stripped;
-    char text[16];
     int i = count;
     for (; i >= 2; i -= 2) {
         const auto pair = unsigned(digits % 100) * 2;
@@ -324,48 +346,68 @@ std::size_t WriteRounded(const Rounded15& r, char* out)
         text[i - 1] = kPairs[pair + 1];
     }
     if (i == 1) text[0] = char('0' + digits);
-    if (e >= -3 && e <= 15) {
-        if (e > 0) {
-            const int whole = count < e ? count : e;
-            std::memcpy(p, text, std::size_t(whole));
-            p += whole;
-            for (int k = whole; k < e; ++k) *p++ = '0';
-            if (count > e) {
-                *p++ = DecimalSeparator;
-                std::memcpy(p, text + e, std::size_t(count - e));
-                p += count - e;
-            }
-        } else {
-            *p++ = '0';
-            *p++ = DecimalSeparator;
-            for (int k = 0; k < -e; ++k) *p++ = '0';
-            std::memcpy(p, text, std::size_t(count));
-            p += count;
-        }
-    } else {
-        *p++ = text[0];
-        if (count > 1) {
-            *p++ = DecimalSeparator;
-            std::memcpy(p, text + 1, std::size_t(count - 1));
-            p += count - 1;
-        }
-        *p++ = 'E';
-        int x = e - 1;
-        if (x < 0) {
-            *p++ = '-';
-            x = -x;
-        }
-        char buf[8];
-        int k = 0;
-        do {
-            buf[k++] = char('0' + x % 10);
-            x /= 10;
-        } while (x);
-        while (k) *p++ = buf[--k];
-    }
-    return std::size_t(p - out);
 }
 
+// value = 0.digits * 10^e in fixed notation: "123.45", "1200", "0.000123".
+char* WriteFixed(const char* digits, int count, int e, char* p)
+{
+    if (e <= 0) {
+        *p++ = '0';
+        *p++ = DecimalSeparator;
+        for (int k = 0; k < -e; ++k) *p++ = '0';
+        std::memcpy(p, digits, std::size_t(count));
+        return p + count;
+    }
+    const int whole = count < e ? count : e;
+    std::memcpy(p, digits, std::size_t(whole));
+    p += whole;
+    for (int k = whole; k < e; ++k) *p++ = '0';
+    if (count > e) {
+        *p++ = DecimalSeparator;
+        std::memcpy(p, digits + e, std::size_t(count - e));
+        p += count - e;
+    }
+    return p;
+}
+
+// value = 0.digits * 10^e in scientific notation: "1.5E20", "1E-5".
+char* WriteScientific(const char* digits, int count, int e, char* p)
+{
+    *p++ = digits[0];
+    if (count > 1) {
+        *p++ = DecimalSeparator;
+        std::memcpy(p, digits + 1, std::size_t(count - 1));
+        p += count - 1;
+    }
+    *p++ = 'E';
+    int x = e - 1;
+    if (x < 0) {
+        *p++ = '-';
+        x = -x;
+    }
+    char buf[8];
+    int k = 0;
+    do {
+        buf[k++] = char('0' + x % 10);
+        x /= 10;
+    } while (x);
+    while (k) *p++ = buf[--k];
+    return p;
+}
+
+} // namespace
+
+std::size_t WriteRounded(const Rounded15& r, char* out)
+{
+    if (r.kind != Rounded15::kDigits) return WriteOtherKind(r, out);
+    char* p = out;
+    if (r.negative) *p++ = '-';
+    char digits[16];
+    WriteDigits(r.stripped, r.count, digits);
+    // Fixed notation for 1E-4 <= |v| < 1E15.
+    p = r.e >= -3 && r.e <= 15 ? WriteFixed(digits, r.count, r.e, p) : WriteScientific(digits, r.count, r.e, p);
+    return std::size_t(p - out);
+}
 
 std::size_t FormatFloat(Extended value, char* out, Reread* reread)
 {
@@ -425,107 +467,130 @@ bool SlowConvert(bool negative, std::string_view digits, std::int64_t exp10, lon
 
 } // namespace
 
-bool TryTextToFloat(std::string_view text, Extended& value) noexcept
+namespace {
+
+// A number text cut into its parts.
+struct NumberParts {
+    bool negative = false;
+    std::uint64_t mantissa = 0;  // the first 19 significant digits (leading zeros skipped)
+    int taken = 0;               // how many those are
+    bool droppedNonZero = false; // a significant digit after them is not 0
+    std::int64_t exp10 = 0;      // value = mantissa * 10^(exp10 + exponent), dropped digits aside
+    std::int64_t exponent = 0;   // the number after "E"
+    std::string_view digits;     // the digits and the point, for the long conversion
+    std::size_t point = std::string_view::npos; // where the point stands in digits
+};
+
+void AddDigit(NumberParts& n, char c, bool afterPoint)
+{
+    const unsigned d = unsigned(c - '0');
+    if (n.taken == 0 && d == 0) {
+        if (afterPoint) --n.exp10;
+        return;
+    }
+    if (n.taken < 19) {
+        n.mantissa = n.mantissa * 10 + d;
+        ++n.taken;
+        if (afterPoint) --n.exp10;
+    } else {
+        if (d) n.droppedNonZero = true;
+        if (!afterPoint) ++n.exp10;
+    }
+}
+
+// "E" or "e", an optional sign and any number of digits, from text[i] on.
+std::int64_t ScanExponent(std::string_view text, std::size_t& i)
+{
+    const std::size_t n = text.size();
+    if (i == n || (text[i] != 'E' && text[i] != 'e')) return 0;
+    ++i;
+    bool negative = false;
+    if (i < n && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    std::int64_t exponent = 0;
+    for (; i < n && IsDigit(text[i]); ++i)
+        // Saturate: far beyond the extended range either way.
+        if (exponent < 1000000000) exponent = exponent * 10 + (text[i] - '0');
+    return negative ? -exponent : exponent;
+}
+
+// Blanks, a sign, digits, DecimalSeparator and digits (a digit or the separator at
+// least), an exponent, blanks; false for any other text.
+bool ScanNumber(std::string_view text, NumberParts& parts)
 {
     std::size_t i = 0;
     const std::size_t n = text.size();
     while (i < n && text[i] == ' ') ++i;
-    bool negative = false;
-    if (i < n && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-
-    // Significant digits (leading zeros skipped); the first 19 go into mantissa.
-    std::uint64_t mantissa = 0;
-    int taken = 0;
-    bool droppedNonZero = false;
-    std::int64_t exp10 = 0; // value = mantissa * 10^exp10 (+ dropped digits)
-    bool anyDigitOrPoint = false;
-    const std::size_t sigStart = i; // for the slow path
-    std::size_t pointPos = std::string_view::npos;
-    std::size_t digitsEnd = i;
-
-    auto addDigit = [&](char c, bool afterPoint) {
-        const unsigned d = unsigned(c - '0');
-        if (taken == 0 && d == 0) {
-            if (afterPoint) --exp10;
-            return;
-        }
-        if (taken < 19) {
-            mantissa = mantissa * 10 + d;
-            ++taken;
-            if (afterPoint) --exp10;
-        } else {
-            if (d) droppedNonZero = true;
-            if (!afterPoint) ++exp10;
-        }
-    };
-
-    while (i < n && IsDigit(text[i])) {
-        addDigit(text[i++], false);
-        anyDigitOrPoint = true;
-    }
+    if (i < n && (text[i] == '+' || text[i] == '-')) parts.negative = text[i++] == '-';
+    const std::size_t start = i;
+    while (i < n && IsDigit(text[i])) AddDigit(parts, text[i++], false);
     if (i < n && text[i] == DecimalSeparator) {
-        pointPos = i++;
-        anyDigitOrPoint = true;
-        while (i < n && IsDigit(text[i])) addDigit(text[i++], true);
+        parts.point = i++ - start;
+        while (i < n && IsDigit(text[i])) AddDigit(parts, text[i++], true);
     }
-    digitsEnd = i;
-    if (!anyDigitOrPoint) return false;
-
-    std::int64_t exponent = 0;
-    if (i < n && (text[i] == 'E' || text[i] == 'e')) {
-        ++i;
-        bool expNegative = false;
-        if (i < n && (text[i] == '+' || text[i] == '-')) expNegative = text[i++] == '-';
-        while (i < n && IsDigit(text[i])) {
-            // Saturate: far beyond the extended range either way.
-            if (exponent < 1000000000) exponent = exponent * 10 + (text[i] - '0');
-            ++i;
-        }
-        if (expNegative) exponent = -exponent;
-    }
+    if (i == start) return false;
+    parts.digits = text.substr(start, i - start);
+    parts.exponent = ScanExponent(text, i);
     while (i < n && text[i] == ' ') ++i;
-    if (i != n) return false;
+    return i == n;
+}
 
-    if (mantissa == 0) {
-        value = negative ? -0.0L : 0.0L;
-        return true;
-    }
-    const std::int64_t e = exp10 + exponent;
-    if (!droppedNonZero) {
-        std::uint64_t m = mantissa;
-        std::int64_t x = e;
-        // Move surplus powers of ten into the mantissa while it stays exact.
-        while (x > kMaxExactPow10 && m <= UINT64_MAX / 10) {
-            m *= 10;
-            --x;
-        }
-        if (x >= -kMaxExactPow10 && x <= kMaxExactPow10) {
-            // One correctly rounded operation on exact operands.
-            long double r = static_cast<long double>(m);
-            r = x >= 0 ? r * kPow10L.v[x] : r / kPow10L.v[-x];
-            if (std::isinf(r)) return false;
-            value = negative ? -r : r;
-            return true;
-        }
-    }
+enum class Exactly { Read, Overflow, NotExact };
 
-    // Collect the significant digits without the point and leading zeros.
+// One correctly rounded operation on exact operands, where the significant digits
+// and the power of ten allow it.
+Exactly ExactValue(const NumberParts& parts, Extended& value)
+{
+    if (parts.droppedNonZero) return Exactly::NotExact;
+    std::uint64_t m = parts.mantissa;
+    std::int64_t x = parts.exp10 + parts.exponent;
+    // Move surplus powers of ten into the mantissa while it stays exact.
+    while (x > kMaxExactPow10 && m <= UINT64_MAX / 10) {
+        m *= 10;
+        --x;
+    }
+    if (x < -kMaxExactPow10 || x > kMaxExactPow10) return Exactly::NotExact;
+    long double r = static_cast<long double>(m);
+    r = x >= 0 ? r * kPow10L.v[x] : r / kPow10L.v[-x];
+    if (std::isinf(r)) return Exactly::Overflow;
+    value = parts.negative ? -r : r;
+    return Exactly::Read;
+}
+
+// The rare long or far-out numbers: every significant digit, without the point and
+// the leading and trailing zeros, converted exactly.
+bool LongValue(const NumberParts& parts, Extended& value)
+{
     std::string digits;
     std::int64_t fracCount = 0;
-    for (std::size_t k = sigStart; k < digitsEnd; ++k) {
-        if (k == pointPos) continue;
-        if (pointPos != std::string_view::npos && k > pointPos) ++fracCount;
-        if (digits.empty() && text[k] == '0') continue;
-        digits += text[k];
+    for (std::size_t k = 0; k < parts.digits.size(); ++k) {
+        if (k == parts.point) continue;
+        if (parts.point != std::string_view::npos && k > parts.point) ++fracCount;
+        if (digits.empty() && parts.digits[k] == '0') continue;
+        digits += parts.digits[k];
     }
     std::size_t trailing = digits.size();
     while (trailing > 0 && digits[trailing - 1] == '0') --trailing;
     const std::int64_t shift = std::int64_t(digits.size() - trailing);
     digits.resize(trailing);
-    long double r;
-    if (!SlowConvert(negative, digits, exponent - fracCount + shift, r)) return false;
-    value = r;
-    return true;
+    return SlowConvert(parts.negative, digits, parts.exponent - fracCount + shift, value);
+}
+
+} // namespace
+
+bool TryTextToFloat(std::string_view text, Extended& value) noexcept
+{
+    NumberParts parts;
+    if (!ScanNumber(text, parts)) return false;
+    if (parts.mantissa == 0) {
+        value = parts.negative ? -0.0L : 0.0L;
+        return true;
+    }
+    switch (ExactValue(parts, value)) {
+    case Exactly::Read: return true;
+    case Exactly::Overflow: return false;
+    case Exactly::NotExact: break;
+    }
+    return LongValue(parts, value);
 }
 
 Extended TextToFloat(std::string_view text)
