@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/MenuPlacement.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QMenu>
@@ -31,12 +32,22 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::Show)
-            if (auto* menu = qobject_cast<QMenu*>(watched))
+            if (auto* menu = qobject_cast<QMenu*>(watched); menu && OfWindow(menu))
                 Place(menu);
         return false;
     }
 
 private:
+    // A menu of this window: the window is among its parents (menus are windows of
+    // their own, so the widget ancestry stops at them).
+    bool OfWindow(const QObject* menu) const
+    {
+        for (const QObject* up = menu->parent(); up; up = up->parent())
+            if (up == window_)
+                return true;
+        return false;
+    }
+
     void Place(QMenu* menu)
     {
         if (!window_)
@@ -102,9 +113,9 @@ void KeepMenusInWindow(QWidget* window)
 {
     if (!window || !QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
         return;
-    auto* keeper = new Keeper(window);
-    for (QMenu* menu : window->findChildren<QMenu*>())
-        menu->installEventFilter(keeper);
+    // The window makes its menus when they are first wanted: the keeper sees every
+    // menu that opens and takes the window's own.
+    QCoreApplication::instance()->installEventFilter(new Keeper(window));
 }
 
 } // namespace MenuPlacement

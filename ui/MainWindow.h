@@ -36,6 +36,8 @@ class MainWindow : public QWidget {
 public:
     explicit MainWindow(QWidget* parent = nullptr);
     ~MainWindow() override;
+    // Makes the menus, once; their first popup calls it.
+    void makeMenus();
 
     // ---- controls, in the order the layout places them
     QFrame* functionPanel = nullptr;      // left edge, holds the function list
@@ -44,7 +46,9 @@ public:
     StatusBar* statusBar = nullptr;          // panel 0 is the status panel
     StatusBar* variablesBar = nullptr;         // hidden while every variable is 0
 
-    // ---- command menu (popup of the pad and both bars), MainWindowCommands.cpp
+    // ---- command menu (popup of the pad and both bars), MainWindowCommands.cpp. The
+    // items exist from the start; this menu, its submenus, the system menu and the
+    // function list's popup are made by makeMenus() on the first popup (null until then).
     QMenu* commandMenu = nullptr;
     QAction* clearScreenAction = nullptr;
     QAction* clearVariablesAction = nullptr;
@@ -197,7 +201,8 @@ protected:
 private:
     void createControls();                // MainWindowLayout.cpp
     void createFunctionList();            // MainWindowFunctionList.cpp
-    void createSystemMenu();              // MainWindowCommands.cpp
+    void createSystemMenu();              // MainWindowCommands.cpp, by makeMenus
+    void createFunctionPopupMenu();       // MainWindowFunctionList.cpp, by makeMenus
     void createAccessibility();           // MainWindowAccessibility.cpp
     void showCommandMenu(QWidget* control, const QPoint& position);
     void applyStoredPadFontLater();

@@ -53,10 +53,12 @@ using Handler = void (MainWindow::*)(QObject*);
 // Menu items whose handler sets the check mark itself.
 enum class Marks { none, byHandler };
 
-QAction* addCommand(MainWindow* form, QMenu* menu, const char* name, const QString& caption, Handler handler,
+// The items exist from the start (their shortcuts and check marks are live); the menus
+// that show them are made on their first popup.
+QAction* addCommand(MainWindow* form, const char* name, const QString& caption, Handler handler,
                     Marks marks = Marks::none)
 {
-    QAction* action = menu->addAction(caption);
+    auto* action = new QAction(caption, form);
     action->setObjectName(QLatin1String(name));
     if (marks == Marks::byHandler)
         action->setCheckable(true);
@@ -69,19 +71,25 @@ QAction* addCommand(MainWindow* form, QMenu* menu, const char* name, const QStri
     return action;
 }
 
-QAction* addTagged(MainWindow* form, QMenu* menu, const char* name, const QString& caption, int tag,
-                   Handler handler, Marks marks = Marks::none)
+QAction* addTagged(MainWindow* form, const char* name, const QString& caption, int tag, Handler handler,
+                   Marks marks = Marks::none)
 {
-    QAction* action = addCommand(form, menu, name, caption, handler, marks);
+    QAction* action = addCommand(form, name, caption, handler, marks);
     action->setData(tag);
     return action;
 }
 
-QMenu* addSubmenu(QMenu* parent, const char* name, const QString& caption)
+QMenu* addSubmenu(QMenu* parent, const char* name, const QString& caption, const QList<QAction*>& items = {})
 {
     QMenu* menu = parent->addMenu(caption);
     menu->setObjectName(QLatin1String(name));
+    menu->addActions(items);
     return menu;
+}
+
+bool onWayland()
+{
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
 int tagOf(QObject* sender)
@@ -155,42 +163,34 @@ QTextCharFormat withoutOwnFont(QTextCharFormat format)
 
 void MainWindow::createCommandMenu()
 {
-    commandMenu = new QMenu(this);
-    commandMenu->setObjectName(QStringLiteral("commandMenu"));
-    QMenu* top = commandMenu;
-
-    clearScreenAction = addCommand(this, top, "clearScreenAction", QStringLiteral("clear screen"), &MainWindow::onClearScreen);
+    clearScreenAction =
+        addCommand(this, "clearScreenAction", QStringLiteral("clear screen"), &MainWindow::onClearScreen);
     clearScreenAction->setShortcut(QKeySequence(Qt::Key_Escape));
-    clearVariablesAction = addCommand(this, top, "clearVariablesAction", QStringLiteral("clear variables"),
-                                 &MainWindow::onClearVariables);
+    clearVariablesAction =
+        addCommand(this, "clearVariablesAction", QStringLiteral("clear variables"), &MainWindow::onClearVariables);
     clearVariablesAction->setShortcut(QKeySequence(Qt::Key_F1));
-    toggleFunctionListAction = addCommand(this, top, "toggleFunctionListAction", QStringLiteral("show function list"),
-                               &MainWindow::onToggleFunctionList);
+    toggleFunctionListAction = addCommand(this, "toggleFunctionListAction", QStringLiteral("show function list"),
+                                          &MainWindow::onToggleFunctionList);
     toggleFunctionListAction->setShortcut(QKeySequence(Qt::Key_F10));
-    assignVariablesAction = addCommand(this, top, "assignVariablesAction", QStringLiteral("assign variables"),
-                                  &MainWindow::onAssignVariables);
+    assignVariablesAction = addCommand(this, "assignVariablesAction", QStringLiteral("assign variables"),
+                                       &MainWindow::onAssignVariables);
     assignVariablesAction->setVisible(false);
 
-    settingsMenu = addSubmenu(top, "settingsMenu", QStringLiteral("settings"));
-    resetCursorMenu = addSubmenu(settingsMenu, "resetCursorMenu", QStringLiteral("reset cursor to"));
-    resetToExpressionEndAction = addTagged(this, resetCursorMenu, "resetToExpressionEndAction", QStringLiteral("end of expression"), 1,
-                            &MainWindow::onResetCursorTo, Marks::byHandler);
-    resetToAnswerEndAction = addTagged(this, resetCursorMenu, "resetToAnswerEndAction", QStringLiteral("end of answer"), 2,
-                              &MainWindow::onResetCursorTo, Marks::byHandler);
-    resetToLineAfterAnswerAction = addTagged(this, resetCursorMenu, "resetToLineAfterAnswerAction", QStringLiteral("line after answer"), 3,
-                             &MainWindow::onResetCursorTo, Marks::byHandler);
+    resetToExpressionEndAction = addTagged(this, "resetToExpressionEndAction", QStringLiteral("end of expression"), 1,
+                                           &MainWindow::onResetCursorTo, Marks::byHandler);
+    resetToAnswerEndAction = addTagged(this, "resetToAnswerEndAction", QStringLiteral("end of answer"), 2,
+                                       &MainWindow::onResetCursorTo, Marks::byHandler);
+    resetToLineAfterAnswerAction = addTagged(this, "resetToLineAfterAnswerAction", QStringLiteral("line after answer"),
+                                             3, &MainWindow::onResetCursorTo, Marks::byHandler);
     resetToAnswerEndAction->setChecked(true);
 
-    fontMenu = addSubmenu(settingsMenu, "fontMenu", QStringLiteral("font"));
-    fontSizeMenu = addSubmenu(fontMenu, "fontSizeMenu", QStringLiteral("size"));
     const std::array<std::pair<QAction**, int>, 8> sizes{{
         {&fontSize6Action, 6}, {&fontSize8Action, 8}, {&fontSize10Action, 10}, {&fontSize12Action, 12}, {&fontSize14Action, 14}, {&fontSize18Action, 18}, {&fontSize20Action, 20}, {&fontSize24Action, 24},
     }};
     for (const auto& [item, points] : sizes) {
         const QByteArray name = "fontSize" + QByteArray::number(points) + "Action";
-        *item = addTagged(this, fontSizeMenu, name.constData(), QString::number(points), points, &MainWindow::onFontSize);
+        *item = addTagged(this, name.constData(), QString::number(points), points, &MainWindow::onFontSize);
     }
-    fontNameMenu = addSubmenu(fontMenu, "fontNameMenu", QStringLiteral("name"));
     const std::array<std::tuple<QAction**, const char*, const char*, const char*>, 4> names{{
         {&fontArialAction, "fontArialAction", "arial", "Arial"},
         {&fontSystemAction, "fontSystemAction", "system", "System"},
@@ -198,39 +198,37 @@ void MainWindow::createCommandMenu()
         {&fontVerdanaAction, "fontVerdanaAction", "verdana", "Verdana"},
     }};
     for (const auto& [item, name, caption, hint] : names) {
-        *item = addCommand(this, fontNameMenu, name, QLatin1String(caption), &MainWindow::onFontName);
+        *item = addCommand(this, name, QLatin1String(caption), &MainWindow::onFontName);
         (*item)->setToolTip(QLatin1String(hint));
     }
 
-    colorThemesMenu = addSubmenu(settingsMenu, "colorThemesMenu", QStringLiteral("color themes"));
-    themeBlackCatAction = addTagged(this, colorThemesMenu, "themeBlackCatAction", QStringLiteral("black cat"), 1,
-                              &MainWindow::onColorTheme);
-    themeWhiteFluffyAction = addTagged(this, colorThemesMenu, "themeWhiteFluffyAction", QStringLiteral("white fluffy"), 2,
-                             &MainWindow::onColorTheme);
-    themeOrangeZemboAction = addTagged(this, colorThemesMenu, "themeOrangeZemboAction", QStringLiteral("orange zembo"), 3, &MainWindow::onColorTheme);
+    themeBlackCatAction =
+        addTagged(this, "themeBlackCatAction", QStringLiteral("black cat"), 1, &MainWindow::onColorTheme);
+    themeWhiteFluffyAction =
+        addTagged(this, "themeWhiteFluffyAction", QStringLiteral("white fluffy"), 2, &MainWindow::onColorTheme);
+    themeOrangeZemboAction =
+        addTagged(this, "themeOrangeZemboAction", QStringLiteral("orange zembo"), 3, &MainWindow::onColorTheme);
 
-    displayMenu = addSubmenu(settingsMenu, "displayMenu", QStringLiteral("display"));
-    alwaysOnTopAction = addCommand(this, displayMenu, "alwaysOnTopAction", QStringLiteral("always on top"),
-                             &MainWindow::onAlwaysOnTop, Marks::byHandler);
+    alwaysOnTopAction = addCommand(this, "alwaysOnTopAction", QStringLiteral("always on top"),
+                                   &MainWindow::onAlwaysOnTop, Marks::byHandler);
     // Wayland has no protocol for it; the stored setting stays as it is.
-    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+    if (onWayland()) {
         alwaysOnTopAction->setEnabled(false);
         alwaysOnTopAction->setToolTip(QStringLiteral("Wayland lets no program keep its window above the others"));
-        displayMenu->setToolTipsVisible(true);
     }
-    saveWorkspaceAction = addCommand(this, displayMenu, "saveWorkspaceAction", QStringLiteral("save workspace"), &MainWindow::onSaveWorkspace,
-                          Marks::byHandler);
+    saveWorkspaceAction = addCommand(this, "saveWorkspaceAction", QStringLiteral("save workspace"),
+                                     &MainWindow::onSaveWorkspace, Marks::byHandler);
     saveWorkspaceAction->setChecked(true);
-    decimalPlacesAction = addTagged(this, displayMenu, "decimalPlacesAction", QStringLiteral("decimal places"), decimalPlaces,
-                              &MainWindow::onDecimalPlaces);
-    limitToOneInstanceAction = addCommand(this, settingsMenu, "limitToOneInstanceAction", QStringLiteral("limit to one instance"),
-                             &MainWindow::onLimitToOneInstance, Marks::byHandler);
+    decimalPlacesAction = addTagged(this, "decimalPlacesAction", QStringLiteral("decimal places"), decimalPlaces,
+                                    &MainWindow::onDecimalPlaces);
+    limitToOneInstanceAction = addCommand(this, "limitToOneInstanceAction", QStringLiteral("limit to one instance"),
+                                          &MainWindow::onLimitToOneInstance, Marks::byHandler);
     limitToOneInstanceAction->setChecked(true);
 
-    copyAnswerAction = addCommand(this, top, "copyAnswerAction", QStringLiteral("copy answer"),
-                                  &MainWindow::onCopyAnswer);
+    copyAnswerAction =
+        addCommand(this, "copyAnswerAction", QStringLiteral("copy answer"), &MainWindow::onCopyAnswer);
     copyAnswerAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
-    aboutAction = addCommand(this, top, "aboutAction", QStringLiteral("about"), &MainWindow::onAbout);
+    aboutAction = addCommand(this, "aboutAction", QStringLiteral("about"), &MainWindow::onAbout);
 
     // The shortcuts act while the pad has the focus, and only then.
     for (QAction* action : {clearScreenAction, clearVariablesAction, toggleFunctionListAction, copyAnswerAction}) {
@@ -244,12 +242,52 @@ void MainWindow::createCommandMenu()
         connect(control, &QWidget::customContextMenuRequested, this,
                 [this, control](const QPoint& position) { showCommandMenu(control, position); });
     }
-    createSystemMenu();
+
+    // The window manager's own menu has no room for our item: Alt+Space opens ours.
+    auto* open = new QAction(this);
+    open->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Space));
+    open->setShortcutContext(Qt::WindowShortcut);
+    connect(open, &QAction::triggered, this, [this] {
+        makeMenus();
+        systemMenu->popup(mapToGlobal(QPoint(0, 0)));
+    });
+    addAction(open);
     updateFunctionListCaption();
+}
+
+void MainWindow::makeMenus()
+{
+    if (commandMenu)
+        return;
+    // Nothing of a menu is needed before it is first shown: starting makes none.
+    commandMenu = new QMenu(this);
+    commandMenu->setObjectName(QStringLiteral("commandMenu"));
+    commandMenu->addActions({clearScreenAction, clearVariablesAction, toggleFunctionListAction, assignVariablesAction});
+    settingsMenu = addSubmenu(commandMenu, "settingsMenu", QStringLiteral("settings"));
+    resetCursorMenu = addSubmenu(settingsMenu, "resetCursorMenu", QStringLiteral("reset cursor to"),
+                                 {resetToExpressionEndAction, resetToAnswerEndAction, resetToLineAfterAnswerAction});
+    fontMenu = addSubmenu(settingsMenu, "fontMenu", QStringLiteral("font"));
+    fontSizeMenu = addSubmenu(fontMenu, "fontSizeMenu", QStringLiteral("size"),
+                              {fontSize6Action, fontSize8Action, fontSize10Action, fontSize12Action, fontSize14Action,
+                               fontSize18Action, fontSize20Action, fontSize24Action});
+    fontNameMenu = addSubmenu(fontMenu, "fontNameMenu", QStringLiteral("name"),
+                              {fontArialAction, fontSystemAction, fontTahomaAction, fontVerdanaAction});
+    colorThemesMenu = addSubmenu(settingsMenu, "colorThemesMenu", QStringLiteral("color themes"),
+                                 {themeBlackCatAction, themeWhiteFluffyAction, themeOrangeZemboAction});
+    displayMenu = addSubmenu(settingsMenu, "displayMenu", QStringLiteral("display"),
+                             {alwaysOnTopAction, saveWorkspaceAction, decimalPlacesAction});
+    // The hint says why "always on top" is off on Wayland.
+    if (onWayland())
+        displayMenu->setToolTipsVisible(true);
+    settingsMenu->addAction(limitToOneInstanceAction);
+    commandMenu->addActions({copyAnswerAction, aboutAction});
+    createSystemMenu();
+    createFunctionPopupMenu();
 }
 
 void MainWindow::showCommandMenu(QWidget* control, const QPoint& position)
 {
+    makeMenus();
     // The pad reports positions in its viewport.
     QWidget* origin = control == pad ? pad->viewport() : control;
     commandMenu->popup(origin->mapToGlobal(position));
@@ -281,13 +319,6 @@ void MainWindow::createSystemMenu()
                 action->setEnabled(!isMaximized());
         }
     });
-
-    // The window manager's own menu has no room for our item: Alt+Space opens ours.
-    auto* open = new QAction(this);
-    open->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Space));
-    open->setShortcutContext(Qt::WindowShortcut);
-    connect(open, &QAction::triggered, this, [this] { systemMenu->popup(mapToGlobal(QPoint(0, 0))); });
-    addAction(open);
 }
 
 void MainWindow::onSystemCommand(int command)

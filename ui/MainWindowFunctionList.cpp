@@ -107,12 +107,11 @@ void MainWindow::createFunctionList()
     panelLayout->addWidget(functionListArea, 1);
     panelLayout->addWidget(functionButtonBar);
 
-    functionListMenu = new QMenu(functionList);
-    functionListMenu->setObjectName(QStringLiteral("functionListMenu"));
-    pasteFunctionAction = functionListMenu->addAction(QStringLiteral("Paste"));
+    pasteFunctionAction = new QAction(QStringLiteral("Paste"), functionList);
     pasteFunctionAction->setObjectName(QStringLiteral("pasteFunctionAction"));
     functionList->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(functionList, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        makeMenus();
         functionListMenu->popup(functionList->viewport()->mapToGlobal(at));
     });
 
@@ -162,6 +161,13 @@ void MainWindow::createFunctionList()
 
     functionPanelOpenWidth = functionPanel->width();
     applyFunctionListFont(pad->font());
+}
+
+void MainWindow::createFunctionPopupMenu()
+{
+    functionListMenu = new QMenu(functionList);
+    functionListMenu->setObjectName(QStringLiteral("functionListMenu"));
+    functionListMenu->addAction(pasteFunctionAction);
 }
 
 void MainWindow::setFunctionPanelWidth(int width)

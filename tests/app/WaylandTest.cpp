@@ -35,6 +35,7 @@ TEST(WaylandWindow, AlwaysOnTopIsDisabledWithItsReasonAndTheSettingKept)
         EXPECT_FALSE(item->isEnabled());
         EXPECT_TRUE(item->isChecked()) << "the stored setting shows as it is";
         EXPECT_TRUE(item->toolTip().contains("Wayland")) << item->toolTip().toStdString();
+        form->makeMenus();
         EXPECT_TRUE(form->displayMenu->toolTipsVisible());
         EXPECT_FALSE(form->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
         form->close();
@@ -67,6 +68,7 @@ TEST(WaylandWindow, MenusNearTheWindowsEdgesOpenWithinIt)
     // The compositor's size for the window comes after it is shown.
     QTest::qWait(500);
     MenuPlacement::KeepMenusInWindow(form.get());
+    form->makeMenus();
     const QRect bounds(form->mapToGlobal(QPoint(0, 0)), form->size());
     const QRect inside = bounds.adjusted(4, 4, -4, -4);
     struct Case {

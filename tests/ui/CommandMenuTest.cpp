@@ -77,9 +77,27 @@ void fillPad(MainWindow& form)
 
 } // namespace
 
+TEST(CommandMenu, MenusAreMadeOnTheirFirstPopupWhileTheItemsWorkFromTheStart)
+{
+    auto form = activeForm();
+    EXPECT_TRUE(form->findChildren<QMenu*>().isEmpty());
+    menutest::key(form->pad, Qt::Key_F10);
+    EXPECT_EQ(form->functionPanel->width(), 1) << "a shortcut needs no menu";
+    EXPECT_TRUE(form->findChildren<QMenu*>().isEmpty());
+    for (int popup = 0; popup < 2; ++popup) {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), form->statusBar->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(form->statusBar, &event);
+        ASSERT_TRUE(form->commandMenu && form->commandMenu->isVisible());
+        form->commandMenu->hide();
+        // The command menu, its seven submenus, the system menu and the list's popup.
+        EXPECT_EQ(form->findChildren<QMenu*>().size(), 10);
+    }
+}
+
 TEST(CommandMenu, ItemsInOrderWithCaptionsTagsShortcutsAndMarks)
 {
     auto form = activeForm();
+    form->makeMenus();
     const QStringList expected = {
         "clearScreenAction|clear screen|Esc",
         "clearVariablesAction|clear variables|F1",

@@ -213,6 +213,7 @@ TEST_F(PadTest, AnEnterThatAnsweredAMenuOrADialogEvaluatesNothing)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
+        form->makeMenus();
         type("2/3");
         enter();
         const QStringList before = lines();
