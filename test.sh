@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Installs what is missing, builds everything and runs every test:
-# the normal build, the address/undefined sanitizer build, and the fuzz targets.
+# Installs what is missing, builds everything and runs every test: the address/undefined
+# sanitizer build, the fuzz targets, the core alone without Qt, the normal build with its
+# end-to-end tests, and the package.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh deps-build.txt deps-test.txt
@@ -23,6 +24,19 @@ CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo 
   -DZEMBO_BUILD_BENCH=OFF -DZEMBO_BUILD_TESTS=OFF >/dev/null
 cmake --build build-fuzz -j "$jobs"
 run_ctest --test-dir build-fuzz -j "$jobs" -L fuzz
+
+echo "== core without Qt: zembocalc-eval and the core's tests"
+# Qt is out of this build's view: no package search may find it, no command of the
+# build may name it, and no compile may read one of its headers.
+cmake -S . -B build-core -G Ninja --no-warn-unused-cli -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEMBO_BUILD_UI=OFF \
+  -DZEMBO_BUILD_TESTS=ON -DZEMBO_BUILD_BENCH=OFF -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=ON >/dev/null
+cmake --build build-core -j "$jobs"
+qt_uses=$({ cat build-core/build.ninja; ninja -C build-core -t deps; } | grep -i 'qt6\|libqt' | sort -u || true)
+if [[ -n "$qt_uses" ]]; then
+  printf 'the build without Qt uses Qt:\n%s\n' "${qt_uses:0:2000}" >&2
+  exit 1
+fi
+run_ctest --test-dir build-core -j "$jobs"
 
 echo "== build and tests"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEMBO_BUILD_TESTS=ON -DZEMBO_BUILD_BENCH=ON >/dev/null

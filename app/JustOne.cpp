@@ -266,8 +266,6 @@ QString GraphicalSession()
     return platform::SharedBlock::SessionName(platform, display);
 }
 
-bool OneInstanceSetting() { return oneInstanceSetting; }
-
 void SetApplicationWindow(QWidget* window) { applicationWindow = window; }
 
 bool Initialize()

@@ -64,9 +64,6 @@ void Cleanup();
 // Releases everything and throws zembo::Exception "<step>, Error #<error>".
 [[noreturn]] void Error(const char* step, int error);
 
-// "form"/"oneinstance" as read by Initialize (true before that).
-bool OneInstanceSetting();
-
 // The window that a hand-over brings to the front: the main window.
 void SetApplicationWindow(QWidget* window);
 

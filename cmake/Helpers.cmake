@@ -1,22 +1,4 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# add_subdirectory for folders that may not exist yet.
-function(zembo_add_subdirectory dir)
-  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
-    add_subdirectory(${dir})
-  endif()
-endfunction()
-
-# Every subfolder of the current folder that has a CMakeLists.txt.
-function(zembo_add_all_subdirectories)
-  file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
-  list(SORT children)
-  foreach(child ${children})
-    if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${child} AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
-      add_subdirectory(${child})
-    endif()
-  endforeach()
-endfunction()
-
 # zembo_add_gtest(NAME name SOURCES ... LIBS ... [LABELS ...] [ENV ...])
 # One GoogleTest executable; every test in it becomes a ctest entry.
 function(zembo_add_gtest)

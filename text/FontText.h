@@ -1,17 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Small text helpers and the text forms of fonts and colours. Core: no Qt here.
+// The text forms of fonts and colours. Core: no Qt here.
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 
 namespace zembo {
-
-// Text helpers.
-bool isNum(std::string_view text) noexcept;
-bool IsWholeNumber(float value);
-void Replace(std::string& text, std::string_view pattern, std::string_view replacement);
 
 // A 32-bit colour value: low byte red, then green, then blue.
 using ColorRef = std::uint32_t;

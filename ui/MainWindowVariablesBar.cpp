@@ -3,7 +3,7 @@
 
 #include "engine/AnswerText.h"
 #include "engine/MathExpression.h"
-#include "text/FontText.h"
+#include "text/TextHelpers.h"
 
 #include <cfloat>
 #include <cmath>

@@ -45,6 +45,9 @@ class Session:
         os.write(self.fd, keys)
 
     def close(self):
+        # Once the prompt is out, editline has the terminal in its own mode: a Ctrl+D
+        # typed before that is dropped when it switches.
+        self.expect("> ")
         self.type(CTRL_D)
         deadline = time.monotonic() + 15
         while time.monotonic() < deadline:

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/NumberText.h"
-#include "text/FontText.h"
+#include "text/TextHelpers.h"
 
 #include <gtest/gtest.h>
 
