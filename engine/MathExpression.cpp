@@ -773,10 +773,8 @@ public:
     // failed receives what that group's evaluation left. With pieces, the finished
     // front of a long result goes to the top-level stream as it is made.
     CalcError DoCalc(std::string_view text, std::string& failed, bool pieces);
-    // The bracket-free top level after DoCalc with pieces: the answer, or false
-    // when the stream gave up and the line must be evaluated again by the passes.
-    bool FinishPieces(std::string& result);
-    bool PiecesFed() const { return pieces_.fed; }
+    // DoCalc, then the bracket-free rest it leaves: the answer of a text with groups.
+    CalcError EvaluateGroups(std::string_view text, std::string& result);
     // Whether the rewriting can change any text that this line gives.
     void SetRewriting(bool rewrite) { rewrite_ = rewrite; }
     std::string& Groups() { return groups_; }
@@ -797,6 +795,9 @@ private:
         std::size_t closed = std::string::npos; // where the last "]" ended a group
         std::size_t cut = 0;        // the last place to cut before, 0 for none
     };
+    // The bracket-free top level after DoCalc with pieces: the answer, or false
+    // when the stream gave up and the line must be evaluated again by the passes.
+    bool FinishPieces(std::string& result);
     void ScanForCut();
     void FeedPiece(std::size_t end);
 
@@ -1086,31 +1087,61 @@ bool Evaluator::FinishPieces(std::string& result)
     return top_.Finish(result);
 }
 
+CalcError Evaluator::EvaluateGroups(std::string_view text, std::string& result)
+{
+    const CalcError code = DoCalc(text, result, true);
+    if (code != ceNoError) return code;
+    if (FinishPieces(result)) return ceNoError;
+    if (pieces_.fed) {
+        // The stream gave up after pieces of the text were dropped: the whole again.
+        if (const CalcError again = DoCalc(text, result, false); again != ceNoError) return again;
+    }
+    return DoMathCalc(groups_, 0, result);
+}
+
+// The evaluator of this thread, which keeps its buffers from line to line; a
+// nested call (from within a function) gets one of its own.
+class EvaluatorLease {
+public:
+    EvaluatorLease() : busy_(Busy()), shared_(!busy_)
+    {
+        if (!shared_) local_ = std::make_unique<Evaluator>();
+        eval_ = shared_ ? &Shared() : local_.get();
+        busy_ = true;
+    }
+    ~EvaluatorLease()
+    {
+        if (!shared_) return;
+        eval_->Trim();
+        busy_ = false;
+    }
+    EvaluatorLease(const EvaluatorLease&) = delete;
+    EvaluatorLease& operator=(const EvaluatorLease&) = delete;
+    Evaluator& Get() { return *eval_; }
+
+private:
+    static Evaluator& Shared()
+    {
+        static thread_local Evaluator shared;
+        return shared;
+    }
+    static bool& Busy()
+    {
+        static thread_local bool busy = false;
+        return busy;
+    }
+    bool& busy_;
+    bool shared_; // this lease has the thread's evaluator
+    Evaluator* eval_;
+    std::unique_ptr<Evaluator> local_;
+};
+
 } // namespace
 
 CalcError CalcExpression(std::string_view input, std::string& answer)
 {
-    // One evaluator per thread keeps its buffers from line to line; a nested call
-    // (from within a function) gets its own.
-    static thread_local Evaluator shared;
-    static thread_local bool busy = false;
-    std::unique_ptr<Evaluator> local;
-    if (busy) local = std::make_unique<Evaluator>();
-    Evaluator& eval = busy ? *local : shared;
-    struct Release {
-        bool& flag;
-        bool mine;
-        Evaluator& e;
-        ~Release()
-        {
-            if (mine) {
-                e.Trim();
-                flag = false;
-            }
-        }
-    } release{busy, !busy, eval};
-    busy = true;
-
+    EvaluatorLease lease;
+    Evaluator& eval = lease.Get();
     std::string& text = eval.Line();
     const CompactText compacted = SubstituteCompacted(input, text);
     answer.clear();
@@ -1122,25 +1153,9 @@ CalcError CalcExpression(std::string_view input, std::string& answer)
     // A letter, "=" and a rest: the rest is a whole expression whose number is stored.
     const bool assignment = text.size() > 2 && IsLowerLetter(text[0]) && text[1] == '=';
     const std::string_view expr = assignment ? std::string_view(text).substr(2) : std::string_view(text);
-
-    CalcError code;
-    if (!compacted.groups) {
-        // No groups: the text is its own result of the bracket pass.
-        code = eval.DoMathCalc(text, assignment ? 2 : 0, answer);
-    } else {
-        code = eval.DoCalc(expr, answer, true);
-        if (code != ceNoError) return code;
-        if (eval.FinishPieces(answer)) {
-            code = ceNoError;
-        } else if (eval.PiecesFed()) {
-            // The stream gave up after pieces of the text were dropped: the whole again.
-            code = eval.DoCalc(expr, answer, false);
-            if (code != ceNoError) return code;
-            code = eval.DoMathCalc(eval.Groups(), 0, answer);
-        } else {
-            code = eval.DoMathCalc(eval.Groups(), 0, answer);
-        }
-    }
+    // Without groups the text is its own result of the bracket pass.
+    const CalcError code =
+        compacted.groups ? eval.EvaluateGroups(expr, answer) : eval.DoMathCalc(text, assignment ? 2 : 0, answer);
     if (!assignment || code != ceNoError) return code;
     Extended value;
     if (!IsNumber(answer) || !TryTextToFloat(answer, value)) return ceFunctionError;
@@ -1223,37 +1238,45 @@ Extended Factorial(std::string_view text)
     return FactorialOf(TextToFloat(text));
 }
 
+namespace {
+
+// base^n by squaring, for a whole exponent of at most 32 bits; a negative one
+// takes the reciprocal. An intermediate beyond the range stops the squaring.
+Extended WholePower(Extended base, Extended exponent)
+{
+    const bool negative = exponent < 0;
+    auto n = static_cast<std::uint32_t>(std::fabs(exponent));
+    Extended result = 1;
+    Extended square = base;
+    bool overflow = false;
+    while (n && !overflow) {
+        if (n & 1) {
+            result *= square;
+            overflow = std::isinf(result);
+        }
+        n >>= 1;
+        if (n && !overflow) {
+            square *= square;
+            overflow = std::isinf(square);
+        }
+    }
+    if (!negative) {
+        if (overflow) throw zembo::EOverflow();
+        return result;
+    }
+    if (base == 0) throw zembo::EZeroDivide();
+    // Beyond the range the reciprocal is below the smallest normal value.
+    if (overflow) return 0;
+    return 1 / result;
+}
+
+} // namespace
+
 Extended Power(Extended base, Extended exponent)
 {
     if (exponent == 0) return 1;
     if (base == 0 && exponent > 0) return 0;
-    if (exponent == std::trunc(exponent) && std::fabs(exponent) <= 2147483647.0L) {
-        const bool negative = exponent < 0;
-        auto n = static_cast<std::uint32_t>(std::fabs(exponent));
-        Extended result = 1;
-        Extended square = base;
-        bool overflow = false;
-        while (n) {
-            if (n & 1) {
-                result *= square;
-                if (std::isinf(result)) overflow = true;
-            }
-            n >>= 1;
-            if (n) {
-                square *= square;
-                if (std::isinf(square)) overflow = true;
-            }
-            if (overflow) break;
-        }
-        if (!negative) {
-            if (overflow) throw zembo::EOverflow();
-            return result;
-        }
-        if (base == 0) throw zembo::EZeroDivide();
-        // Beyond the range the reciprocal is below the smallest normal value.
-        if (overflow) return 0;
-        return 1 / result;
-    }
+    if (exponent == std::trunc(exponent) && std::fabs(exponent) <= 2147483647.0L) return WholePower(base, exponent);
     if (base < 0) throw zembo::EInvalidOp();
     if (base == 0) throw zembo::EZeroDivide();
     const Extended r = std::exp(exponent * std::log(base));

@@ -75,8 +75,7 @@ Extended GetVariable(std::string_view name)
     return variableValues[std::size_t(ToLowerLetter(name[0]) - 'a')];
 }
 
-// A letter stands alone when, blanks aside, the end of the text or one of
-// "!*+-/]^" follows it, or ")" follows it and no letter precedes it.
+// Every letter that stands alone (see StandsAlone) becomes its variable's number.
 void ParseForVariables(std::string& text)
 {
     std::string out;
@@ -166,14 +165,64 @@ private:
     CompactText result_{true, false, false};
 };
 
+// A letter stands alone when, blanks aside, the end of the text or one of
+// "!*+-/]^" follows it, or ")" follows it and no letter precedes it. Inline:
+// it is asked for every letter of a line.
+inline bool StandsAlone(std::string_view text, std::size_t letter, char before)
+{
+    std::size_t next = letter + 1;
+    while (next < text.size() && text[next] == ' ') ++next;
+    if (next == text.size()) return true;
+    const char after = text[next];
+    return EndsAVariable(after) || (after == ')' && !IsLetter(before));
+}
+
+// The texts that stand for the variables in one substitution, each made when first
+// needed: the number text, in "[" "]" when it is in scientific notation.
+class VariableTexts {
+public:
+    std::string_view Of(char letter)
+    {
+        const auto v = std::size_t(ToLowerLetter(letter) - 'a');
+        if (!(made_ & (1u << v))) Make(v);
+        return std::string_view(texts_[v], lengths_[v]);
+    }
+
+private:
+    void Make(std::size_t v)
+    {
+        char* text = texts_[v];
+        std::size_t length = zembo::FormatFloat(variableValues[v], text + 1);
+        // Scientific notation would fall apart into number and word.
+        if (std::memchr(text + 1, 'E', length) != nullptr) {
+            text[0] = '[';
+            text[length + 1] = ']';
+            length += 2;
+        } else {
+            std::memmove(text, text + 1, length);
+        }
+        lengths_[v] = static_cast<unsigned char>(length);
+        made_ |= 1u << v;
+    }
+
+    // Room for "[", the number text and "]".
+    char texts_[VariableCount][zembo::kMaxFloatText + 2];
+    unsigned char lengths_[VariableCount];
+    std::uint32_t made_ = 0;
+};
+
+// The last character of text that is not a blank, or before when there is none.
+char LastNonBlank(std::string_view text, char before)
+{
+    for (std::size_t k = text.size(); k > 0; --k)
+        if (text[k - 1] != ' ') return text[k - 1];
+    return before;
+}
+
 template <class Writer>
 void Substitute(std::string_view text, Writer& out)
 {
-    // The substituted texts of this call, one per letter, made when first needed
-    // (room for "[", the number text and "]").
-    char values[VariableCount][zembo::kMaxFloatText + 2];
-    unsigned char lengths[VariableCount];
-    std::uint32_t made = 0;
+    VariableTexts values;
     char before = 0; // the last character that is not a blank
     const std::size_t n = text.size();
     for (std::size_t i = 0; i < n; ++i) {
@@ -183,54 +232,25 @@ void Substitute(std::string_view text, Writer& out)
             std::size_t j = i + 1;
             while (j < n && !IsLetter(text[j]) && text[j] != '(') ++j;
             out.Append(text.data() + i, j - i);
-            for (std::size_t k = j; k > i; --k) {
-                if (text[k - 1] != ' ') {
-                    before = text[k - 1];
-                    break;
-                }
-            }
+            before = LastNonBlank(text.substr(i, j - i), before);
             i = j - 1;
             continue;
         }
-        if (c == '(') {
-            std::size_t close;
-            if (BaseArgumentGroup(text, i, close)) {
-                // A number in another base, not letter variables.
-                out.Append(text.data() + i, close - i + 1);
-                before = ')';
-                i = close;
-                continue;
-            }
+        std::size_t close;
+        if (c == '(' && BaseArgumentGroup(text, i, close)) {
+            // A number in another base, not letter variables.
+            out.Append(text.data() + i, close - i + 1);
+            before = ')';
+            i = close;
+            continue;
         }
-        if (IsLetter(c)) {
-            std::size_t j = i + 1;
-            while (j < n && text[j] == ' ') ++j;
-            const char after = j < n ? text[j] : '\0';
-            const bool alone = j == n || EndsAVariable(after) || (after == ')' && !IsLetter(before));
-            if (alone) {
-                const auto v = std::size_t(ToLowerLetter(c) - 'a');
-                if (!(made & (1u << v))) {
-                    char* value = values[v];
-                    std::size_t length = zembo::FormatFloat(variableValues[v], value + 1);
-                    // Scientific notation would fall apart into number and word.
-                    if (std::memchr(value + 1, 'E', length) != nullptr) {
-                        value[0] = '[';
-                        value[length + 1] = ']';
-                        length += 2;
-                    } else {
-                        std::memmove(value, value + 1, length);
-                    }
-                    lengths[v] = static_cast<unsigned char>(length);
-                    made |= 1u << v;
-                }
-                out.Append(values[v], lengths[v]);
-            } else {
-                out.Put(c);
-            }
+        if (IsLetter(c) && StandsAlone(text, i, before)) {
+            const std::string_view value = values.Of(c);
+            out.Append(value.data(), value.size());
         } else {
             out.Put(c);
         }
-        if (c != ' ') before = c;
+        before = c;
     }
 }
 
