@@ -140,7 +140,9 @@ public:
     // The close-time save: bounds, workspace, settings, variables, in this order. Throws
     // at the first write that fails; writes nothing that the last show did not read.
     void saveSettings();
-    unsigned loadedSettings = 0;          // what the last show applied, one bit per setting
+    // The settings that their commands write at once (the single-instance switch).
+    void saveImmediateSettings();
+    unsigned loadedSettings = 0;          // what the last show applied, one bit per group of settings
     // The settings as the creation read them, for the first show to take over.
     std::shared_ptr<const platform::IniSnapshot> startSettings;
     // The workspace read was incomplete: the file is kept beside it before a save replaces it.

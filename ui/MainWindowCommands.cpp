@@ -5,7 +5,6 @@
 #include "engine/MathExpression.h"
 #include "engine/NumberText.h"
 #include "platform/HandlerGuard.h"
-#include "platform/Profile.h"
 #include "ui/ScreenFont.h"
 #include "ui/FunctionListView.h"
 
@@ -502,9 +501,7 @@ void MainWindow::onDecimalPlaces(QObject*)
 void MainWindow::onLimitToOneInstance(QObject*)
 {
     limitToOneInstanceAction->setChecked(!limitToOneInstanceAction->isChecked());
-    // A process that starts later reads the switch before any window exists.
-    platform::IniFile(iniFileName).WriteBool(QStringLiteral("form"), QStringLiteral("oneinstance"),
-                                             limitToOneInstanceAction->isChecked());
+    saveImmediateSettings();
 }
 
 QString MainWindow::answerAtCaret() const

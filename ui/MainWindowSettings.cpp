@@ -24,6 +24,10 @@
 #include <QSessionManager>
 
 #include <algorithm>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -33,20 +37,17 @@ const QString kForm = QStringLiteral("form");
 const QString kVars = QStringLiteral("vars");
 const QString kDefaultFontText = QStringLiteral("\"Verdana\", 10, [Bold], [clWhite]");
 
-// One bit per setting the window has applied: the close writes back only those, so
-// that a show stopped early never overwrites what it did not get to.
+// One bit per group of settings the window has applied: the close writes back only
+// those, so that a show stopped early never overwrites what it did not get to.
 enum Loaded : unsigned {
-    lBkgColor = 1u << 0,
-    lColor = 1u << 1,
-    lAnsColor = 1u << 2,
-    lRwColor = 1u << 3,
-    lResetType = 1u << 4,
-    lFont = 1u << 5,
-    lDisplay = 1u << 6, // alwaysontop, saveworkspace, decimalplaces, oneinstance
-    lFunctionsWidth = 1u << 7,
-    lVars = 1u << 8,
-    lWorkspace = 1u << 9,
-    lBounds = 1u << 10, // applied by the creation, kept by the shows
+    lColors = 1u << 0,
+    lResetType = 1u << 1,
+    lFont = 1u << 2,    // set once the stored font is on the pad
+    lDisplay = 1u << 3,
+    lFunctionsWidth = 1u << 4,
+    lVars = 1u << 5,
+    lWorkspace = 1u << 6,
+    lBounds = 1u << 7, // applied by the creation, kept by the shows
 };
 
 // Names and texts of the files as the error messages give them.
@@ -138,9 +139,149 @@ zembo::FontRecord ToFontRecord(const QFont& font, platform::ColorRef color)
     return record;
 }
 
-platform::ColorRef ReadColor(const platform::IniSnapshot& ini, const char* key, const char* defaultHex)
+// One setting of the file as the window keeps it: the show reads it, the close writes
+// it back when the show applied its group (a setting with no close-time write is
+// written by its command at once).
+struct Setting {
+    const QString& section;
+    QString key;
+    Loaded loaded;
+    std::function<void(MainWindow&, const platform::IniSnapshot&, const Setting&)> read;
+    std::function<void(MainWindow&, platform::IniUpdate&, const Setting&)> write;
+    bool writtenByItsCommand = false;
+};
+
+Setting colorSetting(const QString& section, const char* key, const char* fallback, Loaded loaded,
+                     platform::ColorRef MainWindow::*color)
 {
-    return zembo::HexToColor(Latin1(ini.ReadString(kPad, QLatin1String(key), QLatin1String(defaultHex))));
+    return {section, QLatin1String(key), loaded,
+            [color, fallback](MainWindow& window, const platform::IniSnapshot& ini, const Setting& s) {
+                window.*color = zembo::HexToColor(Latin1(ini.ReadString(s.section, s.key, QLatin1String(fallback))));
+            },
+            [color](MainWindow& window, platform::IniUpdate& ini, const Setting& s) {
+                ini.WriteString(s.section, s.key, QString::fromLatin1(zembo::ColorToHex(window.*color)));
+            }};
+}
+
+Setting switchSetting(const QString& section, const char* key, bool fallback, Loaded loaded,
+                      QAction* MainWindow::*action)
+{
+    return {section, QLatin1String(key), loaded,
+            [action, fallback](MainWindow& window, const platform::IniSnapshot& ini, const Setting& s) {
+                (window.*action)->setChecked(ini.ReadBool(s.section, s.key, fallback));
+            },
+            [action](MainWindow& window, platform::IniUpdate& ini, const Setting& s) {
+                ini.WriteBool(s.section, s.key, (window.*action)->isChecked());
+            }};
+}
+
+Setting integerSetting(const QString& section, const char* key, std::optional<int> fallback, Loaded loaded,
+                       std::function<int(MainWindow&)> get, std::function<void(MainWindow&, int)> set)
+{
+    return {section, QLatin1String(key), loaded,
+            // Without a fallback a missing key keeps the window's value.
+            [get, set, fallback](MainWindow& window, const platform::IniSnapshot& ini, const Setting& s) {
+                set(window, ini.ReadInteger(s.section, s.key, fallback.value_or(get(window))));
+            },
+            [get](MainWindow& window, platform::IniUpdate& ini, const Setting& s) {
+                ini.WriteInteger(s.section, s.key, get(window));
+            }};
+}
+
+// A setting that its command writes at once; the close leaves it alone.
+Setting writtenAtOnce(Setting setting)
+{
+    setting.writtenByItsCommand = true;
+    return setting;
+}
+
+// A letter variable; one that is 0 leaves no key.
+Setting variableSetting(int index)
+{
+    return {kVars, QString(QChar(u'A' + index)), lVars,
+            [index](MainWindow&, const platform::IniSnapshot& ini, const Setting& s) {
+                MathExpression::variableValues[index] = ini.ReadFloat(s.section, s.key, 0);
+            },
+            [index](MainWindow&, platform::IniUpdate& ini, const Setting& s) {
+                const zembo::Extended value = MathExpression::variableValues[index];
+                if (value != 0) ini.WriteFloat(s.section, s.key, value);
+                else ini.DeleteKey(s.section, s.key);
+            }};
+}
+
+// The pad font: the show keeps its text, applied once the window is on screen; the close
+// writes the font the pad has.
+Setting padFontSetting()
+{
+    return {kPad, QStringLiteral("font"), lFont,
+            [](MainWindow& window, const platform::IniSnapshot& ini, const Setting& s) {
+                window.padFontText = ini.ReadString(s.section, s.key, kDefaultFontText);
+            },
+            [](MainWindow& window, platform::IniUpdate& ini, const Setting& s) {
+                QFont font = window.pad->font();
+                font.setFamily(window.padFontName);
+                const QColor shown = window.pad->palette().color(QPalette::Text);
+                // A colour named in the font text keeps its name while the pad shows it.
+                const platform::ColorRef color =
+                    FontColor(window.padFontColor) == shown ? window.padFontColor : platform::FromQColor(shown);
+                ini.WriteString(s.section, s.key, QString::fromUtf8(zembo::FontToString(ToFontRecord(font, color))));
+            }};
+}
+
+// What the window does with a group of settings once it has read them all.
+void AfterReading(MainWindow& window, Loaded group)
+{
+    switch (group) {
+    case lColors: window.applyPadColors(); break;
+    case lFunctionsWidth:
+        window.functionPanelOpenWidth = window.functionPanel->minimumWidth();
+        window.updateFunctionListCaption();
+        break;
+    case lVars: window.updateVariablesBar(); break;
+    default: break;
+    }
+}
+
+// Every setting of the file but the window bounds (read when the window is made), in the
+// order the show reads them and the close writes them.
+const std::vector<Setting>& settingsTable()
+{
+    static const std::vector<Setting> table = [] {
+        std::vector<Setting> rows = {
+            colorSetting(kPad, "bkgcolor", "000000", lColors, &MainWindow::padColor),
+            colorSetting(kPad, "color", "FFFFFF", lColors, &MainWindow::textColor),
+            colorSetting(kPad, "anscolor", "FFFF00", lColors, &MainWindow::answerColor),
+            colorSetting(kPad, "rwcolor", "FF0000", lColors, &MainWindow::functionNameColor),
+            integerSetting(
+                kPad, "resettype", std::nullopt, lResetType, [](MainWindow& w) { return w.resetType; },
+                [](MainWindow& w, int type) {
+                    w.resetType = type;
+                    if (type < 1 || type > 3) return;
+                    for (QAction* item :
+                         {w.resetToExpressionEndAction, w.resetToAnswerEndAction, w.resetToLineAfterAnswerAction})
+                        item->setChecked(item->data().toInt() == type);
+                }),
+            padFontSetting(),
+            switchSetting(kDisplay, "alwaysontop", false, lDisplay, &MainWindow::alwaysOnTopAction),
+            switchSetting(kDisplay, "saveworkspace", true, lDisplay, &MainWindow::saveWorkspaceAction),
+            integerSetting(
+                kDisplay, "decimalplaces", 10, lDisplay, [](MainWindow& w) { return w.decimalPlaces; },
+                [](MainWindow& w, int places) { w.setDecimalPlaces(places); }),
+            // A process that starts later reads it before any window exists.
+            writtenAtOnce(switchSetting(kForm, "oneinstance", true, lDisplay, &MainWindow::limitToOneInstanceAction)),
+            integerSetting(
+                kDisplay, "functionswidth", 100, lFunctionsWidth,
+                [](MainWindow& w) {
+                    // A panel dragged shut is stored open by a pixel.
+                    if (w.functionPanel->minimumWidth() < 1) w.setFunctionPanelWidth(1);
+                    return w.functionPanel->minimumWidth();
+                },
+                [](MainWindow& w, int width) { w.setFunctionPanelWidth(width); }),
+        };
+        for (int i = 0; i < MathExpression::VariableCount; ++i) rows.push_back(variableSetting(i));
+        return rows;
+    }();
+    return table;
 }
 
 } // namespace
@@ -171,36 +312,16 @@ void MainWindow::loadSettings()
     const platform::IniSnapshot& ini = *settings;
     if (!ini.Readable()) throw CannotOpen(iniFileName, ini.ReadError());
 
-    padColor = ReadColor(ini, "bkgcolor", "000000");
-    textColor = ReadColor(ini, "color", "FFFFFF");
-    answerColor = ReadColor(ini, "anscolor", "FFFF00");
-    functionNameColor = ReadColor(ini, "rwcolor", "FF0000");
-    applyPadColors();
-    loadedSettings |= lBkgColor | lColor | lAnsColor | lRwColor;
-
-    resetType = ini.ReadInteger(kPad, QStringLiteral("resettype"), resetType);
-    if (resetType >= 1 && resetType <= 3)
-        for (QAction* item : {resetToExpressionEndAction, resetToAnswerEndAction, resetToLineAfterAnswerAction}) item->setChecked(item->data().toInt() == resetType);
-    loadedSettings |= lResetType;
-
-    // Applied, and so saved again, only once the window is on screen.
-    padFontText = ini.ReadString(kPad, QStringLiteral("font"), kDefaultFontText);
-
-    alwaysOnTopAction->setChecked(ini.ReadBool(kDisplay, QStringLiteral("alwaysontop"), false));
-    saveWorkspaceAction->setChecked(ini.ReadBool(kDisplay, QStringLiteral("saveworkspace"), true));
-    setDecimalPlaces(ini.ReadInteger(kDisplay, QStringLiteral("decimalplaces"), 10));
-    limitToOneInstanceAction->setChecked(ini.ReadBool(kForm, QStringLiteral("oneinstance"), true));
-    loadedSettings |= lDisplay;
-
-    setFunctionPanelWidth(ini.ReadInteger(kDisplay, QStringLiteral("functionswidth"), 100));
-    functionPanelOpenWidth = functionPanel->minimumWidth();
-    updateFunctionListCaption();
-    loadedSettings |= lFunctionsWidth;
-
-    for (int i = 0; i < MathExpression::VariableCount; ++i)
-        MathExpression::variableValues[i] = ini.ReadFloat(kVars, QString(QChar(u'A' + i)), 0);
-    loadedSettings |= lVars;
-    updateVariablesBar();
+    const std::vector<Setting>& rows = settingsTable();
+    for (auto row = rows.begin(); row != rows.end(); ++row) {
+        row->read(*this, ini, *row);
+        // A group counts as applied once its last setting is read.
+        const Loaded group = row->loaded;
+        if (std::next(row) != rows.end() && std::next(row)->loaded == group) continue;
+        AfterReading(*this, group);
+        // The font counts once it is on the pad.
+        if (group != lFont) loadedSettings |= group;
+    }
 
     if (saveWorkspaceAction->isChecked() && QFileInfo::exists(workspaceFileName)) loadWorkspace();
     loadedSettings |= lWorkspace;
@@ -282,44 +403,19 @@ void MainWindow::saveSettings()
 
     if (saveWorkspaceAction->isChecked() && (loadedSettings & lWorkspace)) saveWorkspace();
 
-    const std::pair<Loaded, std::pair<const char*, platform::ColorRef>> colors[] = {
-        {lBkgColor, {"bkgcolor", padColor}},
-        {lColor, {"color", textColor}},
-        {lAnsColor, {"anscolor", answerColor}},
-        {lRwColor, {"rwcolor", functionNameColor}},
-    };
-    for (const auto& [bit, entry] : colors)
-        if (loadedSettings & bit)
-            ini.WriteString(kPad, QLatin1String(entry.first), QString::fromLatin1(zembo::ColorToHex(entry.second)));
-    if (loadedSettings & lResetType) ini.WriteInteger(kPad, QStringLiteral("resettype"), resetType);
-    if (loadedSettings & lFont) {
-        QFont font = pad->font();
-        font.setFamily(padFontName);
-        const QColor shown = pad->palette().color(QPalette::Text);
-        // A colour named in the font text keeps its name while the pad shows it.
-        const platform::ColorRef color = FontColor(padFontColor) == shown ? padFontColor : platform::FromQColor(shown);
-        ini.WriteString(kPad, QStringLiteral("font"),
-                        QString::fromUtf8(zembo::FontToString(ToFontRecord(font, color))));
-    }
-    if (loadedSettings & lDisplay) {
-        ini.WriteBool(kDisplay, QStringLiteral("alwaysontop"), alwaysOnTopAction->isChecked());
-        ini.WriteBool(kDisplay, QStringLiteral("saveworkspace"), saveWorkspaceAction->isChecked());
-        ini.WriteInteger(kDisplay, QStringLiteral("decimalplaces"), decimalPlaces);
-    }
-    if (loadedSettings & lFunctionsWidth) {
-        if (functionPanel->minimumWidth() < 1) setFunctionPanelWidth(1);
-        ini.WriteInteger(kDisplay, QStringLiteral("functionswidth"), functionPanel->minimumWidth());
-    }
-    if (loadedSettings & lVars) {
-        for (int i = 0; i < MathExpression::VariableCount; ++i) {
-            const QString letter(QChar(u'A' + i));
-            const zembo::Extended value = MathExpression::variableValues[i];
-            if (value != 0) ini.WriteFloat(kVars, letter, value);
-            else ini.DeleteKey(kVars, letter);
-        }
-    }
+    for (const Setting& row : settingsTable())
+        if ((loadedSettings & row.loaded) && !row.writtenByItsCommand) row.write(*this, ini, row);
     ini.UpdateFile();
 }
+
+void MainWindow::saveImmediateSettings()
+{
+    platform::IniUpdate ini(iniFileName);
+    for (const Setting& row : settingsTable())
+        if (row.writtenByItsCommand) row.write(*this, ini, row);
+    ini.UpdateFile();
+}
+
 
 bool MainWindow::saveOnClose()
 {
