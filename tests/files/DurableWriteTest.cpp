@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The core's durable replacement as zembocalc-eval's history uses it: the new file
 // is filled by its name, private to the user. The steps, links, permissions and
-// failures of every write are tested through the window's wrapper (tests/persist).
+// failures of every write are tested through the window's wrapper (tests/platform).
 #include "files/DurableWrite.h"
 
 #include <gtest/gtest.h>
