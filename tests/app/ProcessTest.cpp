@@ -258,8 +258,9 @@ TEST_P(GuardProcessTest, FilesPlantedByAnotherUserDoNotStopTheGuard)
     // Where a start without a runtime folder used to look, taken by the other user.
     const QByteArray old = QByteArray("/tmp/zembocalc-") + QByteArray::number(user);
     const bool planted = mkdir(old.constData(), 0777) == 0;
-    if (planted)
+    if (planted) {
         ASSERT_EQ(chown(old.constData(), other, other), 0);
+    }
 
     struct Case {
         const char* name;

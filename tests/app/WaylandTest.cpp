@@ -91,8 +91,9 @@ TEST(WaylandWindow, MenusNearTheWindowsEdgesOpenWithinIt)
                 << " " << menu->width() << "x" << menu->height() << " in " << bounds.width() << "x"
                 << bounds.height();
         // Where it has room, the cascade goes one way: the last menu keeps clear of the first.
-        if (c.oneWay)
+        if (c.oneWay) {
             EXPECT_FALSE(open.back()->geometry().intersects(open.front()->geometry()));
+        }
         form->commandMenu->close();
         QTest::qWait(100);
     }

@@ -244,8 +244,9 @@ TEST_F(HandOverTest, RecordsArrivingInPiecesAreDispatchedWhole)
         ASSERT_EQ(::write(fd, stream.constData() + done, cut - done), cut - done);
         done = cut;
         Spin(100);
-        if (cut < stream.size())
+        if (cut < stream.size()) {
             EXPECT_TRUE(received.empty()) << "dispatched after " << cut << " bytes";
+        }
     }
     ::close(fd);
     ASSERT_TRUE(SpinUntil([] { return received.size() == 2; }));

@@ -196,7 +196,7 @@ TEST(RtfRead, ReportsWhatItCouldNotRead)
         EXPECT_EQ(lossy, expected) << rtf.toStdString();
     }
     const std::pair<QByteArray, bool> plain[] = {
-        {"1+1\r\n 2\n", false}, {"caf\xe9\f", false}, {"\xEF\xBB\xBFcaf\xC3\xA9", false},
+        {"1+1\r\n 2\n", false}, {"caf\xe9\f", false}, {"\xEF\xBB\xBF" "caf\xC3\xA9", false},
         {QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), true}, {"a\x02", true},
     };
     for (const auto& [text, expected] : plain) {

@@ -372,7 +372,7 @@ struct Places {
     }
     static void Link(const QString& target, const QString& path)
     {
-        symlink(target.toLocal8Bit().constData(), path.toLocal8Bit().constData());
+        ASSERT_EQ(symlink(target.toLocal8Bit().constData(), path.toLocal8Bit().constData()), 0) << path.toStdString();
     }
 
     QTemporaryDir base;

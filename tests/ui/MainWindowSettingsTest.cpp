@@ -466,7 +466,9 @@ TEST_F(MainWindowSettings, FrameReadMidReparentingDoesNotSizeTheWindow)
         auto form = start();
         QTest::qWait(200);
         EXPECT_EQ(form->geometry().size(), (*stored ? QSize(418, 285) : QSize(298, 275)));
-        if (*stored) EXPECT_EQ(form->geometry().topLeft(), QPoint(31, 60));
+        if (*stored) {
+            EXPECT_EQ(form->geometry().topLeft(), QPoint(31, 60));
+        }
         EXPECT_EQ(windowBounds::frameBounds(*form).size(), (*stored ? QSize(420, 310) : QSize(300, 300)));
         EXPECT_EQ(stop(*form), QString());
         EXPECT_EQ(value("form", "width"), *stored ? "420" : "300");
@@ -569,7 +571,9 @@ TEST_F(MainWindowSettings, AShowStoppedEarlyLeavesReadableColours)
         put(ini(), c.ini);
         QFile::remove(wrk());
         QDir().rmdir(wrk());
-        if (c.workspaceIsAFolder) ASSERT_TRUE(QDir().mkdir(wrk()));
+        if (c.workspaceIsAFolder) {
+            ASSERT_TRUE(QDir().mkdir(wrk()));
+        }
         QString boxes;
         auto form = start(&boxes);
         EXPECT_FALSE(boxes.isEmpty());
