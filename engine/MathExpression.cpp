@@ -1189,20 +1189,6 @@ std::string CalcErrorToStr(int code)
     return texts[code];
 }
 
-bool TestBrackets(std::string_view text)
-{
-    // Deleting "()" until none is left empties exactly the balanced sequences.
-    std::size_t depth = 0;
-    for (const char c : text) {
-        if (c == '(') ++depth;
-        else if (c == ')') {
-            if (depth == 0) return false;
-            --depth;
-        }
-    }
-    return depth == 0;
-}
-
 bool IsNumber(std::string_view text)
 {
     if (text.empty()) return false;

@@ -35,7 +35,6 @@ std::string CalcErrorToStr(int code);
 CalcError CalcExpressionByPasses(std::string_view text, std::string& answer);
 
 // Internal operations, exposed for the tests.
-bool TestBrackets(std::string_view text);
 bool IsNumber(std::string_view text);
 bool IsFunction(std::string_view text);
 Extended Factorial(std::string_view text);
@@ -52,7 +51,6 @@ std::vector<std::string_view> FunctionNames();
 // Letter variables A..Z.
 inline constexpr int VariableCount = 26;
 extern std::array<Extended, VariableCount> variableValues;
-Extended GetVariable(std::string_view name);
 void ParseForVariables(std::string& text);
 CalcError AssignVariable(std::string_view name, Extended value);
 void ResetVars();

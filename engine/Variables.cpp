@@ -69,12 +69,6 @@ bool BaseArgumentGroup(std::string_view text, std::size_t open, std::size_t& clo
     return false;
 }
 
-Extended GetVariable(std::string_view name)
-{
-    if (name.empty() || !IsLetter(name[0])) return 0;
-    return variableValues[std::size_t(ToLowerLetter(name[0]) - 'a')];
-}
-
 // Every letter that stands alone (see StandsAlone) becomes its variable's number.
 void ParseForVariables(std::string& text)
 {

@@ -1,13 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Small text helpers. Core: no Qt here.
-#include <string>
-#include <string_view>
+// The whole-number test of the variables bar. Core: no Qt here.
 
 namespace zembo {
 
-bool isNum(std::string_view text) noexcept;
+// True when the single-precision value has no fraction (NaN has one).
 bool IsWholeNumber(float value);
-void Replace(std::string& text, std::string_view pattern, std::string_view replacement);
 
 } // namespace zembo

@@ -139,6 +139,7 @@ TEST_F(Engine, DetectedFailuresEndTheEvaluation)
         {"(1+2", ceBrackets, ""},
         {")(", ceBrackets, ""},
         {"(()", ceBrackets, ""},
+        {"[(]", ceBrackets, ""}, // square brackets do not count
         {"1e5", ceUnknownFunction, nullptr},
         {"foo(1)", ceUnknownFunction, nullptr},
     });
@@ -248,10 +249,6 @@ TEST_F(Engine, NumberAndFunctionTests)
     EXPECT_FALSE(IsFunction(""));
     EXPECT_FALSE(IsFunction("Sin"));
     EXPECT_FALSE(IsFunction("1a"));
-    EXPECT_TRUE(TestBrackets("(()())"));
-    EXPECT_FALSE(TestBrackets(")("));
-    EXPECT_TRUE(TestBrackets("[()]"));
-    EXPECT_FALSE(TestBrackets("[(]"));
 }
 
 TEST_F(Engine, DeepNestingAndLongLines)

@@ -72,11 +72,11 @@ TEST(FunctionTable, AssignsThroughTheVariables)
     Extended value = 7;
     std::string text = "stale";
     EXPECT_EQ(DoFuncCalc("b=", "5", value, 5, text), ceAssignedVariable);
-    EXPECT_EQ(GetVariable("b"), 5);
+    EXPECT_EQ(variableValues['b' - 'a'], 5);
     EXPECT_EQ(text, "");
     for (const char* name : {"$=", "==", "B="}) {
         EXPECT_EQ(DoFuncCalc(name, "6", value, 6, text), ceFunctionError) << name;
-        EXPECT_EQ(GetVariable("b"), 5) << name;
+        EXPECT_EQ(variableValues['b' - 'a'], 5) << name;
     }
 }
 

@@ -164,13 +164,13 @@ TEST_F(Variables, StoredThirdGivesTheRoundedProduct)
 
 TEST_F(Variables, StoreOperations)
 {
-    EXPECT_EQ(GetVariable("A"), 2);
-    EXPECT_EQ(GetVariable("b"), 3);
+    EXPECT_EQ(variableValues[0], 2);
+    EXPECT_EQ(variableValues[1], 3);
     EXPECT_EQ(AssignVariable("k=", 7), ceAssignedVariable);
-    EXPECT_EQ(GetVariable("K"), 7);
+    EXPECT_EQ(variableValues['k' - 'a'], 7);
     EXPECT_EQ(AssignVariable("K", 8), ceFunctionError); // only lower case through here
     EXPECT_EQ(AssignVariable("", 8), ceFunctionError);
-    EXPECT_EQ(GetVariable("k"), 7);
+    EXPECT_EQ(variableValues['k' - 'a'], 7);
     ResetVars();
     std::string answer;
     EXPECT_EQ(Calc("a+b", &answer), ceNoError);
