@@ -989,7 +989,7 @@ CalcError Evaluator::DoCalc(std::string_view text, std::string& failed, bool pie
                 continue;
             }
         } else if (c == ')') {
-            if (starts_.Empty()) continue; // unbalanced; TestBrackets keeps this out
+            if (starts_.Empty()) continue; // unbalanced: such a line ends before, as ceBrackets
             const std::size_t start = starts_.Pop();
             if (start == lastStart && out.size() == lastEnd) continue;
             const std::string_view inside = std::string_view(out).substr(start);

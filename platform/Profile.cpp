@@ -203,7 +203,6 @@ QByteArray ProfileDocument::DocumentEol() const
         return nullptr;
     };
     for (const Section& s : sections_) {
-        if (s.removed) continue;
         if (s.header >= 0)
             if (const char* eol = eolOf(s.header)) return eol;
         for (qsizetype id : s.body)
@@ -258,11 +257,6 @@ QStringList ProfileDocument::Keys(const QString& section) const
     return keys;
 }
 
-bool ProfileDocument::SectionExists(const QString& section) const
-{
-    return FindSection(section) >= 0;
-}
-
 void ProfileDocument::Write(const QString& section, const QString& key, const QString& value)
 {
     const QByteArray eol = DocumentEol();
@@ -310,7 +304,6 @@ void ProfileDocument::Write(const QString& section, const QString& key, const QS
     qsizetype lastSection = -1;
     for (qsizetype i = qsizetype(sections_.size()) - 1; i >= 0 && last < 0; --i) {
         const Section& s = sections_[size_t(i)];
-        if (s.removed) continue;
         for (auto it = s.body.rbegin(); it != s.body.rend() && last < 0; ++it)
             if (!lines_[*it].removed) last = *it;
         if (last < 0 && s.header >= 0) last = s.header;
@@ -345,19 +338,6 @@ void ProfileDocument::Delete(const QString& section, const QString& key)
     s.keys.erase(found);
 }
 
-void ProfileDocument::EraseSection(const QString& section)
-{
-    const auto found = sectionIndex_.find(section.toCaseFolded());
-    if (found == sectionIndex_.end()) return;
-    for (qsizetype at : *found) {
-        Section& s = sections_[size_t(at)];
-        s.removed = true;
-        RemoveLine(s.header);
-        for (qsizetype id : s.body) RemoveLine(id);
-    }
-    sectionIndex_.erase(found);
-}
-
 QByteArray ProfileDocument::Bytes() const
 {
     QByteArray out;
@@ -375,50 +355,10 @@ QByteArray ProfileDocument::Bytes() const
         }
     };
     for (const Section& s : sections_) {
-        if (s.removed) continue;
         if (s.header >= 0) append(s.header);
         for (qsizetype id : s.body) append(id);
     }
     return out;
-}
-
-// ---------------------------------------------------------------- on contents
-
-QString ProfileTextValue(const QByteArray& contents, const QString& section, const QString& key, bool* found)
-{
-    return ProfileDocument(contents).Value(section, key, found);
-}
-
-QStringList ProfileTextKeys(const QByteArray& contents, const QString& section)
-{
-    return ProfileDocument(contents).Keys(section);
-}
-
-bool ProfileTextSectionExists(const QByteArray& contents, const QString& section)
-{
-    return ProfileDocument(contents).SectionExists(section);
-}
-
-QByteArray ProfileTextWrite(const QByteArray& contents, const QString& section, const QString& key,
-                            const QString& value)
-{
-    ProfileDocument document(contents);
-    document.Write(section, key, value);
-    return document.Bytes();
-}
-
-QByteArray ProfileTextDelete(const QByteArray& contents, const QString& section, const QString& key)
-{
-    ProfileDocument document(contents);
-    document.Delete(section, key);
-    return document.Bytes();
-}
-
-QByteArray ProfileTextEraseSection(const QByteArray& contents, const QString& section)
-{
-    ProfileDocument document(contents);
-    document.EraseSection(section);
-    return document.Bytes();
 }
 
 // ---------------------------------------------------------------- on files
@@ -430,7 +370,6 @@ void Apply(ProfileDocument& document, const ProfileChange& change)
     switch (change.kind) {
     case ProfileChange::Write: document.Write(change.section, change.key, change.value); break;
     case ProfileChange::Delete: document.Delete(change.section, change.key); break;
-    case ProfileChange::EraseSection: document.EraseSection(change.section); break;
     }
 }
 
@@ -459,46 +398,9 @@ bool UpdateProfile(const QString& fileName, const std::vector<ProfileChange>& ch
     return WriteFileDurably(fileName, updated, errorText);
 }
 
-bool WriteProfileString(const QString& fileName, const QString& section, const QString& key,
-                        const QString& value, QString* errorText)
-{
-    return UpdateProfile(fileName, {{ProfileChange::Write, section, key, value}}, errorText);
-}
-
-bool DeleteProfileKey(const QString& fileName, const QString& section, const QString& key, QString* errorText)
-{
-    return UpdateProfile(fileName, {{ProfileChange::Delete, section, key, {}}}, errorText);
-}
-
-bool EraseProfileSection(const QString& fileName, const QString& section, QString* errorText)
-{
-    return UpdateProfile(fileName, {{ProfileChange::EraseSection, section, {}, {}}}, errorText);
-}
-
-QString GetProfileString(const QString& fileName, const QString& section, const QString& key,
-                         const QString& defaultValue)
-{
-    return IniSnapshot(fileName).ReadString(section, key, defaultValue);
-}
-
 int GetProfileInt(const QString& fileName, const QString& section, const QString& key, int defaultValue)
 {
     return IniSnapshot(fileName).ReadInteger(section, key, defaultValue);
-}
-
-bool ProfileKeyExists(const QString& fileName, const QString& section, const QString& key)
-{
-    return IniSnapshot(fileName).ValueExists(section, key);
-}
-
-bool ProfileSectionExists(const QString& fileName, const QString& section)
-{
-    return IniSnapshot(fileName).SectionExists(section);
-}
-
-QStringList GetProfileKeys(const QString& fileName, const QString& section)
-{
-    return IniSnapshot(fileName).ReadSection(section);
 }
 
 EIniFileException::EIniFileException(const QString& fileName, const QString& reason)
@@ -512,9 +414,9 @@ EIniFileException::EIniFileException(const QString& fileName, const QString& rea
 
 // ---------------------------------------------------------------- snapshot
 
-IniSnapshot::IniSnapshot(QString fileName) : fileName_(std::move(fileName))
+IniSnapshot::IniSnapshot(const QString& fileName)
 {
-    FileContents contents = ReadRegularFile(fileName_, kMaxSettingsFileBytes);
+    FileContents contents = ReadRegularFile(fileName, kMaxSettingsFileBytes);
     if (contents.status == FileContents::Unreadable) {
         error_ = contents.error.isEmpty() ? QStringLiteral("Unknown error") : contents.error;
         return;
@@ -567,16 +469,6 @@ bool IniSnapshot::ValueExists(const QString& section, const QString& key) const
     return found;
 }
 
-bool IniSnapshot::SectionExists(const QString& section) const
-{
-    return document_.SectionExists(section);
-}
-
-QStringList IniSnapshot::ReadSection(const QString& section) const
-{
-    return document_.Keys(section);
-}
-
 // ---------------------------------------------------------------- update
 
 void IniUpdate::WriteString(const QString& section, const QString& key, const QString& value)
@@ -606,11 +498,6 @@ void IniUpdate::DeleteKey(const QString& section, const QString& key)
     changes_.push_back({ProfileChange::Delete, section, key, {}});
 }
 
-void IniUpdate::EraseSection(const QString& section)
-{
-    changes_.push_back({ProfileChange::EraseSection, section, {}, {}});
-}
-
 void IniUpdate::UpdateFile()
 {
     QString reason;
@@ -620,42 +507,11 @@ void IniUpdate::UpdateFile()
 
 // ---------------------------------------------------------------- immediate
 
-template <typename Change>
-void IniFile::Update(Change&& change) const
-{
-    IniUpdate update(fileName_);
-    change(update);
-    update.UpdateFile();
-}
-
-void IniFile::WriteString(const QString& section, const QString& key, const QString& value) const
-{
-    Update([&](IniUpdate& u) { u.WriteString(section, key, value); });
-}
-
-void IniFile::WriteInteger(const QString& section, const QString& key, int value) const
-{
-    Update([&](IniUpdate& u) { u.WriteInteger(section, key, value); });
-}
-
 void IniFile::WriteBool(const QString& section, const QString& key, bool value) const
 {
-    Update([&](IniUpdate& u) { u.WriteBool(section, key, value); });
-}
-
-void IniFile::WriteFloat(const QString& section, const QString& key, long double value) const
-{
-    Update([&](IniUpdate& u) { u.WriteFloat(section, key, value); });
-}
-
-void IniFile::DeleteKey(const QString& section, const QString& key) const
-{
-    Update([&](IniUpdate& u) { u.DeleteKey(section, key); });
-}
-
-void IniFile::EraseSection(const QString& section) const
-{
-    Update([&](IniUpdate& u) { u.EraseSection(section); });
+    IniUpdate update(fileName_);
+    update.WriteBool(section, key, value);
+    update.UpdateFile();
 }
 
 } // namespace platform

@@ -33,15 +33,12 @@ public:
     QString Value(const QString& section, const QString& key, bool* found = nullptr) const;
     // The keys of the first section of that name, in file order, each name once.
     QStringList Keys(const QString& section) const;
-    bool SectionExists(const QString& section) const;
 
     // Replaces the first line of the key, or adds the key after the last key of its
     // section, creating the section at the end when missing.
     void Write(const QString& section, const QString& key, const QString& value);
     // Removes every line of the key in its section.
     void Delete(const QString& section, const QString& key);
-    // Removes every section of that name with its lines.
-    void EraseSection(const QString& section);
 
     QByteArray Bytes() const;
 
@@ -60,7 +57,6 @@ private:
     struct Section {
         qsizetype header = -1;          // a line; -1 for the lines before the first section
         std::vector<qsizetype> body;    // lines, in file order
-        bool removed = false;
         // Folded key name -> its key lines in file order, built at the first lookup.
         mutable bool indexed = false;
         mutable QHash<QString, std::vector<qsizetype>> keys;
@@ -93,42 +89,21 @@ private:
 
 // One change of a settings file, as IniUpdate collects them.
 struct ProfileChange {
-    enum Kind { Write, Delete, EraseSection } kind;
+    enum Kind { Write, Delete } kind;
     QString section;
     QString key;
     QString value;
 };
 
-// The rules on file contents in memory (for the tests and the fuzzer).
-QString ProfileTextValue(const QByteArray& contents, const QString& section, const QString& key,
-                         bool* found = nullptr);
-QByteArray ProfileTextWrite(const QByteArray& contents, const QString& section, const QString& key,
-                            const QString& value);
-QByteArray ProfileTextDelete(const QByteArray& contents, const QString& section, const QString& key);
-QByteArray ProfileTextEraseSection(const QByteArray& contents, const QString& section);
-QStringList ProfileTextKeys(const QByteArray& contents, const QString& section);
-bool ProfileTextSectionExists(const QByteArray& contents, const QString& section);
-
-// One read of the file per call; the default when the key is missing or the file
-// cannot be read. At most 2047 characters are returned.
-QString GetProfileString(const QString& fileName, const QString& section, const QString& key,
-                         const QString& defaultValue);
-// Decimal, or hexadecimal after "0x"; the default when missing or not an integer.
+// One read of the file per call; the default when the key is missing, is not an
+// integer or the file cannot be read.
 int GetProfileInt(const QString& fileName, const QString& section, const QString& key, int defaultValue);
-bool ProfileKeyExists(const QString& fileName, const QString& section, const QString& key);
-bool ProfileSectionExists(const QString& fileName, const QString& section);
-QStringList GetProfileKeys(const QString& fileName, const QString& section);
 
 // All changes in one locked read and one durable write, creating the file when a key
 // is written to a missing one. False (with errorText set) when the file cannot be read
 // or written; it is then as it was.
 bool UpdateProfile(const QString& fileName, const std::vector<ProfileChange>& changes,
                    QString* errorText = nullptr);
-bool WriteProfileString(const QString& fileName, const QString& section, const QString& key,
-                        const QString& value, QString* errorText = nullptr);
-bool DeleteProfileKey(const QString& fileName, const QString& section, const QString& key,
-                      QString* errorText = nullptr);
-bool EraseProfileSection(const QString& fileName, const QString& section, QString* errorText = nullptr);
 
 // A write to the settings file failed: "Unable to write to <path>", and the system's
 // reason after it.
@@ -145,8 +120,7 @@ private:
 // The settings file read once: every lookup answers from that read.
 class IniSnapshot {
 public:
-    explicit IniSnapshot(QString fileName);
-    const QString& FileName() const noexcept { return fileName_; }
+    explicit IniSnapshot(const QString& fileName);
     // False when the file exists but could not be read (then every lookup gives its
     // default); a missing file is readable and empty.
     bool Readable() const noexcept { return error_.isEmpty(); }
@@ -162,11 +136,8 @@ public:
     // value written under either separator reads back; the default when neither does.
     long double ReadFloat(const QString& section, const QString& key, long double defaultValue) const;
     bool ValueExists(const QString& section, const QString& key) const;
-    bool SectionExists(const QString& section) const;
-    QStringList ReadSection(const QString& section) const;
 
 private:
-    QString fileName_;
     QString error_;
     ProfileDocument document_;
 };
@@ -175,7 +146,6 @@ private:
 class IniUpdate {
 public:
     explicit IniUpdate(QString fileName) : fileName_(std::move(fileName)) {}
-    const QString& FileName() const noexcept { return fileName_; }
 
     void WriteString(const QString& section, const QString& key, const QString& value);
     void WriteInteger(const QString& section, const QString& key, int value);
@@ -184,8 +154,6 @@ public:
     // exponent notation for large and small magnitudes; the whole extended range.
     void WriteFloat(const QString& section, const QString& key, long double value);
     void DeleteKey(const QString& section, const QString& key);
-    void EraseSection(const QString& section);
-    bool Empty() const noexcept { return changes_.empty(); }
 
     // One lock, one read of the file as it is now, every change applied, one durable
     // write; nothing at all when nothing was collected. Throws EIniFileException.
@@ -196,25 +164,16 @@ private:
     std::vector<ProfileChange> changes_;
 };
 
-// The class library's settings-file object for writes that reach the file at once:
-// each one is an update of its own. Reads go through an IniSnapshot.
+// A setting written at once, in an update of its own (the program's switch of a
+// single instance). Reads go through an IniSnapshot.
 class IniFile {
 public:
     explicit IniFile(QString fileName) : fileName_(std::move(fileName)) {}
-    const QString& FileName() const noexcept { return fileName_; }
 
-    // Each throws EIniFileException when the file cannot be written.
-    void WriteString(const QString& section, const QString& key, const QString& value) const;
-    void WriteInteger(const QString& section, const QString& key, int value) const;
+    // Throws EIniFileException when the file cannot be written.
     void WriteBool(const QString& section, const QString& key, bool value) const;
-    void WriteFloat(const QString& section, const QString& key, long double value) const;
-    void DeleteKey(const QString& section, const QString& key) const;
-    void EraseSection(const QString& section) const;
 
 private:
-    template <typename Change>
-    void Update(Change&& change) const;
-
     QString fileName_;
 };
 

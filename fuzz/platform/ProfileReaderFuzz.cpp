@@ -5,38 +5,54 @@
 
 #include <cstdlib>
 
+namespace {
+
+QByteArray Written(const QByteArray& file, const char* section, const char* key, const char* value)
+{
+    platform::ProfileDocument document(file);
+    document.Write(section, key, value);
+    return document.Bytes();
+}
+
+QByteArray Deleted(const QByteArray& file, const char* section, const char* key)
+{
+    platform::ProfileDocument document(file);
+    document.Delete(section, key);
+    return document.Bytes();
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t size)
 {
     const QByteArray file(reinterpret_cast<const char*>(data), qsizetype(size));
+    const platform::ProfileDocument read(file);
     for (const char* section : {"pad", "form", "vars"}) {
-        for (const QString& key : platform::ProfileTextKeys(file, section)) platform::ProfileTextValue(file, section, key);
-        platform::ProfileTextValue(file, section, "top");
+        for (const QString& key : read.Keys(section)) read.Value(section, key);
+        read.Value(section, "top");
     }
-    const QByteArray written = platform::ProfileTextWrite(file, "form", "top", "123");
-    if (platform::ProfileTextValue(written, "form", "top") != "123") std::abort();
-    const QByteArray deleted = platform::ProfileTextDelete(written, "form", "top");
+    const QByteArray written = Written(file, "form", "top", "123");
+    if (platform::ProfileDocument(written).Value("form", "top") != "123") std::abort();
     bool found = true;
-    platform::ProfileTextValue(deleted, "form", "top", &found);
+    platform::ProfileDocument(Deleted(written, "form", "top")).Value("form", "top", &found);
     if (found) std::abort();
-    if (platform::ProfileTextSectionExists(platform::ProfileTextEraseSection(file, "vars"), "vars")) std::abort();
 
     platform::ProfileDocument document(file);
     QByteArray oneAtATime = file;
     const auto write = [&](const char* section, const char* key, const char* value) {
         document.Write(section, key, value);
-        oneAtATime = platform::ProfileTextWrite(oneAtATime, section, key, value);
+        oneAtATime = Written(oneAtATime, section, key, value);
     };
     const auto remove = [&](const char* section, const char* key) {
         document.Delete(section, key);
-        oneAtATime = platform::ProfileTextDelete(oneAtATime, section, key);
+        oneAtATime = Deleted(oneAtATime, section, key);
     };
     write("form", "top", "1");
     write("pad", "color", "FFFFFF");
     write("PAD", "font", "\"Verdana\", 10, [Bold], [clWhite]");
     remove("vars", "A");
     write("vars", "b", "2");
-    document.EraseSection("display");
-    oneAtATime = platform::ProfileTextEraseSection(oneAtATime, "display");
+    remove("display", "alwaysontop");
     write("display", "alwaysontop", "0");
     remove("pad", "color");
     write("pad", "color", "000000");

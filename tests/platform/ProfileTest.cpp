@@ -20,6 +20,30 @@ using namespace platform;
 
 namespace {
 
+// The document's rules on file contents in memory.
+QString ValueIn(const QByteArray& contents, const QString& section, const QString& key, bool* found = nullptr)
+{
+    return ProfileDocument(contents).Value(section, key, found);
+}
+QByteArray Written(const QByteArray& contents, const QString& section, const QString& key, const QString& value)
+{
+    ProfileDocument document(contents);
+    document.Write(section, key, value);
+    return document.Bytes();
+}
+QByteArray Deleted(const QByteArray& contents, const QString& section, const QString& key)
+{
+    ProfileDocument document(contents);
+    document.Delete(section, key);
+    return document.Bytes();
+}
+// One change written to the file at once.
+bool WriteOne(const QString& file, const QString& section, const QString& key, const QString& value,
+              QString* reason = nullptr)
+{
+    return UpdateProfile(file, {{ProfileChange::Write, section, key, value}}, reason);
+}
+
 struct ReadCase {
     const char* name;
     QByteArray file;
@@ -67,7 +91,7 @@ TEST(ProfileRead, OddButLegalFiles)
     };
     for (const ReadCase& c : cases) {
         bool found = false;
-        const QString value = ProfileTextValue(c.file, c.section, c.key, &found);
+        const QString value = ValueIn(c.file, c.section, c.key, &found);
         EXPECT_EQ(found, c.found) << c.name;
         EXPECT_EQ(value, QString::fromUtf8(c.value)) << c.name;
     }
@@ -76,15 +100,14 @@ TEST(ProfileRead, OddButLegalFiles)
 TEST(ProfileRead, LongValueIsCutTo2047Characters)
 {
     const QByteArray file = "[pad]\nk=" + QByteArray(5000, 'x') + "\n";
-    EXPECT_EQ(ProfileTextValue(file, "pad", "k").size(), 2047);
+    EXPECT_EQ(ValueIn(file, "pad", "k").size(), 2047);
 }
 
 TEST(ProfileRead, KeysOfASection)
 {
     const QByteArray file = "[vars]\nA=1\n;B=2\nc=3\na=4\n[pad]\nD=5\n";
-    EXPECT_EQ(ProfileTextKeys(file, "VARS"), (QStringList{"A", "c"}));
-    EXPECT_TRUE(ProfileTextSectionExists(file, "Pad"));
-    EXPECT_FALSE(ProfileTextSectionExists(file, "form"));
+    EXPECT_EQ(ProfileDocument(file).Keys("VARS"), (QStringList{"A", "c"}));
+    EXPECT_TRUE(ProfileDocument(file).Keys("form").isEmpty());
 }
 
 struct WriteCase {
@@ -118,10 +141,10 @@ TEST(ProfileWrite, ChangesOneLineAndKeepsTheRest)
         {"UTF-8 value", "", "pad", "font", "\u00e9", "[pad]\nfont=\xC3\xA9\n"},
     };
     for (const WriteCase& c : cases) {
-        const QByteArray after = ProfileTextWrite(c.before, c.section, c.key, QString::fromUtf8(c.value));
+        const QByteArray after = Written(c.before, c.section, c.key, QString::fromUtf8(c.value));
         EXPECT_EQ(after, c.after) << c.name;
         if (!QString::fromUtf8(c.value).contains(u'\n')) {
-            EXPECT_EQ(ProfileTextValue(after, c.section, c.key), QString::fromUtf8(c.value)) << c.name;
+            EXPECT_EQ(ValueIn(after, c.section, c.key), QString::fromUtf8(c.value)) << c.name;
         }
     }
 }
@@ -144,7 +167,6 @@ TEST(ProfileWrite, ManyChangesInOneDocumentAsOneAtATime)
     for (const char* key : {"bkgcolor", "color", "k", "font"}) changes.push_back({ProfileChange::Write, "PAD", key, "v"});
     for (char letter = 'A'; letter <= 'Z'; ++letter)
         changes.push_back({letter % 3 ? ProfileChange::Delete : ProfileChange::Write, "vars", QString(QChar(letter)), "1"});
-    changes.push_back({ProfileChange::EraseSection, "vars", {}, {}});
     changes.push_back({ProfileChange::Write, "vars", "Q", "\u00e9"});
     changes.push_back({ProfileChange::Delete, "pad", "j", {}});
     changes.push_back({ProfileChange::Write, "pad", "j", "again"});
@@ -155,32 +177,23 @@ TEST(ProfileWrite, ManyChangesInOneDocumentAsOneAtATime)
         for (const ProfileChange& c : changes) {
             if (c.kind == ProfileChange::Write) {
                 document.Write(c.section, c.key, c.value);
-                oneAtATime = ProfileTextWrite(oneAtATime, c.section, c.key, c.value);
-            } else if (c.kind == ProfileChange::Delete) {
-                document.Delete(c.section, c.key);
-                oneAtATime = ProfileTextDelete(oneAtATime, c.section, c.key);
+                oneAtATime = Written(oneAtATime, c.section, c.key, c.value);
             } else {
-                document.EraseSection(c.section);
-                oneAtATime = ProfileTextEraseSection(oneAtATime, c.section);
+                document.Delete(c.section, c.key);
+                oneAtATime = Deleted(oneAtATime, c.section, c.key);
             }
             ASSERT_EQ(document.Bytes(), oneAtATime) << file.toStdString() << " after " << c.key.toStdString();
         }
         EXPECT_EQ(document.Value("form", "top"), "8");
-        EXPECT_EQ(document.Keys("vars"), QStringList{"Q"});
+        EXPECT_EQ(document.Keys("vars"), (QStringList{"B", "E", "H", "K", "N", "Q", "T", "W", "Z"}));
     }
 }
 
 TEST(ProfileWrite, DeleteRemovesEveryLineOfTheKeyInItsSection)
 {
     const QByteArray file = "[vars]\r\nA=1\r\n; keep\r\na=2\r\nB=3\r\n[pad]\r\nA=4\r\n";
-    EXPECT_EQ(ProfileTextDelete(file, "VARS", "a"), "[vars]\r\n; keep\r\nB=3\r\n[pad]\r\nA=4\r\n");
-    EXPECT_EQ(ProfileTextDelete(file, "form", "a"), file);
-}
-
-TEST(ProfileWrite, EraseSectionRemovesEveryCopy)
-{
-    const QByteArray file = "[vars]\nA=1\n\n[pad]\nk=1\n[VARS]\nB=2";
-    EXPECT_EQ(ProfileTextEraseSection(file, "vars"), "[pad]\nk=1\n");
+    EXPECT_EQ(Deleted(file, "VARS", "a"), "[vars]\r\n; keep\r\nB=3\r\n[pad]\r\nA=4\r\n");
+    EXPECT_EQ(Deleted(file, "form", "a"), file);
 }
 
 class ProfileFile : public ::testing::Test {
@@ -204,16 +217,13 @@ TEST_F(ProfileFile, WritesReachTheFileAtOnce)
 {
     IniFile ini(path());
     EXPECT_EQ(IniSnapshot(path()).ReadString("pad", "color", "FFFFFF"), "FFFFFF");
-    ini.WriteString("pad", "color", "00FF00");
-    ini.WriteInteger("form", "top", -12);
+    ASSERT_TRUE(WriteOne(path(), "pad", "color", "00FF00"));
     ini.WriteBool("display", "alwaysontop", true);
-    EXPECT_EQ(contents(), "[pad]\ncolor=00FF00\n\n[form]\ntop=-12\n\n[display]\nalwaysontop=1\n");
+    EXPECT_EQ(contents(), "[pad]\ncolor=00FF00\n\n[display]\nalwaysontop=1\n");
     EXPECT_EQ(IniSnapshot(path()).ReadString("PAD", "Color", ""), "00FF00");
-    EXPECT_TRUE(IniSnapshot(path()).ValueExists("form", "top"));
-    ini.DeleteKey("form", "top");
-    EXPECT_FALSE(IniSnapshot(path()).ValueExists("form", "top"));
-    ini.EraseSection("display");
-    EXPECT_EQ(contents(), "[pad]\ncolor=00FF00\n\n[form]\n\n");
+    EXPECT_TRUE(IniSnapshot(path()).ValueExists("display", "alwaysontop"));
+    ini.WriteBool("display", "alwaysontop", false);
+    EXPECT_EQ(contents(), "[pad]\ncolor=00FF00\n\n[display]\nalwaysontop=0\n");
     EXPECT_FALSE(QFile::exists(path() + ".lock"));
 }
 
@@ -248,7 +258,7 @@ TEST_F(ProfileFile, ReplacementKeepsPermissions)
     put("[pad]\nk=1\n");
     ASSERT_TRUE(QFile::setPermissions(path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
     const QFile::Permissions before = QFile::permissions(path());
-    ASSERT_TRUE(WriteProfileString(path(), "pad", "k", "2"));
+    ASSERT_TRUE(WriteOne(path(), "pad", "k", "2"));
     EXPECT_EQ(QFile::permissions(path()), before);
     EXPECT_EQ(contents(), "[pad]\nk=2\n");
     // No temporary file is left behind.
@@ -273,7 +283,7 @@ TEST_F(ProfileFile, WhatIsNoRegularFileIsNeitherReadNorReplaced)
         EXPECT_FALSE(ini.Readable());
         EXPECT_FALSE(ini.ReadError().isEmpty());
         QString reason;
-        EXPECT_FALSE(WriteProfileString(path(), "pad", "k", "1", &reason));
+        EXPECT_FALSE(WriteOne(path(), "pad", "k", "1", &reason));
         EXPECT_EQ(reason, ini.ReadError());
         const QFileInfo after(path());
         EXPECT_EQ(after.isDir(), before.isDir());
@@ -308,7 +318,7 @@ TEST_F(ProfileFile, FailedWriteThrowsWithThePath)
 {
     const QString missing = dir.filePath("no/such/folder/zembocalc.ini");
     try {
-        IniFile(missing).WriteInteger("form", "top", 1);
+        IniFile(missing).WriteBool("form", "oneinstance", true);
         FAIL() << "no exception";
     } catch (const EIniFileException& e) {
         EXPECT_EQ(e.Message(), ("Unable to write to " + missing + ". No such file or directory").toStdString());
@@ -326,7 +336,7 @@ TEST_F(ProfileFile, WriteWaitsForAnotherHolderOfTheLock)
         EXPECT_EQ(contents(), "[pad]\nk=1\n"); // nothing written while held
         other.unlock();
     });
-    EXPECT_TRUE(WriteProfileString(path(), "pad", "k", "2"));
+    EXPECT_TRUE(WriteOne(path(), "pad", "k", "2"));
     release.join();
     EXPECT_EQ(contents(), "[pad]\nk=2\n");
 }
@@ -340,9 +350,9 @@ TEST_F(ProfileFile, ThroughASymlinkTheLinkStays)
         f.write("[pad]\nk=1\n");
     }
     ASSERT_TRUE(QFile::link(target, path()));
-    ASSERT_TRUE(WriteProfileString(path(), "pad", "k", "2"));
+    ASSERT_TRUE(WriteOne(path(), "pad", "k", "2"));
     EXPECT_TRUE(QFileInfo(path()).isSymLink());
-    EXPECT_EQ(GetProfileString(target, "pad", "k", ""), "2");
+    EXPECT_EQ(IniSnapshot(target).ReadString("pad", "k", ""), "2");
 }
 
 } // namespace

@@ -367,10 +367,10 @@ TEST(CommandMenu, LimitToOneInstanceIsWrittenAtOnce)
     QAction* limitToOneInstanceAction = action(*form, "limitToOneInstanceAction");
     limitToOneInstanceAction->trigger();
     EXPECT_FALSE(limitToOneInstanceAction->isChecked());
-    EXPECT_EQ(platform::GetProfileString(form->iniFileName, "form", "oneinstance", "?"), "0");
+    EXPECT_EQ(platform::IniSnapshot(form->iniFileName).ReadString("form", "oneinstance", "?"), "0");
     limitToOneInstanceAction->trigger();
     EXPECT_TRUE(limitToOneInstanceAction->isChecked());
-    EXPECT_EQ(platform::GetProfileString(form->iniFileName, "form", "oneinstance", "?"), "1");
+    EXPECT_EQ(platform::IniSnapshot(form->iniFileName).ReadString("form", "oneinstance", "?"), "1");
 
     form->iniFileName = folder.filePath("missing/zembocalc.ini");
     const QString message = uitest::answerModalBox([&] { limitToOneInstanceAction->trigger(); });

@@ -92,7 +92,12 @@ protected:
     QString wrk() const { return dir.filePath("zembocalc.wrk"); }
     QString value(const char* section, const char* key) const
     {
-        return platform::GetProfileString(ini(), section, key, "<missing>");
+        return platform::IniSnapshot(ini()).ReadString(section, key, "<missing>");
+    }
+    QStringList keys(const char* section) const
+    {
+        return platform::ProfileDocument(platform::ReadRegularFile(ini(), platform::kMaxSettingsFileBytes).data)
+            .Keys(section);
     }
     void put(const QString& path, const QByteArray& bytes) const
     {
@@ -179,7 +184,7 @@ TEST_F(MainWindowSettings, FirstStartHasTheDefaultsAndTheCloseWritesThem)
     EXPECT_EQ(value("form", "width"), "300");
     EXPECT_EQ(value("form", "height"), "300");
     EXPECT_EQ(value("form", "oneinstance"), "<missing>") << "only its command writes it";
-    EXPECT_TRUE(platform::GetProfileKeys(ini(), "vars").isEmpty());
+    EXPECT_TRUE(keys("vars").isEmpty());
     EXPECT_TRUE(QFile::exists(wrk()));
 }
 
@@ -320,7 +325,7 @@ TEST_F(MainWindowSettings, ClearedVariablesLeaveNoKeys)
     MathExpression::variableValues[16] = 0;
     MathExpression::variableValues[1] = 3;
     EXPECT_EQ(stop(*form), QString());
-    EXPECT_EQ(platform::GetProfileKeys(ini(), "vars"), (QStringList{"A", "B"}));
+    EXPECT_EQ(keys("vars"), (QStringList{"A", "B"}));
     EXPECT_TRUE(contents(ini()).contains("; mine"));
 }
 
