@@ -51,7 +51,8 @@ std::size_t SignificantDigits(std::string_view s)
     return first == std::string_view::npos ? 0 : s.size() - first;
 }
 
-// The nearest whole number, halves to even, through a 64-bit integer.
+} // namespace
+
 std::int64_t RoundToInt64(Extended x)
 {
     const Extended r = std::nearbyint(x);
@@ -59,8 +60,6 @@ std::int64_t RoundToInt64(Extended x)
         throw zembo::EInvalidOp();
     return static_cast<std::int64_t>(r);
 }
-
-} // namespace
 
 int ConvertCharToWeight(char c)
 {

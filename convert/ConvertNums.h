@@ -16,6 +16,10 @@ namespace convertNums {
 
 using zembo::Extended;
 
+// The run-time library's Round: the nearest whole number, halves to even, as a
+// 64-bit integer; EInvalidOp beyond that range.
+std::int64_t RoundToInt64(Extended x);
+
 // Whole numbers of the signed 32-bit range only; 2.5 and 4294967296 fail.
 // A value beyond the 64-bit integer range raises EInvalidOp.
 void DecToHex(Extended x, std::string& message, std::string& result);

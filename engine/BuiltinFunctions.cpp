@@ -307,7 +307,7 @@ Extended ArcCoth(Extended x)
     return std::copysign(std::log1p(2 / (a - 1)) / 2, x);
 }
 
-// The nearest whole number, halves to even, through a 64-bit integer.
+// The nearest whole number, halves to even, of any magnitude.
 Extended RoundHalfEven(Extended x)
 {
     return std::nearbyint(x);
@@ -374,9 +374,7 @@ std::optional<Extended> Factorial(const Argument& a)
 // The argument of decbin and decoct: x rounded, within the 32-bit signed range.
 std::optional<std::int32_t> Whole32(Extended x)
 {
-    const Extended r = RoundHalfEven(x);
-    if (!(r >= -0x1p63L && r < 0x1p63L))
-        throw zembo::EInvalidOp();
+    const std::int64_t r = convertNums::RoundToInt64(x);
     if (r < std::numeric_limits<std::int32_t>::min() || r > std::numeric_limits<std::int32_t>::max())
         return std::nullopt;
     return static_cast<std::int32_t>(r);
