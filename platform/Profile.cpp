@@ -260,46 +260,53 @@ QStringList ProfileDocument::Keys(const QString& section) const
 void ProfileDocument::Write(const QString& section, const QString& key, const QString& value)
 {
     const QByteArray eol = DocumentEol();
-    const Eol eolKind = eol == "\r\n" ? Eol::CrLf : Eol::Lf;
     const QByteArray text = Encode(OneLine(key) + u'=' + OneLine(value));
     const qsizetype at = FindSection(section);
-    if (at >= 0) {
-        Section& s = sections_[at];
-        const qsizetype existing = FirstKey(at, key.toCaseFolded());
-        if (existing >= 0) {
-            // The text of the line is replaced, its line end kept.
-            Line& line = lines_[existing];
-            if (!line.utf8) --latin1Lines_;
-            line.start = added_.size();
-            line.length = text.size();
-            line.added = true;
-            added_ += text;
-            line.utf8 = ValidUtf8(text);
-            if (!line.utf8) ++latin1Lines_;
-            const Parsed parsed = Parse(line);
-            line.kind = parsed.kind;
-            if (parsed.kind != Kind::Key || parsed.name.toCaseFolded() != key.toCaseFolded()) s.indexed = false;
-            return;
-        }
-        // After the last key of the section, so that blank lines before the next one stay.
-        qsizetype insertAt = 0;
-        qsizetype previous = s.header;
-        for (qsizetype i = qsizetype(s.body.size()) - 1; i >= 0; --i) {
-            const Line& line = lines_[s.body[size_t(i)]];
-            if (!line.removed && line.kind == Kind::Key) {
-                insertAt = i + 1;
-                previous = s.body[size_t(i)];
-                break;
-            }
-        }
-        EndLine(previous, eol);
-        const qsizetype id = AddLine(text, eolKind);
-        s.body.insert(s.body.begin() + insertAt, id);
-        if (s.indexed && lines_[id].kind == Kind::Key) s.keys[Parse(lines_[id]).name.toCaseFolded()].push_back(id);
-        return;
-    }
+    const qsizetype existing = at < 0 ? -1 : FirstKey(at, key.toCaseFolded());
+    if (existing >= 0) ReplaceLine(at, existing, key, text);
+    else if (at >= 0) AddToSection(at, text, eol);
+    else AddSection(section, text, eol);
+}
 
-    // A new section at the end, a blank line before it.
+// The text of the line is replaced, its line end kept.
+void ProfileDocument::ReplaceLine(qsizetype section, qsizetype id, const QString& key, const QByteArray& text)
+{
+    Line& line = lines_[id];
+    if (!line.utf8) --latin1Lines_;
+    line.start = added_.size();
+    line.length = text.size();
+    line.added = true;
+    added_ += text;
+    line.utf8 = ValidUtf8(text);
+    if (!line.utf8) ++latin1Lines_;
+    const Parsed parsed = Parse(line);
+    line.kind = parsed.kind;
+    if (parsed.kind != Kind::Key || parsed.name.toCaseFolded() != key.toCaseFolded()) sections_[section].indexed = false;
+}
+
+// After the last key of the section, so that blank lines before the next one stay.
+void ProfileDocument::AddToSection(qsizetype section, const QByteArray& text, const QByteArray& eol)
+{
+    Section& s = sections_[section];
+    qsizetype insertAt = 0;
+    qsizetype previous = s.header;
+    for (qsizetype i = qsizetype(s.body.size()) - 1; i >= 0; --i) {
+        const Line& line = lines_[s.body[size_t(i)]];
+        if (!line.removed && line.kind == Kind::Key) {
+            insertAt = i + 1;
+            previous = s.body[size_t(i)];
+            break;
+        }
+    }
+    EndLine(previous, eol);
+    const qsizetype id = AddLine(text, EolOf(eol));
+    s.body.insert(s.body.begin() + insertAt, id);
+    if (s.indexed && lines_[id].kind == Kind::Key) s.keys[Parse(lines_[id]).name.toCaseFolded()].push_back(id);
+}
+
+// A new section at the end, a blank line before it.
+void ProfileDocument::AddSection(const QString& section, const QByteArray& text, const QByteArray& eol)
+{
     qsizetype last = -1;
     qsizetype lastSection = -1;
     for (qsizetype i = qsizetype(sections_.size()) - 1; i >= 0 && last < 0; --i) {
@@ -312,12 +319,12 @@ void ProfileDocument::Write(const QString& section, const QString& key, const QS
     if (last >= 0) {
         EndLine(last, eol);
         if (lines_[last].kind != Kind::Blank) {
-            const qsizetype blank = AddLine(QByteArray(), eolKind);
+            const qsizetype blank = AddLine(QByteArray(), EolOf(eol));
             sections_[size_t(lastSection)].body.push_back(blank);
         }
     }
-    const qsizetype header = AddLine(Encode(u'[' + OneLine(section) + u']'), eolKind);
-    const qsizetype line = AddLine(text, eolKind);
+    const qsizetype header = AddLine(Encode(u'[' + OneLine(section) + u']'), EolOf(eol));
+    const qsizetype line = AddLine(text, EolOf(eol));
     const qsizetype id = qsizetype(sections_.size());
     Section& added = sections_.emplace_back();
     added.header = header;

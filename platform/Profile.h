@@ -75,6 +75,10 @@ private:
     qsizetype FirstKey(qsizetype section, const QString& foldedKey) const;
     void IndexKeys(qsizetype section) const;
     QByteArray DocumentEol() const;
+    static Eol EolOf(const QByteArray& eol) { return eol == "\r\n" ? Eol::CrLf : Eol::Lf; }
+    void ReplaceLine(qsizetype section, qsizetype id, const QString& key, const QByteArray& text);
+    void AddToSection(qsizetype section, const QByteArray& text, const QByteArray& eol);
+    void AddSection(const QString& section, const QByteArray& text, const QByteArray& eol);
     void EndLine(qsizetype id, const QByteArray& eol);
     QByteArray Encode(const QString& text) const;
 
