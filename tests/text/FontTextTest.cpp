@@ -134,7 +134,10 @@ TEST(ColorHex, ErrorsNameTheFirstFailingPairBlueFirst)
         {"00 100", "'$ 1' is not a valid integer value"},  {"00-100", "'$-1' is not a valid integer value"},
         {"#FFFF00", "'$#F' is not a valid integer value"},
     };
-    for (const auto& [text, message] : cases) EXPECT_EQ(ConvertError([&] { HexToColor(text); }), message) << text;
+    for (const auto& [text, message] : cases) {
+        const char* pair = text; // clang 14 cannot capture a structured binding
+        EXPECT_EQ(ConvertError([pair] { HexToColor(pair); }), message) << text;
+    }
 }
 
 TEST(ScreenFamily, InstalledNamesStayStandInsFollowTheTable)
