@@ -43,6 +43,23 @@ int CloseKeepingErrno(int fd)
     return -1;
 }
 
+// The open folder fd when this user owns it and no one else may enter it; else
+// -1 with errno set (EACCES for a folder of another or open to others), fd closed.
+int OnlyIfPrivate(int fd)
+{
+    if (fd < 0)
+        return -1;
+    struct stat st {};
+    if (fstat(fd, &st) != 0)
+        return CloseKeepingErrno(fd);
+    if (st.st_uid != geteuid() || (st.st_mode & 077) != 0) {
+        ::close(fd);
+        errno = EACCES;
+        return -1;
+    }
+    return fd;
+}
+
 // Sockets "zemboCalc-<digits>" in the folder: endpoints of ended instances.
 void RemoveLeftEndpoints(int folder)
 {
@@ -73,18 +90,7 @@ void RemoveLeftEndpoints(int folder)
 int OpenPrivateFolder(const QString& path)
 {
     const QByteArray name = path.toLocal8Bit();
-    const int fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return -1;
-    struct stat st {};
-    if (fstat(fd, &st) != 0)
-        return CloseKeepingErrno(fd);
-    if (st.st_uid != geteuid() || (st.st_mode & 077) != 0) {
-        ::close(fd);
-        errno = EACCES;
-        return -1;
-    }
-    return fd;
+    return OnlyIfPrivate(::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
 }
 
 namespace {
@@ -133,18 +139,7 @@ int OpenPrivateChild(int parent, const QString& name)
     const QByteArray bytes = name.toLocal8Bit();
     if (mkdirat(parent, bytes.constData(), 0700) != 0 && errno != EEXIST)
         return -1;
-    const int fd = ::openat(parent, bytes.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return -1;
-    struct stat st {};
-    if (fstat(fd, &st) != 0)
-        return CloseKeepingErrno(fd);
-    if (st.st_uid != geteuid() || (st.st_mode & 077) != 0) {
-        ::close(fd);
-        errno = EACCES;
-        return -1;
-    }
-    return fd;
+    return OnlyIfPrivate(::openat(parent, bytes.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
 }
 
 // Sets up "<base>/zembocalc/<session>" below the open folder `base`, which it closes.
