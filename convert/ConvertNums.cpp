@@ -53,14 +53,6 @@ std::size_t SignificantDigits(std::string_view s)
 
 } // namespace
 
-std::int64_t RoundToInt64(Extended x)
-{
-    const Extended r = std::nearbyint(x);
-    if (!(r >= -0x1p63L && r < 0x1p63L))
-        throw zembo::EInvalidOp();
-    return static_cast<std::int64_t>(r);
-}
-
 int ConvertCharToWeight(char c)
 {
     if (zembo::IsDigit(c))

@@ -6,8 +6,10 @@
 // base, a value it cannot convert); it is never cleared. The routines that read
 // digits with ConvertCharToWeight raise zembo::Exception for a character outside
 // "0".."9", "A".."Z"; a broken precondition raises zembo::EAssertionFailed.
+#include "engine/Exceptions.h"
 #include "engine/NumberText.h"
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -18,7 +20,13 @@ using zembo::Extended;
 
 // The run-time library's Round: the nearest whole number, halves to even, as a
 // 64-bit integer; EInvalidOp beyond that range.
-std::int64_t RoundToInt64(Extended x);
+inline std::int64_t RoundToInt64(Extended x)
+{
+    const Extended r = std::nearbyint(x);
+    if (!(r >= -0x1p63L && r < 0x1p63L))
+        throw zembo::EInvalidOp();
+    return static_cast<std::int64_t>(r);
+}
 
 // Whole numbers of the signed 32-bit range only; 2.5 and 4294967296 fail.
 // A value beyond the 64-bit integer range raises EInvalidOp.

@@ -1099,49 +1099,30 @@ CalcError Evaluator::EvaluateGroups(std::string_view text, std::string& result)
     return DoMathCalc(groups_, 0, result);
 }
 
-// The evaluator of this thread, which keeps its buffers from line to line; a
-// nested call (from within a function) gets one of its own.
-class EvaluatorLease {
-public:
-    EvaluatorLease() : busy_(Busy()), shared_(!busy_)
-    {
-        if (!shared_) local_ = std::make_unique<Evaluator>();
-        eval_ = shared_ ? &Shared() : local_.get();
-        busy_ = true;
-    }
-    ~EvaluatorLease()
-    {
-        if (!shared_) return;
-        eval_->Trim();
-        busy_ = false;
-    }
-    EvaluatorLease(const EvaluatorLease&) = delete;
-    EvaluatorLease& operator=(const EvaluatorLease&) = delete;
-    Evaluator& Get() { return *eval_; }
-
-private:
-    static Evaluator& Shared()
-    {
-        static thread_local Evaluator shared;
-        return shared;
-    }
-    static bool& Busy()
-    {
-        static thread_local bool busy = false;
-        return busy;
-    }
-    bool& busy_;
-    bool shared_; // this lease has the thread's evaluator
-    Evaluator* eval_;
-    std::unique_ptr<Evaluator> local_;
-};
-
 } // namespace
 
 CalcError CalcExpression(std::string_view input, std::string& answer)
 {
-    EvaluatorLease lease;
-    Evaluator& eval = lease.Get();
+    // One evaluator per thread keeps its buffers from line to line; a nested call
+    // (from within a function) gets its own.
+    static thread_local Evaluator shared;
+    static thread_local bool busy = false;
+    std::unique_ptr<Evaluator> local;
+    if (busy) local = std::make_unique<Evaluator>();
+    Evaluator& eval = busy ? *local : shared;
+    struct Release {
+        bool& flag;
+        bool mine;
+        Evaluator& e;
+        ~Release()
+        {
+            if (!mine) return;
+            e.Trim();
+            flag = false;
+        }
+    } release{busy, !busy, eval};
+    busy = true;
+
     std::string& text = eval.Line();
     const CompactText compacted = SubstituteCompacted(input, text);
     answer.clear();
