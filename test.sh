@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Installs what is missing, builds everything and runs every test: the address/undefined
-# sanitizer build, the fuzz targets, the core alone without Qt, the normal build with its
-# end-to-end tests, and the package.
+# Installs what is missing, checks the format, builds everything and runs every test: the
+# address/undefined sanitizer build, the fuzz targets, the core alone without Qt, the normal
+# build with its end-to-end tests, and the package.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh deps-build.txt deps-test.txt
@@ -12,6 +12,11 @@ jobs=$(nproc)
 results=$(mktemp)
 trap 'rm -f "$results"' EXIT
 run_ctest() { ctest --output-on-failure "$@" | tee -a "$results"; }
+
+echo "== format (.clang-format)"
+# The tracked sources, or every source when this is no git checkout.
+sources=$(git ls-files '*.cpp' '*.h' 2>/dev/null || find . -path './build*' -prune -o \( -name '*.cpp' -o -name '*.h' \) -print)
+echo "$sources" | xargs clang-format-14 --dry-run --Werror
 
 echo "== sanitizer build (address, undefined)"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZEMBO_SANITIZE=ON -DZEMBO_BUILD_BENCH=OFF -DZEMBO_BUILD_TESTS=ON >/dev/null

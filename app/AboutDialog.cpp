@@ -57,10 +57,9 @@ QColor readableOn(const QColor& wanted, const QColor& background)
     return lighter ? QColor(Qt::white) : QColor(Qt::black);
 }
 
-constexpr char kThanks[] =
-    "Thanks forc checking out zemboCalc.  Please visit the website,\n"
-    "check out the forums, and let me know how I can make it better. \n"
-    " Enjoy!";
+constexpr char kThanks[] = "Thanks forc checking out zemboCalc.  Please visit the website,\n"
+                           "check out the forums, and let me know how I can make it better. \n"
+                           " Enjoy!";
 
 } // namespace
 
@@ -75,10 +74,7 @@ LinkLabel::LinkLabel(const QString& text, QWidget* parent) : QLabel(text, parent
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }
 
-void LinkLabel::mousePressEvent(QMouseEvent* event)
-{
-    pressed_ = event->button() == Qt::LeftButton;
-}
+void LinkLabel::mousePressEvent(QMouseEvent* event) { pressed_ = event->button() == Qt::LeftButton; }
 
 void LinkLabel::mouseReleaseEvent(QMouseEvent* event)
 {
@@ -88,8 +84,8 @@ void LinkLabel::mouseReleaseEvent(QMouseEvent* event)
 }
 
 AboutDialog::AboutDialog(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                          Qt::WindowStaysOnTopHint)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                          | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("AboutDialog"));
     setWindowTitle(QStringLiteral(ZEMBO_PRODUCT_NAME " " ZEMBO_VERSION));
@@ -150,7 +146,8 @@ void AboutDialog::applyColours()
     panelPalette.setColor(QPalette::Window, panel);
     panelPalette.setColor(QPalette::WindowText, readableOn(dialogPalette.color(QPalette::WindowText), panel));
     panelFrame->setPalette(panelPalette);
-    for (QLabel* link : {static_cast<QLabel*>(websiteLink), static_cast<QLabel*>(forumLink), static_cast<QLabel*>(helpLink)}) {
+    for (QLabel* link :
+         {static_cast<QLabel*>(websiteLink), static_cast<QLabel*>(forumLink), static_cast<QLabel*>(helpLink)}) {
         QPalette linkPalette = link->palette();
         linkPalette.setColor(QPalette::WindowText, readableOn(linkPurple, panel));
         link->setPalette(linkPalette);
@@ -211,17 +208,8 @@ void AboutDialog::openLink(const char* pathAndQuery)
     QDesktopServices::openUrl(QUrl(QString::fromLatin1(webSiteRoot) + QString::fromLatin1(pathAndQuery)));
 }
 
-void AboutDialog::openWebsite(QObject*)
-{
-    openLink("/index.php?page=zemboCalc&from=prog");
-}
+void AboutDialog::openWebsite(QObject*) { openLink("/index.php?page=zemboCalc&from=prog"); }
 
-void AboutDialog::openHelp(QObject*)
-{
-    openLink("/index.php?page=zembocalc_help&from=prog");
-}
+void AboutDialog::openHelp(QObject*) { openLink("/index.php?page=zembocalc_help&from=prog"); }
 
-void AboutDialog::openForum(QObject*)
-{
-    openLink("/index.php?page=forum&from=prog");
-}
+void AboutDialog::openForum(QObject*) { openLink("/index.php?page=forum&from=prog"); }

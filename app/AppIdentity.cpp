@@ -43,8 +43,7 @@ std::future<std::array<QImage, kIconCount>> windowSides;
 
 // Decodes a side's PNG only when that size is first asked for: the X11 window takes
 // the sizes it is offered, a Wayland window none, a dialog one.
-class EmbeddedIconEngine final : public QIconEngine
-{
+class EmbeddedIconEngine final : public QIconEngine {
 public:
     EmbeddedIconEngine() : pixmaps(std::make_shared<std::array<QPixmap, kIconCount>>()) {}
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The program entry: the fixed order in which the calculator starts, runs and ends.
-#include "app/JustOne.h"
-#include "app/MenuPlacement.h"
 #include "app/AboutDialog.h"
 #include "app/AppIdentity.h"
+#include "app/JustOne.h"
+#include "app/MenuPlacement.h"
 #include "platform/HandlerGuard.h"
 #include "platform/LocaleSeparator.h"
 #include "ui/MainWindow.h"
@@ -20,8 +20,7 @@ int run(QApplication& app)
 {
     // Modules initialise: the single-instance guard runs here, before any window
     // exists, and may end the process after handing over to a running instance.
-    if (const auto exitCode = JustOne::RunGuard())
-        return *exitCode;
+    if (const auto exitCode = JustOne::RunGuard()) return *exitCode;
     const JustOne::CleanupAtScopeEnd releaseGuard;
     PrepareWindowIcon();
 

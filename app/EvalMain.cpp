@@ -28,38 +28,37 @@
 
 namespace {
 
-const char kUsage[] =
-    "Usage: zembocalc-eval [OPTION]... [EXPRESSION]...\n"
-    "Evaluates each EXPRESSION (one argument is one line) with the calculator's engine,\n"
-    "or, when none is given, every line of standard input. The letter variables A to Z\n"
-    "start at 0 and keep their values from line to line. Lines are UTF-8 text: \"\u00D7\",\n"
-    "\"\u00F7\" and \"\u2212\" read as \"*\", \"/\" and \"-\", a no-break space as a blank; a line\n"
-    "with another character that no expression uses is an error that names it.\n"
-    "\n"
-    "Output, one line per input line, as the calculator's pad shows it: the answer with\n"
-    "the decimal separator and cut (not rounded) to the decimal places, or the status\n"
-    "text (\"<ok>\", \"<ok> assigned variable\", \"<!> division by zero\", ...). An empty\n"
-    "line prints an empty line and is not evaluated; a line of blanks prints \"<ok>\".\n"
-    "\n"
-    "Options:\n"
-    "  --raw            print CODE<TAB>ANSWER: the engine's result code and its answer\n"
-    "                   text unchanged, or the exception's class name and message;\n"
-    "                   empty lines are evaluated too\n"
-    "  --separator C    the decimal separator, one character (default: the LC_NUMERIC\n"
-    "                   locale's, or \".\")\n"
-    "  --decimals N     decimal places shown (default 10)\n"
-    "  -h, --help       show this help and exit\n"
-    "  -V, --version    show the version and exit\n"
-    "  --               every later argument is an expression\n"
+const char kUsage[] = "Usage: zembocalc-eval [OPTION]... [EXPRESSION]...\n"
+                      "Evaluates each EXPRESSION (one argument is one line) with the calculator's engine,\n"
+                      "or, when none is given, every line of standard input. The letter variables A to Z\n"
+                      "start at 0 and keep their values from line to line. Lines are UTF-8 text: \"\u00D7\",\n"
+                      "\"\u00F7\" and \"\u2212\" read as \"*\", \"/\" and \"-\", a no-break space as a blank; a line\n"
+                      "with another character that no expression uses is an error that names it.\n"
+                      "\n"
+                      "Output, one line per input line, as the calculator's pad shows it: the answer with\n"
+                      "the decimal separator and cut (not rounded) to the decimal places, or the status\n"
+                      "text (\"<ok>\", \"<ok> assigned variable\", \"<!> division by zero\", ...). An empty\n"
+                      "line prints an empty line and is not evaluated; a line of blanks prints \"<ok>\".\n"
+                      "\n"
+                      "Options:\n"
+                      "  --raw            print CODE<TAB>ANSWER: the engine's result code and its answer\n"
+                      "                   text unchanged, or the exception's class name and message;\n"
+                      "                   empty lines are evaluated too\n"
+                      "  --separator C    the decimal separator, one character (default: the LC_NUMERIC\n"
+                      "                   locale's, or \".\")\n"
+                      "  --decimals N     decimal places shown (default 10)\n"
+                      "  -h, --help       show this help and exit\n"
+                      "  -V, --version    show the version and exit\n"
+                      "  --               every later argument is an expression\n"
 #if ZEMBO_HAVE_LIBEDIT
-    "\n"
-    "At a terminal, lines are read with the prompt \"> \", line editing and a history\n"
-    "kept in $XDG_STATE_HOME/zembocalc/history (by default in\n"
-    "~/.local/state/zembocalc/history); Ctrl+D ends. Pipes and files are read as they are.\n"
+                      "\n"
+                      "At a terminal, lines are read with the prompt \"> \", line editing and a history\n"
+                      "kept in $XDG_STATE_HOME/zembocalc/history (by default in\n"
+                      "~/.local/state/zembocalc/history); Ctrl+D ends. Pipes and files are read as they are.\n"
 #endif
-    "\n"
-    "Exit status: 0 when every line succeeded (an answer, an assignment or \"<ok>\"),\n"
-    "1 when any line gave an error code or raised an error, 2 for a usage error.\n";
+                      "\n"
+                      "Exit status: 0 when every line succeeded (an answer, an assignment or \"<ok>\"),\n"
+                      "1 when any line gave an error code or raised an error, 2 for a usage error.\n";
 
 struct Options {
     bool raw = false;
@@ -385,8 +384,7 @@ int main(int argc, char** argv)
         std::printf("%s %s\n", ZEMBO_PRODUCT_NAME, ZEMBO_VERSION);
         return 0;
     }
-    zembo::DecimalSeparator =
-        commandLine.separatorGiven ? commandLine.separator : platform::LocaleDecimalSeparator();
+    zembo::DecimalSeparator = commandLine.separatorGiven ? commandLine.separator : platform::LocaleDecimalSeparator();
 
     const bool terminalOut = isatty(STDOUT_FILENO) == 1;
     Output output(terminalOut);

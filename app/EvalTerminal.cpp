@@ -59,10 +59,7 @@ TerminalInput::TerminalInput(std::FILE* out) : historyPath_(HistoryPath())
         read_history(historyPath_.c_str());
 }
 
-TerminalInput::~TerminalInput()
-{
-    clear_history();
-}
+TerminalInput::~TerminalInput() { clear_history(); }
 
 bool TerminalInput::Next(std::string& line)
 {

@@ -53,7 +53,7 @@ QByteArray EnvironmentValue(const char* name)
 
 // Read as the program is loaded: the X11 platform takes DESKTOP_STARTUP_ID out
 // of the environment when the application object connects to the display.
-const LaunchTokens launchTokens {EnvironmentValue("XDG_ACTIVATION_TOKEN"), EnvironmentValue("DESKTOP_STARTUP_ID")};
+const LaunchTokens launchTokens{EnvironmentValue("XDG_ACTIVATION_TOKEN"), EnvironmentValue("DESKTOP_STARTUP_ID")};
 
 // What the finalisation releases if the program's end did not.
 struct Finalisation {
@@ -66,23 +66,19 @@ std::string ProcessCommandLine()
 {
     std::string text;
     const int fd = ::open("/proc/self/cmdline", O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return text;
+    if (fd < 0) return text;
     char buffer[platform::SharedBlock::kCommandLineMax + 1];
     std::size_t length = 0;
     while (length < sizeof buffer) {
         const ssize_t got = ::read(fd, buffer + length, sizeof buffer - length);
-        if (got <= 0)
-            break;
+        if (got <= 0) break;
         length += static_cast<std::size_t>(got);
     }
     ::close(fd);
     text.assign(buffer, length);
-    if (length < sizeof buffer && !text.empty() && text.back() == '\0')
-        text.pop_back();
+    if (length < sizeof buffer && !text.empty() && text.back() == '\0') text.pop_back();
     for (char& c : text)
-        if (c == '\0')
-            c = ' ';
+        if (c == '\0') c = ' ';
     return text;
 }
 
@@ -95,8 +91,7 @@ std::vector<platform::PostedMessage> HandOverMessages()
     const LaunchTokens& tokens = OwnLaunchTokens();
     if (IsUsableToken(tokens.activationToken))
         messages.push_back({WM_COPYDATA, kActivationToken, 0, tokens.activationToken});
-    if (IsUsableToken(tokens.startupId))
-        messages.push_back({WM_COPYDATA, kStartupId, 0, tokens.startupId});
+    if (IsUsableToken(tokens.startupId)) messages.push_back({WM_COPYDATA, kStartupId, 0, tokens.startupId});
     messages.push_back({WM_SECONDARYSTARTED, 0, 0, {}});
     return messages;
 }
@@ -104,21 +99,16 @@ std::vector<platform::PostedMessage> HandOverMessages()
 void NoteToken(const platform::CopyDataStruct& data)
 {
     const QByteArray token(static_cast<const char*>(data.lpData), qsizetype(data.cbData));
-    if (!IsUsableToken(token))
-        return;
-    if (data.dwData == kActivationToken)
-        pendingTokens.activationToken = token;
-    else if (data.dwData == kStartupId)
-        pendingTokens.startupId = token;
+    if (!IsUsableToken(token)) return;
+    if (data.dwData == kActivationToken) pendingTokens.activationToken = token;
+    else if (data.dwData == kStartupId) pendingTokens.startupId = token;
 }
 
 QWidget* ApplicationWindow()
 {
-    if (applicationWindow)
-        return applicationWindow;
+    if (applicationWindow) return applicationWindow;
     for (QWidget* widget : QApplication::topLevelWidgets())
-        if (widget->isVisible() && !qobject_cast<QDialog*>(widget) && widget->windowType() == Qt::Window)
-            return widget;
+        if (widget->isVisible() && !qobject_cast<QDialog*>(widget) && widget->windowType() == Qt::Window) return widget;
     return nullptr;
 }
 
@@ -161,13 +151,12 @@ void EndStartupSequence(xcb_connection_t* connection, xcb_window_t root, const Q
 {
     QByteArray message = "remove: ID=\"";
     for (const char c : startupId) {
-        if (c == '"' || c == '\\')
-            message += '\\';
+        if (c == '"' || c == '\\') message += '\\';
         message += c;
     }
     message += "\"";
     message += '\0';
-    xcb_client_message_event_t event {};
+    xcb_client_message_event_t event{};
     event.response_type = XCB_CLIENT_MESSAGE;
     event.format = 8;
     event.window = root;
@@ -192,17 +181,15 @@ void RequestActivation(QWidget* window, const QByteArray& startupId)
 {
 #ifdef ZEMBO_HAVE_XCB
     xcb_connection_t* connection = X11Connection();
-    if (!connection)
-        return;
+    if (!connection) return;
     const auto id = static_cast<xcb_window_t>(window->winId());
     const xcb_window_t root = RootOf(connection, id);
-    if (root == XCB_WINDOW_NONE)
-        return;
+    if (root == XCB_WINDOW_NONE) return;
     if (!startupId.isEmpty())
         xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, Atom(connection, "_NET_STARTUP_ID"),
                             Atom(connection, "UTF8_STRING"), 8, static_cast<uint32_t>(startupId.size()),
                             startupId.constData());
-    xcb_client_message_event_t event {};
+    xcb_client_message_event_t event{};
     event.response_type = XCB_CLIENT_MESSAGE;
     event.format = 32;
     event.window = id;
@@ -231,8 +218,7 @@ void BringForward(QWidget* window, const QByteArray& startupId)
 void ActivateOnWayland(QWidget* window, const LaunchTokens& tokens)
 {
     const QByteArray& token = tokens.activationToken.isEmpty() ? tokens.startupId : tokens.activationToken;
-    if (!token.isEmpty())
-        qputenv("XDG_ACTIVATION_TOKEN", token);
+    if (!token.isEmpty()) qputenv("XDG_ACTIVATION_TOKEN", token);
     window->activateWindow();
     qunsetenv("XDG_ACTIVATION_TOKEN");
 }
@@ -243,8 +229,7 @@ const LaunchTokens& OwnLaunchTokens() { return launchTokens; }
 
 bool IsUsableToken(const QByteArray& token)
 {
-    if (token.isEmpty() || token.size() > kTokenMax)
-        return false;
+    if (token.isEmpty() || token.size() > kTokenMax) return false;
     return std::all_of(token.begin(), token.end(), [](char c) { return c > ' ' && c < 127; });
 }
 
@@ -276,35 +261,29 @@ bool Initialize()
 
     int error = 0;
     const QString folder = platform::SharedBlock::SessionFolder(GraphicalSession(), error);
-    if (folder.isEmpty())
-        Error("OneInstance failed to create file mapping", error);
-    if ((error = block.Open(folder)) != 0)
-        Error("OneInstance failed to create file mapping", error);
+    if (folder.isEmpty()) Error("OneInstance failed to create file mapping", error);
+    if ((error = block.Open(folder)) != 0) Error("OneInstance failed to create file mapping", error);
     const bool existed = block.ExistedAlready();
-    if ((error = block.Map()) != 0)
-        Error("OneInstance failed to map file view", error);
+    if ((error = block.Map()) != 0) Error("OneInstance failed to map file view", error);
 
     if (existed && oneInstanceSetting) {
         block.SetCommandLine(ProcessCommandLine());
-        if (platform::PostHandOverMessages(block.Folder(), block.InstanceId(), HandOverMessages()))
-            return false;
+        if (platform::PostHandOverMessages(block.Folder(), block.InstanceId(), HandOverMessages())) return false;
         // Nobody took it (the instance named there has ended, or none has
         // registered yet): start as a normal instance rather than end unseen.
         qCInfo(lcJustOne, "no running instance took the hand-over; starting normally");
     }
 
     handOverWindow = new platform::HandOverWindow(OnHandOverMessage);
-    if ((error = handOverWindow->Create()) != 0)
-        Error("OneInstance failed to create window class", error);
+    if ((error = handOverWindow->Create()) != 0) Error("OneInstance failed to create window class", error);
     const auto id = static_cast<std::uint32_t>(getpid());
-    if ((error = handOverWindow->Listen(block.Folder(), id)) != 0)
-        Error("OneInstance failed to create window", error);
+    if ((error = handOverWindow->Listen(block.Folder(), id)) != 0) Error("OneInstance failed to create window", error);
     block.SetInstanceId(id);
     return true;
 }
 
 std::intptr_t OnHandOverMessage(platform::HandOverWindow* window, unsigned message, std::uintptr_t wParam,
-                      std::intptr_t lParam)
+                                std::intptr_t lParam)
 {
     if (message == WM_COPYDATA && lParam != 0) {
         NoteToken(*reinterpret_cast<const platform::CopyDataStruct*>(lParam));
@@ -342,8 +321,7 @@ void ForceForegroundWindow(QWidget* window, const LaunchTokens& tokens)
         } else {
             BringForward(window, tokens.startupId);
             for (QWidget* widget : QApplication::topLevelWidgets())
-                if (widget != window && qobject_cast<QDialog*>(widget) && widget->isVisible()
-                    && !widget->isMinimized())
+                if (widget != window && qobject_cast<QDialog*>(widget) && widget->isVisible() && !widget->isMinimized())
                     BringForward(widget, tokens.startupId);
         }
     }
@@ -374,8 +352,7 @@ void Error(const char* step, int error)
 std::optional<int> RunGuard()
 {
     try {
-        if (Initialize())
-            return std::nullopt;
+        if (Initialize()) return std::nullopt;
         Cleanup();
         return 0;
     } catch (const zembo::Exception& e) {

@@ -45,7 +45,7 @@ bool Initialize();
 
 // The hand-over endpoint's window procedure.
 std::intptr_t OnHandOverMessage(platform::HandOverWindow* window, unsigned message, std::uintptr_t wParam,
-                      std::intptr_t lParam);
+                                std::intptr_t lParam);
 
 // The running instance's reaction to a new start, with the launch tokens the
 // new start passed on. The command line is not used: the program takes no

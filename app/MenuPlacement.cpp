@@ -17,8 +17,7 @@ namespace {
 // `bounds` but never above them.
 int FitTop(int top, int height, const QRect& bounds)
 {
-    if (top + height > bounds.bottom() + 1)
-        top = bounds.bottom() + 1 - height;
+    if (top + height > bounds.bottom() + 1) top = bounds.bottom() + 1 - height;
     return std::max(top, bounds.top());
 }
 
@@ -32,8 +31,7 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::Show)
-            if (auto* menu = qobject_cast<QMenu*>(watched); menu && OfWindow(menu))
-                Place(menu);
+            if (auto* menu = qobject_cast<QMenu*>(watched); menu && OfWindow(menu)) Place(menu);
         return false;
     }
 
@@ -43,20 +41,18 @@ private:
     bool OfWindow(const QObject* menu) const
     {
         for (const QObject* up = menu->parent(); up; up = up->parent())
-            if (up == window_)
-                return true;
+            if (up == window_) return true;
         return false;
     }
 
     void Place(QMenu* menu)
     {
-        if (!window_)
-            return;
+        if (!window_) return;
         const QRect bounds(window_->mapToGlobal(QPoint(0, 0)), window_->size());
         auto* parent = qobject_cast<QMenu*>(menu->parentWidget());
         if (parent && parent->isVisible()) {
-            const Side preferred = parent->property(kSideProperty).value<int>() == int(Side::left) ? Side::left
-                                                                                                   : Side::right;
+            const Side preferred =
+                parent->property(kSideProperty).value<int>() == int(Side::left) ? Side::left : Side::right;
             const QRect item = parent->actionGeometry(menu->menuAction());
             const int itemTop = parent->mapToGlobal(item.topLeft()).y();
             const Placed placed = PlaceSubmenu(parent->geometry(), itemTop, menu->size(), bounds, preferred);
@@ -111,8 +107,7 @@ QRect PlaceMenu(const QRect& requested, const QRect& bounds)
 
 void KeepMenusInWindow(QWidget* window)
 {
-    if (!window || !QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
-        return;
+    if (!window || !QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) return;
     // The window makes its menus when they are first wanted: the keeper sees every
     // menu that opens and takes the window's own.
     QCoreApplication::instance()->installEventFilter(new Keeper(window));

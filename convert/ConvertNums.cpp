@@ -16,23 +16,19 @@ namespace convertNums {
 namespace {
 
 constexpr std::string_view hexDigits = "0123456789ABCDEF";
-constexpr std::array<std::string_view, 16> binaryGroups = {
-    "0000", "0001", "0010", "0011", "0100", "0101", "0110", "0111",
-    "1000", "1001", "1010", "1011", "1100", "1101", "1110", "1111"};
+constexpr std::array<std::string_view, 16> binaryGroups = {"0000", "0001", "0010", "0011", "0100", "0101",
+                                                           "0110", "0111", "1000", "1001", "1010", "1011",
+                                                           "1100", "1101", "1110", "1111"};
 // The groups read as decimal integers, as BinToHex reads them.
-constexpr std::array<int, 16> groupValues = {
-    0, 1, 10, 11, 100, 101, 110, 111, 1000, 1001, 1010, 1011, 1100, 1101, 1110, 1111};
+constexpr std::array<int, 16> groupValues = {0,    1,    10,   11,   100,  101,  110,  111,
+                                             1000, 1001, 1010, 1011, 1100, 1101, 1110, 1111};
 
 void Require(bool condition, const char* what)
 {
-    if (!condition)
-        throw zembo::EAssertionFailed(std::string("Assertion failed: ") + what + " (convertNums)");
+    if (!condition) throw zembo::EAssertionFailed(std::string("Assertion failed: ") + what + " (convertNums)");
 }
 
-std::string NotA(std::string_view s, const char* what)
-{
-    return std::string(s) + what;
-}
+std::string NotA(std::string_view s, const char* what) { return std::string(s) + what; }
 
 std::string UnsignedToBase(std::uint32_t u, unsigned base)
 {
@@ -55,19 +51,15 @@ std::size_t SignificantDigits(std::string_view s)
 
 int ConvertCharToWeight(char c)
 {
-    if (zembo::IsDigit(c))
-        return c - '0';
-    if (zembo::IsUpperLetter(c))
-        return c - 'A' + 10;
+    if (zembo::IsDigit(c)) return c - '0';
+    if (zembo::IsUpperLetter(c)) return c - 'A' + 10;
     throw zembo::Exception("ConvertCharToWeight: Argument out of range.");
 }
 
 char ConvertWeightToChar(int weight)
 {
-    if (weight >= 0 && weight <= 9)
-        return static_cast<char>('0' + weight);
-    if (weight >= 10 && weight <= 35)
-        return static_cast<char>('A' + weight - 10);
+    if (weight >= 0 && weight <= 9) return static_cast<char>('0' + weight);
+    if (weight >= 10 && weight <= 35) return static_cast<char>('A' + weight - 10);
     throw zembo::Exception("ConvertWeightToChar: Argument out of range.");
 }
 
@@ -75,8 +67,7 @@ std::int64_t AnyBaseToInt(std::string_view s, int base)
 {
     Require(base >= 2 && base <= 36, "base from 2 to 36");
     std::uint64_t v = 0; // wraps modulo 2^64
-    for (char c : s)
-        v = v * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(ConvertCharToWeight(c));
+    for (char c : s) v = v * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(ConvertCharToWeight(c));
     return static_cast<std::int64_t>(v);
 }
 
@@ -98,10 +89,8 @@ void DecToHex(Extended x, std::string& message, std::string& result)
 {
     result.clear();
     const auto n = static_cast<std::int32_t>(static_cast<std::uint32_t>(RoundToInt64(x)));
-    if (static_cast<Extended>(n) == x)
-        result = UnsignedToBase(static_cast<std::uint32_t>(n), 16);
-    else
-        message = "cannot convert " + zembo::FixedText(x, 2) + " to hex.";
+    if (static_cast<Extended>(n) == x) result = UnsignedToBase(static_cast<std::uint32_t>(n), 16);
+    else message = "cannot convert " + zembo::FixedText(x, 2) + " to hex.";
 }
 
 std::int32_t HexToDec(std::string_view s, std::string& message)
@@ -114,28 +103,19 @@ std::int32_t HexToDec(std::string_view s, std::string& message)
     return value;
 }
 
-void DecToBin(std::int32_t n, std::string& result)
-{
-    result = UnsignedToBase(static_cast<std::uint32_t>(n), 2);
-}
+void DecToBin(std::int32_t n, std::string& result) { result = UnsignedToBase(static_cast<std::uint32_t>(n), 2); }
 
 std::int32_t BinToDec(std::string_view s, std::string& message)
 {
     std::uint32_t sum = 0;
     for (std::size_t k = 0; k < s.size() && k < 32; ++k)
-        if (s[s.size() - 1 - k] == '1')
-            sum |= std::uint32_t{1} << k;
-    if (s.find_first_not_of("01") != std::string_view::npos)
-        message = NotA(s, " is not a binary value.");
-    else if (SignificantDigits(s) > 32)
-        message = NotA(s, " is too large.");
+        if (s[s.size() - 1 - k] == '1') sum |= std::uint32_t{1} << k;
+    if (s.find_first_not_of("01") != std::string_view::npos) message = NotA(s, " is not a binary value.");
+    else if (SignificantDigits(s) > 32) message = NotA(s, " is too large.");
     return static_cast<std::int32_t>(sum);
 }
 
-void DecToOct(std::int32_t n, std::string& result)
-{
-    result = UnsignedToBase(static_cast<std::uint32_t>(n), 8);
-}
+void DecToOct(std::int32_t n, std::string& result) { result = UnsignedToBase(static_cast<std::uint32_t>(n), 8); }
 
 void OctToDec(std::string_view s, std::string& message, std::string& result)
 {
@@ -164,10 +144,8 @@ void DecToBinStr(std::int32_t n, std::string& result)
     } else {
         result = UnsignedToBase(static_cast<std::uint32_t>(n), 2);
     }
-    if (result.size() % 3 == 1)
-        result.insert(0, "00");
-    else if (result.size() % 3 == 2)
-        result.insert(0, "0");
+    if (result.size() % 3 == 1) result.insert(0, "00");
+    else if (result.size() % 3 == 2) result.insert(0, "0");
 }
 
 void OctToBin(std::string_view s, std::string& message, std::string& result)
@@ -214,12 +192,9 @@ void BinToHex(std::string_view s, std::string& message, std::string& result)
         for (std::size_t end = padded.size(); end > 1; end -= 4) {
             const int value = zembo::TextToInt(std::string_view(padded).substr(end - 4, 4));
             std::size_t digit = 0;
-            while (digit < groupValues.size() && groupValues[digit] != value)
-                ++digit;
-            if (digit < groupValues.size())
-                result += hexDigits[digit];
-            else
-                message = "not a value binary value.";
+            while (digit < groupValues.size() && groupValues[digit] != value) ++digit;
+            if (digit < groupValues.size()) result += hexDigits[digit];
+            else message = "not a value binary value.";
         }
     } catch (...) {
         // What was produced before the error stays, in its order.
@@ -227,8 +202,7 @@ void BinToHex(std::string_view s, std::string& message, std::string& result)
         throw;
     }
     std::reverse(result.begin(), result.end());
-    if (result.empty())
-        result = "0";
+    if (result.empty()) result = "0";
 }
 
 void HexToOct(std::string_view s, std::string& message, std::string& result)
@@ -236,16 +210,13 @@ void HexToOct(std::string_view s, std::string& message, std::string& result)
     result.clear();
     std::string bits;
     HexToBin(s, message, bits);
-    if (bits.size() != 4 * s.size())
-        return;
+    if (bits.size() != 4 * s.size()) return;
     bits.insert(0, (3 - bits.size() % 3) % 3, '0');
     for (std::size_t i = 0; i < bits.size(); i += 3) {
         const int d = (bits[i] - '0') * 4 + (bits[i + 1] - '0') * 2 + (bits[i + 2] - '0');
-        if (d != 0 || !result.empty())
-            result += static_cast<char>('0' + d);
+        if (d != 0 || !result.empty()) result += static_cast<char>('0' + d);
     }
-    if (result.empty())
-        result = "0";
+    if (result.empty()) result = "0";
 }
 
 void OctToHex(std::string_view s, std::string& message, std::string& result)
@@ -259,12 +230,9 @@ void BinToOct(std::string_view s, std::string& message, std::string& result)
 {
     result.clear();
     const std::int64_t value = AnyBaseToInt(s, 2);
-    if (s.find_first_not_of("01") != std::string_view::npos)
-        message = NotA(s, " is not a binary value.");
-    else if (SignificantDigits(s) > 63)
-        message = NotA(s, " is too large.");
-    else
-        result = IntToAnyBase(value, 8, 0);
+    if (s.find_first_not_of("01") != std::string_view::npos) message = NotA(s, " is not a binary value.");
+    else if (SignificantDigits(s) > 63) message = NotA(s, " is too large.");
+    else result = IntToAnyBase(value, 8, 0);
 }
 
 // Every factor is the extended value nearest to its decimal. The two rows of
@@ -279,8 +247,7 @@ Extended FarhToCels(Extended x)
             constexpr Extended fiveNinths = 5.0L / 9.0L;
             const Extended d = v - 32;
             const Extended p = d * fiveNinths;
-            if (!zembo::Splittable(d, fiveNinths))
-                return p;
+            if (!zembo::Splittable(d, fiveNinths)) return p;
             const Extended error = zembo::SumError(v, -32, d) * fiveNinths + zembo::ProductError(d, fiveNinths, p);
             return p + error;
         },
@@ -293,8 +260,7 @@ Extended CelsToFarh(Extended x)
         [](Extended v) {
             const Extended p = v * 1.8L;
             const Extended s = p + 32;
-            if (!zembo::Splittable(v, 1.8L))
-                return s;
+            if (!zembo::Splittable(v, 1.8L)) return s;
             return s + (zembo::SumError(p, 32, s) + zembo::ProductError(v, 1.8L, p));
         },
         x);

@@ -23,8 +23,7 @@ using zembo::Extended;
 inline std::int64_t RoundToInt64(Extended x)
 {
     const Extended r = std::nearbyint(x);
-    if (!(r >= -0x1p63L && r < 0x1p63L))
-        throw zembo::EInvalidOp();
+    if (!(r >= -0x1p63L && r < 0x1p63L)) throw zembo::EInvalidOp();
     return static_cast<std::int64_t>(r);
 }
 

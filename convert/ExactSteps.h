@@ -13,10 +13,7 @@ namespace zembo {
 // its exactness near the start; operands stay within these bounds.
 inline constexpr Extended kSplitMax = 0x1p8000L;
 
-inline bool Splittable(Extended a, Extended b)
-{
-    return std::fabs(a) < kSplitMax && std::fabs(b) < kSplitMax;
-}
+inline bool Splittable(Extended a, Extended b) { return std::fabs(a) < kSplitMax && std::fabs(b) < kSplitMax; }
 
 // a * b - p exactly, where p is the rounded product a * b (Dekker: each
 // operand in two halves of 32 bits, whose products are exact).

@@ -15,12 +15,9 @@ namespace zembo {
 inline void RaiseFloatFaults()
 {
     const int flags = std::fetestexcept(FE_OVERFLOW | FE_DIVBYZERO | FE_INVALID);
-    if (flags & FE_OVERFLOW)
-        throw EOverflow();
-    if (flags & FE_DIVBYZERO)
-        throw EZeroDivide();
-    if (flags & FE_INVALID)
-        throw EInvalidOp();
+    if (flags & FE_OVERFLOW) throw EOverflow();
+    if (flags & FE_DIVBYZERO) throw EZeroDivide();
+    if (flags & FE_INVALID) throw EInvalidOp();
 }
 
 // All flags cleared at once: the x87 instruction for it, and the SSE status

@@ -2,9 +2,9 @@
 // The built-in functions: one table of names and what each computes.
 #include "engine/MathExpression.h"
 
+#include "convert/ConvertNums.h"
 #include "convert/ExactSteps.h"
 #include "convert/FloatGuard.h"
-#include "convert/ConvertNums.h"
 #include "engine/CharClass.h"
 
 #include <algorithm>
@@ -54,20 +54,11 @@ struct Scaling {
     Extended second = 0;
 };
 
-constexpr Scaling Times(Extended factor)
-{
-    return {Step::times, factor};
-}
+constexpr Scaling Times(Extended factor) { return {Step::times, factor}; }
 
-constexpr Scaling Over(Extended divisor)
-{
-    return {Step::over, divisor};
-}
+constexpr Scaling Over(Extended divisor) { return {Step::over, divisor}; }
 
-constexpr Scaling Plus(Extended addend)
-{
-    return {Step::plus, addend};
-}
+constexpr Scaling Plus(Extended addend) { return {Step::plus, addend}; }
 
 // Angle units convert through radians, one factor after the other.
 constexpr Scaling ThroughRadians(Extended toRadians, Extended fromRadians)
@@ -75,22 +66,15 @@ constexpr Scaling ThroughRadians(Extended toRadians, Extended fromRadians)
     return {Step::times, toRadians, Step::times, fromRadians};
 }
 
-constexpr Scaling ToCycles(Extended toRadians)
-{
-    return {Step::times, toRadians, Step::over, twoPi};
-}
+constexpr Scaling ToCycles(Extended toRadians) { return {Step::times, toRadians, Step::over, twoPi}; }
 
 Extended Apply(Step step, Extended x, Extended constant)
 {
     switch (step) {
-    case Step::times:
-        return x * constant;
-    case Step::over:
-        return x / constant;
-    case Step::plus:
-        return x + constant;
-    case Step::none:
-        break;
+    case Step::times: return x * constant;
+    case Step::over: return x / constant;
+    case Step::plus: return x + constant;
+    case Step::none: break;
     }
     return x;
 }
@@ -122,8 +106,7 @@ Extended TwoSteps(const Scaling& s, Extended x)
 
 Extended Scale(const Scaling& s, Extended x)
 {
-    if (s.secondStep == Step::none)
-        return Apply(s.firstStep, x, s.first);
+    if (s.secondStep == Step::none) return Apply(s.firstStep, x, s.first);
     return TwoSteps(s, x);
 }
 
@@ -134,24 +117,19 @@ struct Row {
 
 // Outside a function's domain, as the arithmetic would report it. Tested
 // before the formula, whose own intermediates may overflow first.
-[[noreturn]] void OutsideDomain()
-{
-    throw zembo::EInvalidOp();
-}
+[[noreturn]] void OutsideDomain() { throw zembo::EInvalidOp(); }
 
 // (1 - x)(1 + x) rather than 1 - x^2: the same value, without losing the
 // digits of arguments near 1.
 Extended ArcSin(Extended x)
 {
-    if (std::fabs(x) > 1)
-        OutsideDomain();
+    if (std::fabs(x) > 1) OutsideDomain();
     return std::atan2(x, std::sqrt((1 - x) * (1 + x)));
 }
 
 Extended ArcCos(Extended x)
 {
-    if (std::fabs(x) > 1)
-        OutsideDomain();
+    if (std::fabs(x) > 1) OutsideDomain();
     return std::atan2(std::sqrt((1 - x) * (1 + x)), x);
 }
 
@@ -161,16 +139,14 @@ Extended ArcCos(Extended x)
 Extended ArcSec(Extended x)
 {
     const Extended a = std::fabs(x);
-    if (a < 1)
-        OutsideDomain();
+    if (a < 1) OutsideDomain();
     return std::atan2(std::sqrt(a - 1) * std::sqrt(a + 1), std::copysign(1.0L, x));
 }
 
 Extended ArcCsc(Extended x)
 {
     const Extended a = std::fabs(x);
-    if (a < 1)
-        OutsideDomain();
+    if (a < 1) OutsideDomain();
     return std::atan2(std::copysign(1.0L, x), std::sqrt(a - 1) * std::sqrt(a + 1));
 }
 
@@ -196,10 +172,8 @@ Extended TwiceExpMinus(Extended a)
 Extended Cosh(Extended x)
 {
     const Extended a = std::fabs(x);
-    if (a <= tiny)
-        return 1;
-    if (a > largeExponent)
-        return HalfExp(a);
+    if (a <= tiny) return 1;
+    if (a > largeExponent) return HalfExp(a);
     return (std::exp(x) + std::exp(-x)) / 2;
 }
 
@@ -207,20 +181,16 @@ Extended Cosh(Extended x)
 Extended Sinh(Extended x)
 {
     const Extended a = std::fabs(x);
-    if (a <= tiny)
-        return 0;
-    if (a > largeExponent)
-        return std::copysign(HalfExp(a), x);
+    if (a <= tiny) return 0;
+    if (a > largeExponent) return std::copysign(HalfExp(a), x);
     return (std::expm1(x) - std::expm1(-x)) / 2;
 }
 
 // From 64 on tanh x is 1 to the last bit (1 - 2e^-128).
 Extended Tanh(Extended x)
 {
-    if (std::fabs(x) <= tiny)
-        return 0;
-    if (std::fabs(x) >= 64)
-        return std::copysign(1.0L, x);
+    if (std::fabs(x) <= tiny) return 0;
+    if (std::fabs(x) >= 64) return std::copysign(1.0L, x);
     return Sinh(x) / Cosh(x);
 }
 
@@ -228,26 +198,22 @@ Extended Tanh(Extended x)
 // last digit of 1/x. At 0 the division raises the zero divide.
 Extended Coth(Extended x)
 {
-    if (std::fabs(x) <= tiny)
-        return 1 / x;
+    if (std::fabs(x) <= tiny) return 1 / x;
     return 1 / Tanh(x);
 }
 
 Extended Sech(Extended x)
 {
     const Extended a = std::fabs(x);
-    if (a > largeExponent)
-        return TwiceExpMinus(a);
+    if (a > largeExponent) return TwiceExpMinus(a);
     return 1 / Cosh(x);
 }
 
 Extended Csch(Extended x)
 {
     const Extended a = std::fabs(x);
-    if (a <= tiny)
-        return 1 / x;
-    if (a > largeExponent)
-        return std::copysign(TwiceExpMinus(a), x);
+    if (a <= tiny) return 1 / x;
+    if (a > largeExponent) return std::copysign(TwiceExpMinus(a), x);
     return 1 / Sinh(x);
 }
 
@@ -260,10 +226,8 @@ constexpr Extended largeArgument = 0x1p32L;
 // near 0 keep their digits.
 Extended ArcCosh(Extended x)
 {
-    if (!(x >= 1))
-        OutsideDomain();
-    if (x > largeArgument)
-        return std::log(x) + ln2;
+    if (!(x >= 1)) OutsideDomain();
+    if (x > largeArgument) return std::log(x) + ln2;
     return std::log1p((x - 1) + (x + 1) * std::sqrt((x - 1) / (x + 1)));
 }
 
@@ -272,46 +236,36 @@ Extended ArcCosh(Extended x)
 Extended ArcSinh(Extended x)
 {
     const Extended a = std::fabs(x);
-    const Extended r = a > largeArgument ? std::log(a) + ln2
-                                         : std::log1p(a + a * a / (1 + std::sqrt(a * a + 1)));
+    const Extended r = a > largeArgument ? std::log(a) + ln2 : std::log1p(a + a * a / (1 + std::sqrt(a * a + 1)));
     return std::copysign(r, x);
 }
 
 // atanh and acoth are infinite within 1E-16 of 1 and of -1; no value otherwise.
 std::optional<Extended> PoleOfArcTanh(Extended x)
 {
-    if (std::fabs(x - 1) <= tiny)
-        return infinity;
-    if (std::fabs(x + 1) <= tiny)
-        return -infinity;
+    if (std::fabs(x - 1) <= tiny) return infinity;
+    if (std::fabs(x + 1) <= tiny) return -infinity;
     return std::nullopt;
 }
 
 Extended ArcTanh(Extended x)
 {
-    if (const auto pole = PoleOfArcTanh(x))
-        return *pole;
+    if (const auto pole = PoleOfArcTanh(x)) return *pole;
     const Extended a = std::fabs(x);
-    if (!(a < 1))
-        OutsideDomain();
+    if (!(a < 1)) OutsideDomain();
     return std::copysign(std::log1p(2 * a / (1 - a)) / 2, x);
 }
 
 Extended ArcCoth(Extended x)
 {
-    if (const auto pole = PoleOfArcTanh(x))
-        return *pole;
+    if (const auto pole = PoleOfArcTanh(x)) return *pole;
     const Extended a = std::fabs(x);
-    if (!(a > 1))
-        OutsideDomain();
+    if (!(a > 1)) OutsideDomain();
     return std::copysign(std::log1p(2 / (a - 1)) / 2, x);
 }
 
 // The nearest whole number, halves to even, of any magnitude.
-Extended RoundHalfEven(Extended x)
-{
-    return std::nearbyint(x);
-}
+Extended RoundHalfEven(Extended x) { return std::nearbyint(x); }
 
 // x (n-1)(n-2)...1 carried as hi + lo and rounded once at the end: the whole
 // factors are gathered exactly in 63 bits, and the rounding error of each
@@ -349,14 +303,11 @@ private:
 std::optional<Extended> Factorial(const Argument& a)
 {
     const Extended x = a.value;
-    if (x < 0)
-        return std::nullopt;
-    if (x == 0)
-        return 1;
+    if (x < 0) return std::nullopt;
+    if (x == 0) return 1;
     // Every count beyond the 64-bit range overflows the product.
     const Extended n = RoundHalfEven(x);
-    if (n >= 0x1p63L)
-        throw zembo::EOverflow();
+    if (n >= 0x1p63L) throw zembo::EOverflow();
     FactorialProduct product(x);
     std::int64_t gathered = 1;
     for (auto k = static_cast<std::int64_t>(n) - 1; k >= 1 && !product.Overflows(); --k) {
@@ -383,8 +334,7 @@ std::optional<std::int32_t> Whole32(Extended x)
 std::string UpperCase(std::string_view s)
 {
     std::string upper(s);
-    for (char& c : upper)
-        c = zembo::ToUpperLetter(c);
+    for (char& c : upper) c = zembo::ToUpperLetter(c);
     return upper;
 }
 
@@ -397,8 +347,7 @@ std::optional<std::string> FromText(const Argument& a)
     std::string message;
     std::string result;
     Routine(Upper ? std::string_view(UpperCase(a.text)) : a.text, message, result);
-    if (!message.empty())
-        return std::nullopt;
+    if (!message.empty()) return std::nullopt;
     return result;
 }
 
@@ -406,8 +355,7 @@ template <void (*Routine)(std::int32_t, std::string&)>
 std::optional<std::string> FromWhole(const Argument& a)
 {
     const auto n = Whole32(a.value);
-    if (!n)
-        return std::nullopt;
+    if (!n) return std::nullopt;
     std::string result;
     Routine(*n, result);
     return result;
@@ -418,8 +366,7 @@ std::optional<std::string> DecimalToHex(const Argument& a)
     std::string message;
     std::string result;
     convertNums::DecToHex(a.value, message, result);
-    if (!message.empty())
-        return std::nullopt;
+    if (!message.empty()) return std::nullopt;
     return result;
 }
 
@@ -428,25 +375,24 @@ std::optional<std::int32_t> ToDecimal(std::string_view text)
 {
     std::string message;
     const std::int32_t n = Routine(text, message);
-    if (!message.empty())
-        return std::nullopt;
+    if (!message.empty()) return std::nullopt;
     return n;
 }
 
 using namespace convertNums;
 
 constexpr auto rows = std::to_array<Row>({
-    {"ln", +[](const Argument& a) -> std::optional<Extended> {
-         if (!(a.value > 0))
-             return std::nullopt;
+    {"ln",
+     +[](const Argument& a) -> std::optional<Extended> {
+         if (!(a.value > 0)) return std::nullopt;
          return std::log(a.value);
      }},
     {"sin", +[](Extended x) { return std::sin(x); }},
     {"cos", +[](Extended x) { return std::cos(x); }},
-    {"tan", +[](const Argument& a) -> std::optional<Extended> {
+    {"tan",
+     +[](const Argument& a) -> std::optional<Extended> {
          const Extended c = std::cos(a.value);
-         if (c == 0)
-             return std::nullopt;
+         if (c == 0) return std::nullopt;
          return std::sin(a.value) / c;
      }},
     {"asin", &ArcSin},
@@ -476,16 +422,16 @@ constexpr auto rows = std::to_array<Row>({
     {"round", &RoundHalfEven},
     {"abs", +[](Extended x) { return std::fabs(x); }},
     {"sqr", +[](Extended x) { return x * x; }},
-    {"sqrt", +[](const Argument& a) -> std::optional<Extended> {
-         if (a.value < 0)
-             return std::nullopt;
+    {"sqrt",
+     +[](const Argument& a) -> std::optional<Extended> {
+         if (a.value < 0) return std::nullopt;
          return std::sqrt(a.value);
      }},
     {"exp", +[](Extended x) { return std::exp(x); }},
-    {"ctg", +[](const Argument& a) -> std::optional<Extended> {
+    {"ctg",
+     +[](const Argument& a) -> std::optional<Extended> {
          const Extended s = std::sin(a.value);
-         if (s == 0)
-             return std::nullopt;
+         if (s == 0) return std::nullopt;
          return std::cos(a.value) / s;
      }},
     {"fact", &Factorial},
@@ -611,8 +557,7 @@ struct Evaluate {
     CalcError operator()(TextToNumber f) const
     {
         const auto n = f(argument.text);
-        if (!n)
-            return ceFunctionError;
+        if (!n) return ceFunctionError;
         value = *n;
         return ceNoError;
     }
@@ -620,8 +565,7 @@ struct Evaluate {
     CalcError operator()(TextConversion f) const
     {
         auto result = f(argument);
-        if (!result)
-            return ceFunctionError;
+        if (!result) return ceFunctionError;
         textResult = std::move(*result);
         return ceNoError;
     }
@@ -629,31 +573,25 @@ struct Evaluate {
 
 } // namespace
 
-CalcError DoFuncCalc(const std::string& name, const std::string& argumentText,
-                     Extended& value, Extended argumentValue, std::string& textResult)
+CalcError DoFuncCalc(const std::string& name, const std::string& argumentText, Extended& value, Extended argumentValue,
+                     std::string& textResult)
 {
     value = 0;
     textResult.clear();
-    if (name.size() > 1 && name[1] == '=')
-        return AssignVariable(name, argumentValue);
+    if (name.size() > 1 && name[1] == '=') return AssignVariable(name, argumentValue);
     const Row* row = FindRow(name);
-    if (!row)
-        return ceUnknownFunction;
+    if (!row) return ceUnknownFunction;
     const Argument argument{argumentText, argumentValue};
     return std::visit(Evaluate{argument, value, textResult}, row->compute);
 }
 
-bool IsFunctionName(std::string_view name)
-{
-    return FindRow(name) != nullptr;
-}
+bool IsFunctionName(std::string_view name) { return FindRow(name) != nullptr; }
 
 std::vector<std::string_view> FunctionNames()
 {
     std::vector<std::string_view> names;
     names.reserve(rows.size());
-    for (const Row& row : rows)
-        names.push_back(row.name);
+    for (const Row& row : rows) names.push_back(row.name);
     return names;
 }
 

@@ -47,12 +47,14 @@ struct Range {
 
 // Characters that show nothing of their own in a message: controls, blanks,
 // format and joining characters, variation selectors.
+// clang-format off
 constexpr Range kInvisible[] = {
     {0x0000, 0x0020}, {0x007F, 0x00A0}, {0x00AD, 0x00AD}, {0x034F, 0x034F}, {0x061C, 0x061C},
     {0x115F, 0x1160}, {0x1680, 0x1680}, {0x17B4, 0x17B5}, {0x180B, 0x180F}, {0x2000, 0x200F},
     {0x2028, 0x202F}, {0x205F, 0x206F}, {0x3000, 0x3000}, {0x3164, 0x3164}, {0xFE00, 0xFE0F},
     {0xFEFF, 0xFEFF}, {0xFFA0, 0xFFA0}, {0xFFF0, 0xFFFB}, {0x1D173, 0x1D17A}, {0xE0000, 0xE0FFF},
 };
+// clang-format on
 
 bool Invisible(char32_t code)
 {
@@ -177,10 +179,7 @@ std::size_t ToEngineText(char* text, std::size_t size)
     return w;
 }
 
-void ToEngineText(std::string& line)
-{
-    line.resize(ToEngineText(line.data(), line.size()));
-}
+void ToEngineText(std::string& line) { line.resize(ToEngineText(line.data(), line.size())); }
 
 std::string FromEngineText(std::string_view text)
 {

@@ -7,12 +7,12 @@
 #include "engine/NumberText.h"
 
 #include <algorithm>
-#include <type_traits>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace MathExpression {
@@ -649,8 +649,7 @@ bool Stream::Apply(std::string_view argument)
     Extended value = 0;
     std::string textResult;
     try {
-        if (DoFuncCalc(std::string(function_), std::string(argument), value, argumentValue, textResult)
-            != ceNoError)
+        if (DoFuncCalc(std::string(function_), std::string(argument), value, argumentValue, textResult) != ceNoError)
             return GiveUp();
     } catch (const zembo::Exception&) {
         return GiveUp();
@@ -789,11 +788,11 @@ public:
 
 private:
     struct Pieces {
-        bool fed = false;           // a piece went to the top-level stream
-        std::size_t scanned = 0;    // groups_ is scanned up to here
-        bool inGroup = false;       // the tokeniser's group state there
+        bool fed = false;                       // a piece went to the top-level stream
+        std::size_t scanned = 0;                // groups_ is scanned up to here
+        bool inGroup = false;                   // the tokeniser's group state there
         std::size_t closed = std::string::npos; // where the last "]" ended a group
-        std::size_t cut = 0;        // the last place to cut before, 0 for none
+        std::size_t cut = 0;                    // the last place to cut before, 0 for none
     };
     // The bracket-free top level after DoCalc with pieces: the answer, or false
     // when the stream gave up and the line must be evaluated again by the passes.
@@ -810,15 +809,14 @@ private:
     bool ApplyOperator(char op, std::uint32_t& cur, std::uint32_t prev, CalcError& code);
 
     ExprChain chain_;
-    Stream stream_;                    // a bracket-free expression at a time
-    Stream top_;                       // the top level, fed in pieces
+    Stream stream_; // a bracket-free expression at a time
+    Stream top_;    // the top level, fed in pieces
     Pieces pieces_;
     bool rewrite_ = true;
-    std::string line_;                 // the line being evaluated
-    std::string groups_;               // the text with the groups done so far
-    OpenGroups starts_;                // where each open group begins in it
+    std::string line_;   // the line being evaluated
+    std::string groups_; // the text with the groups done so far
+    OpenGroups starts_;  // where each open group begins in it
 };
-
 
 // One reduction of the pass at cur (prev is the entry before it); false when
 // cur is none of the pass's, or when code tells why the chain cannot be reduced.
@@ -1075,8 +1073,8 @@ void Evaluator::FeedPiece(std::size_t end)
     pieces_.fed = true;
     out.erase(0, end);
     pieces_.scanned -= end;
-    pieces_.closed = pieces_.closed != std::string::npos && pieces_.closed >= end ? pieces_.closed - end
-                                                                                 : std::string::npos;
+    pieces_.closed =
+        pieces_.closed != std::string::npos && pieces_.closed >= end ? pieces_.closed - end : std::string::npos;
     pieces_.cut = 0;
 }
 
@@ -1200,10 +1198,7 @@ bool IsFunction(std::string_view text)
     return c == '$' || c == '=' || IsLowerLetter(c);
 }
 
-Extended Factorial(std::string_view text)
-{
-    return FactorialOf(TextToFloat(text));
-}
+Extended Factorial(std::string_view text) { return FactorialOf(TextToFloat(text)); }
 
 namespace {
 

@@ -41,8 +41,8 @@ Extended Factorial(std::string_view text);
 Extended Power(Extended base, Extended exponent);
 
 // Built-in functions. name is lower case as the engine holds it.
-CalcError DoFuncCalc(const std::string& name, const std::string& argumentText,
-                     Extended& value, Extended argumentValue, std::string& textResult);
+CalcError DoFuncCalc(const std::string& name, const std::string& argumentText, Extended& value, Extended argumentValue,
+                     std::string& textResult);
 // True when name is a row of the function table (assignments excluded).
 bool IsFunctionName(std::string_view name);
 // Every name of the function table, in the table's order.

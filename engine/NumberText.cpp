@@ -263,7 +263,7 @@ Rounded15 Round15(Extended value)
     const StoredExtended x = Unpack(value);
     if (x.field == 0x7fff)
         return {(x.mantissa << 1) != 0 ? Rounded15::kNan : Rounded15::kInfinity, x.negative, 0, 0, 0, 0};
-    if (x.field == 0) return {Rounded15::kZero, false, 0, 0, 0, 0}; // zero, or too small to be normalised
+    if (x.field == 0) return {Rounded15::kZero, false, 0, 0, 0, 0};       // zero, or too small to be normalised
     if (!(x.mantissa >> 63)) return {Rounded15::kNan, false, 0, 0, 0, 0}; // not a valid extended encoding
 
     // Whole numbers below 10^15 are written as they are.
@@ -307,16 +307,12 @@ std::size_t WriteOtherKind(const Rounded15& r, char* out)
 {
     char* p = out;
     switch (r.kind) {
-    case Rounded15::kNan:
-        std::memcpy(p, "NAN", 3);
-        return 3;
+    case Rounded15::kNan: std::memcpy(p, "NAN", 3); return 3;
     case Rounded15::kInfinity:
         if (r.negative) *p++ = '-';
         std::memcpy(p, "INF", 3);
         return std::size_t(p - out) + 3;
-    case Rounded15::kZero:
-        *p = '0';
-        return 1;
+    case Rounded15::kZero: *p = '0'; return 1;
     default: break;
     }
     if (r.negative) *p++ = '-';
@@ -334,10 +330,9 @@ std::size_t WriteOtherKind(const Rounded15& r, char* out)
 // The count significant digits into text, two at a time from the end.
 void WriteDigits(std::uint64_t digits, int count, char* text)
 {
-    static constexpr char kPairs[] =
-        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-        "8081828384858687888990919293949596979899";
+    static constexpr char kPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                                     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                                     "8081828384858687888990919293949596979899";
     int i = count;
     for (; i >= 2; i -= 2) {
         const auto pair = unsigned(digits % 100) * 2;
@@ -472,12 +467,12 @@ namespace {
 // A number text cut into its parts.
 struct NumberParts {
     bool negative = false;
-    std::uint64_t mantissa = 0;  // the first 19 significant digits (leading zeros skipped)
-    int taken = 0;               // how many those are
-    bool droppedNonZero = false; // a significant digit after them is not 0
-    std::int64_t exp10 = 0;      // value = mantissa * 10^(exp10 + exponent), dropped digits aside
-    std::int64_t exponent = 0;   // the number after "E"
-    std::string_view digits;     // the digits and the point, for the long conversion
+    std::uint64_t mantissa = 0;                 // the first 19 significant digits (leading zeros skipped)
+    int taken = 0;                              // how many those are
+    bool droppedNonZero = false;                // a significant digit after them is not 0
+    std::int64_t exp10 = 0;                     // value = mantissa * 10^(exp10 + exponent), dropped digits aside
+    std::int64_t exponent = 0;                  // the number after "E"
+    std::string_view digits;                    // the digits and the point, for the long conversion
     std::size_t point = std::string_view::npos; // where the point stands in digits
 };
 
@@ -663,8 +658,7 @@ bool TryHexToInt(std::string_view digits, int& value) noexcept
 int TextToInt(std::string_view text)
 {
     int value;
-    if (!TryTextToInt(text, value))
-        throw EConvertError("'" + std::string(text) + "' is not a valid integer value");
+    if (!TryTextToInt(text, value)) throw EConvertError("'" + std::string(text) + "' is not a valid integer value");
     return value;
 }
 

@@ -19,10 +19,7 @@ using zembo::IsLetterOrDigit;
 using zembo::ToLowerLetter;
 
 // What may follow a letter that stands alone, besides the end and ")".
-bool EndsAVariable(char c)
-{
-    return c == '!' || c == '*' || c == '+' || c == '-' || c == '/' || c == ']' || c == '^';
-}
+bool EndsAVariable(char c) { return c == '!' || c == '*' || c == '+' || c == '-' || c == '/' || c == ']' || c == '^'; }
 
 constexpr const char* kBaseNames[] = {
     "hexdec", "hexbin", "hexoct", "bindec", "binhex", "binoct", "octdec", "octbin", "octhex",
@@ -272,9 +269,6 @@ CalcError AssignVariable(std::string_view name, Extended value)
     return ceAssignedVariable;
 }
 
-void ResetVars()
-{
-    variableValues.fill(0);
-}
+void ResetVars() { variableValues.fill(0); }
 
 } // namespace MathExpression

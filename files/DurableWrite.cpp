@@ -20,10 +20,7 @@ std::function<int(WriteStep, const std::string&)>& StepHook()
     return hook;
 }
 
-std::string Reason(int error)
-{
-    return std::generic_category().message(error);
-}
+std::string Reason(int error) { return std::generic_category().message(error); }
 
 bool Fail(std::string* errorText, std::string reason)
 {
@@ -114,10 +111,7 @@ bool SyncFolder(const std::string& folder)
 
 } // namespace
 
-std::string NotRegularFileReason(mode_t mode)
-{
-    return S_ISDIR(mode) ? Reason(EISDIR) : "It is not a regular file.";
-}
+std::string NotRegularFileReason(mode_t mode) { return S_ISDIR(mode) ? Reason(EISDIR) : "It is not a regular file."; }
 
 bool ReplaceFileDurably(const std::string& path, const FillFile& fill, std::string* errorText, mode_t newFileMode)
 {
@@ -137,8 +131,7 @@ bool ReplaceFileDurably(const std::string& path, const FillFile& fill, std::stri
         return Fail(errorText, Reason(error));
     };
     if (existed) ::fchmod(fd, old.st_mode & 07777);
-    if (const int error = Step(WriteStep::Write, temporary, [&] { return fill(fd, temporary); }))
-        return abandon(error);
+    if (const int error = Step(WriteStep::Write, temporary, [&] { return fill(fd, temporary); })) return abandon(error);
     if (const int error = Step(WriteStep::Sync, temporary, [&] { return ::fsync(fd) == 0; })) return abandon(error);
     const int closed = ::close(fd);
     fd = -1;
@@ -154,7 +147,8 @@ bool ReplaceFileDurably(const std::string& path, const FillFile& fill, std::stri
 
 bool WriteFileDurably(const std::string& path, std::string_view data, std::string* errorText)
 {
-    return ReplaceFileDurably(path, [data](int fd, const std::string&) { return WriteAll(fd, data); }, errorText);
+    return ReplaceFileDurably(
+        path, [data](int fd, const std::string&) { return WriteAll(fd, data); }, errorText);
 }
 
 void SetWriteStepHookForTesting(std::function<int(WriteStep, const std::string&)> hook)

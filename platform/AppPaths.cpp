@@ -44,10 +44,7 @@ QString ConfigFolder()
     return base + QStringLiteral("/zembocalc");
 }
 
-bool FolderWritable(const QString& folder)
-{
-    return ::access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0;
-}
+bool FolderWritable(const QString& folder) { return ::access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0; }
 
 // Links resolved, so that /bin/zembocalc on a merged /usr is the one in /usr/bin.
 QString ResolvedFolder(const QString& folder)
@@ -92,20 +89,11 @@ QStringList InstalledBinFolders()
     return folders;
 }
 
-QString SettingsFileName()
-{
-    return FileBesideExecutable(ExecutablePath(), QStringLiteral(".ini"));
-}
+QString SettingsFileName() { return FileBesideExecutable(ExecutablePath(), QStringLiteral(".ini")); }
 
-QString WorkspaceFileName()
-{
-    return FileBesideExecutable(ExecutablePath(), QStringLiteral(".wrk"));
-}
+QString WorkspaceFileName() { return FileBesideExecutable(ExecutablePath(), QStringLiteral(".wrk")); }
 
-void SetExecutablePathForTesting(const QString& executablePath)
-{
-    TestExecutablePath() = executablePath;
-}
+void SetExecutablePathForTesting(const QString& executablePath) { TestExecutablePath() = executablePath; }
 
 void SetInstalledBinFoldersForTesting(std::optional<QStringList> folders)
 {

@@ -10,10 +10,7 @@ namespace platform {
 
 using ColorRef = std::uint32_t;
 
-inline QColor ToQColor(ColorRef c)
-{
-    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
-}
+inline QColor ToQColor(ColorRef c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
 
 inline ColorRef FromQColor(const QColor& c)
 {

@@ -17,15 +17,9 @@ namespace platform {
 
 namespace {
 
-QString Reason(int error)
-{
-    return QString::fromLocal8Bit(std::generic_category().message(error));
-}
+QString Reason(int error) { return QString::fromLocal8Bit(std::generic_category().message(error)); }
 
-QString NotRegular(const struct stat& st)
-{
-    return QString::fromLocal8Bit(zembo::NotRegularFileReason(st.st_mode));
-}
+QString NotRegular(const struct stat& st) { return QString::fromLocal8Bit(zembo::NotRegularFileReason(st.st_mode)); }
 
 bool Fail(QString* errorText, const QString& reason)
 {
@@ -118,9 +112,10 @@ bool FileLock::Lock(int waitMs, QString* errorText)
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
             // The holder before may have removed the file as it let go: then this lock
             // guards nothing, and the next try makes the file anew.
-            struct stat held {}, named {};
-            if (::fstat(fd, &held) == 0 && ::stat(native.constData(), &named) == 0 && held.st_ino == named.st_ino &&
-                held.st_dev == named.st_dev) {
+            struct stat held {
+            }, named{};
+            if (::fstat(fd, &held) == 0 && ::stat(native.constData(), &named) == 0 && held.st_ino == named.st_ino
+                && held.st_dev == named.st_dev) {
                 fd_ = fd;
                 return true;
             }
@@ -150,8 +145,9 @@ void SetWriteStepHookForTesting(std::function<int(WriteStep, const QString&)> ho
         zembo::SetWriteStepHookForTesting({});
         return;
     }
-    zembo::SetWriteStepHookForTesting(
-        [hook = std::move(hook)](WriteStep step, const std::string& file) { return hook(step, QFile::decodeName(file.c_str())); });
+    zembo::SetWriteStepHookForTesting([hook = std::move(hook)](WriteStep step, const std::string& file) {
+        return hook(step, QFile::decodeName(file.c_str()));
+    });
 }
 
 } // namespace platform

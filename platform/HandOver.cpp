@@ -38,10 +38,8 @@ bool PeerIsSameUser(int fd)
 {
     struct ucred peer {};
     socklen_t length = sizeof peer;
-    if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0)
-        return false;
-    if (peer.uid == geteuid())
-        return true;
+    if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0) return false;
+    if (peer.uid == geteuid()) return true;
     qCWarning(lcHandOver, "hand-over refused: the peer runs as user %u", unsigned(peer.uid));
     return false;
 }
@@ -54,10 +52,9 @@ int Remaining(Clock::time_point deadline)
 
 bool WaitWritable(int fd, Clock::time_point deadline)
 {
-    pollfd entry {fd, POLLOUT, 0};
+    pollfd entry{fd, POLLOUT, 0};
     int ready;
-    do
-        ready = ::poll(&entry, 1, Remaining(deadline));
+    do ready = ::poll(&entry, 1, Remaining(deadline));
     while (ready < 0 && errno == EINTR);
     return ready > 0 && (entry.revents & POLLOUT);
 }
@@ -67,8 +64,7 @@ bool FillAddress(const QString& path, sockaddr_un& address)
     const QByteArray name = path.toLocal8Bit();
     address = {};
     address.sun_family = AF_UNIX;
-    if (static_cast<std::size_t>(name.size()) >= sizeof address.sun_path)
-        return false;
+    if (static_cast<std::size_t>(name.size()) >= sizeof address.sun_path) return false;
     std::memcpy(address.sun_path, name.constData(), name.size());
     return true;
 }
@@ -77,18 +73,15 @@ bool FillAddress(const QString& path, sockaddr_un& address)
 bool ConnectWithin(int fd, const sockaddr_un& address, Clock::time_point deadline)
 {
     for (;;) {
-        if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
-            return true;
-        if (errno == EINTR)
-            continue;
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) return true;
+        if (errno == EINTR) continue;
         if (errno == EINPROGRESS) {
             int error = 0;
             socklen_t length = sizeof error;
             return WaitWritable(fd, deadline) && getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0
                    && error == 0;
         }
-        if (errno != EAGAIN || Remaining(deadline) == 0)
-            return false;
+        if (errno != EAGAIN || Remaining(deadline) == 0) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
 }
@@ -103,8 +96,7 @@ bool SendAll(int fd, const QByteArray& bytes, Clock::time_point deadline)
         } else if (n < 0 && errno == EINTR) {
             continue;
         } else if (n < 0 && errno == EAGAIN) {
-            if (!WaitWritable(fd, deadline))
-                return false;
+            if (!WaitWritable(fd, deadline)) return false;
         } else {
             return false;
         }
@@ -151,20 +143,15 @@ public:
         char chunk[kReadChunk];
         for (;;) {
             const ssize_t got = ::read(fd_, chunk, sizeof chunk);
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got < 0 && errno == EAGAIN)
-                return;
-            if (got <= 0)
-                break; // the peer has gone (or failed): what it sent is dispatched
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0 && errno == EAGAIN) return;
+            if (got <= 0) break; // the peer has gone (or failed): what it sent is dispatched
             pending_.append(chunk, got);
-            if (!DispatchComplete())
-                break;
+            if (!DispatchComplete()) break;
             if (!self) // the procedure took the window down
                 return;
         }
-        if (self)
-            window_->Drop(this);
+        if (self) window_->Drop(this);
     }
 
 private:
@@ -180,19 +167,16 @@ private:
             const quint32 first = qFromLittleEndian<quint32>(record + 4);
             const quint32 second = qFromLittleEndian<quint32>(record + 8);
             if (message == WM_COPYDATA) {
-                if (second > kCopyDataMax)
-                    return false;
-                if (pending_.size() - used < kRecordSize + qsizetype(second))
-                    break;
-                const CopyDataStruct data {first, second, pending_.constData() + used + kRecordSize};
+                if (second > kCopyDataMax) return false;
+                if (pending_.size() - used < kRecordSize + qsizetype(second)) break;
+                const CopyDataStruct data{first, second, pending_.constData() + used + kRecordSize};
                 used += kRecordSize + second;
                 window_->procedure_(window_, message, 0, reinterpret_cast<std::intptr_t>(&data));
             } else {
                 used += kRecordSize;
                 window_->procedure_(window_, message, first, static_cast<qint32>(second));
             }
-            if (!self)
-                return false;
+            if (!self) return false;
         }
         pending_.remove(0, used);
         return true;
@@ -221,30 +205,24 @@ HandOverWindow::~HandOverWindow() { Destroy(); }
 
 int HandOverWindow::Create()
 {
-    if (socket_ >= 0)
-        return 0;
+    if (socket_ >= 0) return 0;
     socket_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     return socket_ < 0 ? errno : 0;
 }
 
 int HandOverWindow::Listen(const QString& folder, std::uint32_t id)
 {
-    if (socket_ < 0)
-        return EBADF;
-    if (notifier_)
-        return EISCONN;
+    if (socket_ < 0) return EBADF;
+    if (notifier_) return EISCONN;
     const QString path = HandOverPath(folder, id);
-    sockaddr_un address {};
-    if (!FillAddress(path, address))
-        return ENAMETOOLONG;
+    sockaddr_un address{};
+    if (!FillAddress(path, address)) return ENAMETOOLONG;
 
     // Our id was an ended instance's once: its socket is stale. Anything else at
     // that name is left alone, and bind reports it.
     struct stat st {};
-    if (lstat(address.sun_path, &st) == 0 && S_ISSOCK(st.st_mode) && unlink(address.sun_path) != 0)
-        return errno;
-    if (::bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
-        return errno;
+    if (lstat(address.sun_path, &st) == 0 && S_ISSOCK(st.st_mode) && unlink(address.sun_path) != 0) return errno;
+    if (::bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return errno;
     // The folder already keeps others out; the mode says the same of the socket.
     if (::chmod(address.sun_path, 0600) != 0 || ::listen(socket_, 16) != 0) {
         const int error = errno;
@@ -263,8 +241,7 @@ void HandOverWindow::Destroy()
     // itself gone through its guard and touches nothing more.
     const std::vector<Connection*> open = std::move(connections_);
     connections_.clear();
-    for (Connection* connection : open)
-        delete connection;
+    for (Connection* connection : open) delete connection;
     delete notifier_;
     notifier_ = nullptr;
     if (!path_.isEmpty()) {
@@ -282,10 +259,8 @@ void HandOverWindow::AcceptPending()
     for (;;) {
         const int fd = ::accept4(socket_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) {
-            if (errno == EINTR || errno == ECONNABORTED)
-                continue;
-            if (errno != EAGAIN)
-                qCWarning(lcHandOver, "hand-over not accepted: %s", std::strerror(errno));
+            if (errno == EINTR || errno == ECONNABORTED) continue;
+            if (errno != EAGAIN) qCWarning(lcHandOver, "hand-over not accepted: %s", std::strerror(errno));
             return;
         }
         if (!PeerIsSameUser(fd)) {
@@ -301,8 +276,7 @@ void HandOverWindow::AcceptPending()
 void HandOverWindow::Drop(Connection* connection)
 {
     const auto it = std::find(connections_.begin(), connections_.end(), connection);
-    if (it == connections_.end())
-        return;
+    if (it == connections_.end()) return;
     connections_.erase(it);
     connection->Close();
     connection->deleteLater();
@@ -310,25 +284,21 @@ void HandOverWindow::Drop(Connection* connection)
 
 bool PostHandOverMessages(const QString& folder, std::uint32_t id, const std::vector<PostedMessage>& messages)
 {
-    if (id == 0)
-        return false;
+    if (id == 0) return false;
     QByteArray bytes;
     for (const PostedMessage& m : messages) {
         if (m.message == WM_COPYDATA) {
-            if (m.data.size() > qsizetype(kCopyDataMax))
-                return false;
+            if (m.data.size() > qsizetype(kCopyDataMax)) return false;
             AppendRecord(bytes, m.message, static_cast<quint32>(m.wParam), static_cast<quint32>(m.data.size()));
             bytes.append(m.data);
         } else {
             AppendRecord(bytes, m.message, static_cast<quint32>(m.wParam), static_cast<quint32>(m.lParam));
         }
     }
-    sockaddr_un address {};
-    if (!FillAddress(HandOverPath(folder, id), address))
-        return false;
+    sockaddr_un address{};
+    if (!FillAddress(HandOverPath(folder, id), address)) return false;
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return false;
+    if (fd < 0) return false;
     const auto deadline = Clock::now() + std::chrono::milliseconds(kConnectTimeoutMs);
     // Once sent, the bytes wait in the receiver's queue, also after we have gone.
     const bool sent = ConnectWithin(fd, address, deadline) && SendAll(fd, bytes, deadline);

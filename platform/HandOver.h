@@ -35,12 +35,11 @@ struct CopyDataStruct {
 };
 
 class HandOverWindow;
-using WindowProcedure = std::intptr_t (*)(HandOverWindow* window, unsigned message,
-                                          std::uintptr_t wParam, std::intptr_t lParam);
+using WindowProcedure = std::intptr_t (*)(HandOverWindow* window, unsigned message, std::uintptr_t wParam,
+                                          std::intptr_t lParam);
 
 // What a window does with a message it does not handle: nothing.
-std::intptr_t DefWindowProc(HandOverWindow* window, unsigned message, std::uintptr_t wParam,
-                            std::intptr_t lParam);
+std::intptr_t DefWindowProc(HandOverWindow* window, unsigned message, std::uintptr_t wParam, std::intptr_t lParam);
 
 // The endpoint's path for instance `id` in `folder`.
 QString HandOverPath(const QString& folder, std::uint32_t id);
@@ -92,7 +91,7 @@ struct PostedMessage {
 bool PostHandOverMessages(const QString& folder, std::uint32_t id, const std::vector<PostedMessage>& messages);
 
 // Sends one message to the endpoint of instance `id`.
-bool PostHandOverMessage(const QString& folder, std::uint32_t id, unsigned message,
-                         std::uintptr_t wParam = 0, std::intptr_t lParam = 0);
+bool PostHandOverMessage(const QString& folder, std::uint32_t id, unsigned message, std::uintptr_t wParam = 0,
+                         std::intptr_t lParam = 0);
 
 } // namespace platform

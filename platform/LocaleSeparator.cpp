@@ -27,9 +27,6 @@ char LocaleDecimalSeparator()
     return result;
 }
 
-void ApplyLocaleDecimalSeparator()
-{
-    zembo::DecimalSeparator = LocaleDecimalSeparator();
-}
+void ApplyLocaleDecimalSeparator() { zembo::DecimalSeparator = LocaleDecimalSeparator(); }
 
 } // namespace platform

@@ -34,15 +34,9 @@ bool ValidUtf8(QByteArrayView bytes)
     return !probe.hasError();
 }
 
-QString ToString(QStringView text)
-{
-    return text.toString();
-}
+QString ToString(QStringView text) { return text.toString(); }
 
-QString ToString(QLatin1StringView text)
-{
-    return QString(text);
-}
+QString ToString(QLatin1StringView text) { return QString(text); }
 
 // A line break inside a name or value would add lines of its own to the file.
 QString OneLine(QString text)
@@ -101,7 +95,8 @@ ProfileDocument::Parsed ProfileDocument::Parse(const Line& line) const
     };
     const QByteArrayView raw = TextOf(line);
     if (!line.utf8 || IsAscii(raw)) return classify(QLatin1StringView(raw));
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QStringDecoder utf8(QStringDecoder::Utf8,
+                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     const QString text = utf8(raw);
     return classify(QStringView(text));
 }
@@ -281,7 +276,8 @@ void ProfileDocument::ReplaceLine(qsizetype section, qsizetype id, const QString
     if (!line.utf8) ++latin1Lines_;
     const Parsed parsed = Parse(line);
     line.kind = parsed.kind;
-    if (parsed.kind != Kind::Key || parsed.name.toCaseFolded() != key.toCaseFolded()) sections_[section].indexed = false;
+    if (parsed.kind != Kind::Key || parsed.name.toCaseFolded() != key.toCaseFolded())
+        sections_[section].indexed = false;
 }
 
 // After the last key of the section, so that blank lines before the next one stay.
@@ -411,13 +407,12 @@ int GetProfileInt(const QString& fileName, const QString& section, const QString
 }
 
 EIniFileException::EIniFileException(const QString& fileName, const QString& reason)
-    : zembo::Exception((QStringLiteral("Unable to write to %1").arg(fileName) +
-                        (reason.isEmpty() ? QString() : QStringLiteral(". ") + reason))
+    : zembo::Exception((QStringLiteral("Unable to write to %1").arg(fileName)
+                        + (reason.isEmpty() ? QString() : QStringLiteral(". ") + reason))
                            .toLatin1()
                            .toStdString()),
       reason_(reason)
-{
-}
+{}
 
 // ---------------------------------------------------------------- snapshot
 

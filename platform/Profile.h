@@ -46,17 +46,17 @@ private:
     enum class Kind : unsigned char { Blank, Comment, Section, Key, Other };
     enum class Eol : unsigned char { None, Lf, CrLf, Cr };
     struct Line {
-        qsizetype start = 0; // in original_ or added_
+        qsizetype start = 0;  // in original_ or added_
         qsizetype length = 0; // the text, without its line end
         Eol eol = Eol::None;
         Kind kind = Kind::Other;
-        bool utf8 = true;     // else read as Latin-1
+        bool utf8 = true; // else read as Latin-1
         bool added = false;
         bool removed = false;
     };
     struct Section {
-        qsizetype header = -1;          // a line; -1 for the lines before the first section
-        std::vector<qsizetype> body;    // lines, in file order
+        qsizetype header = -1;       // a line; -1 for the lines before the first section
+        std::vector<qsizetype> body; // lines, in file order
         // Folded key name -> its key lines in file order, built at the first lookup.
         mutable bool indexed = false;
         mutable QHash<QString, std::vector<qsizetype>> keys;
@@ -88,7 +88,7 @@ private:
     std::vector<Line> lines_;
     std::vector<Section> sections_;
     QHash<QString, std::vector<qsizetype>> sectionIndex_; // folded name -> sections in order
-    qsizetype latin1Lines_ = 0; // live lines that are not valid UTF-8
+    qsizetype latin1Lines_ = 0;                           // live lines that are not valid UTF-8
 };
 
 // One change of a settings file, as IniUpdate collects them.
@@ -106,8 +106,7 @@ int GetProfileInt(const QString& fileName, const QString& section, const QString
 // All changes in one locked read and one durable write, creating the file when a key
 // is written to a missing one. False (with errorText set) when the file cannot be read
 // or written; it is then as it was.
-bool UpdateProfile(const QString& fileName, const std::vector<ProfileChange>& changes,
-                   QString* errorText = nullptr);
+bool UpdateProfile(const QString& fileName, const std::vector<ProfileChange>& changes, QString* errorText = nullptr);
 
 // A write to the settings file failed: "Unable to write to <path>", and the system's
 // reason after it.

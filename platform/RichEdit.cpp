@@ -49,25 +49,13 @@ int RichEdit::LineLength(int line) const
     return block.isValid() ? block.length() - 1 : 0;
 }
 
-int RichEdit::LineCount() const
-{
-    return document()->blockCount();
-}
+int RichEdit::LineCount() const { return document()->blockCount(); }
 
-int RichEdit::TextLength() const
-{
-    return document()->characterCount() - 1;
-}
+int RichEdit::TextLength() const { return document()->characterCount() - 1; }
 
-int RichEdit::SelStart() const
-{
-    return textCursor().selectionStart();
-}
+int RichEdit::SelStart() const { return textCursor().selectionStart(); }
 
-int RichEdit::SelEnd() const
-{
-    return textCursor().selectionEnd();
-}
+int RichEdit::SelEnd() const { return textCursor().selectionEnd(); }
 
 void RichEdit::SetSel(int start, int end)
 {
@@ -96,15 +84,9 @@ void RichEdit::SetInsertionAttributes(ColorRef color, bool bold)
     setCurrentCharFormat(format);
 }
 
-ColorRef RichEdit::InsertionColor() const
-{
-    return colorOf(currentCharFormat());
-}
+ColorRef RichEdit::InsertionColor() const { return colorOf(currentCharFormat()); }
 
-bool RichEdit::InsertionBold() const
-{
-    return currentCharFormat().fontWeight() >= QFont::Bold;
-}
+bool RichEdit::InsertionBold() const { return currentCharFormat().fontWeight() >= QFont::Bold; }
 
 void RichEdit::SetSelectionAttributes(ColorRef color, bool bold)
 {
@@ -136,10 +118,7 @@ bool RichEdit::CharBold(int position) const
     return font().bold();
 }
 
-void RichEdit::ScrollCaret()
-{
-    ensureCursorVisible();
-}
+void RichEdit::ScrollCaret() { ensureCursorVisible(); }
 
 void RichEdit::SendEndKey()
 {
@@ -186,8 +165,8 @@ void RichEdit::keyPressEvent(QKeyEvent* event)
         return;
     }
     // Every line stays one paragraph: a shifted Enter breaks the paragraph too.
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
-        (event->modifiers() & ~Qt::KeypadModifier)) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        && (event->modifiers() & ~Qt::KeypadModifier)) {
         pressAs(*event, Qt::NoModifier, event->text());
         return;
     }

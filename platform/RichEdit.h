@@ -77,7 +77,7 @@ private:
 
     // Keys held down whose press reached this control.
     struct HeldKey {
-        quint32 scanCode;   // 0 where the platform reports none
+        quint32 scanCode; // 0 where the platform reports none
         int key;
         Qt::KeyboardModifiers modifiers;
     };

@@ -66,8 +66,8 @@ public:
         }
         head += "}\n{\\colortbl ;";
         for (QRgb rgb : colors_)
-            head += "\\red" + QByteArray::number(qRed(rgb)) + "\\green" + QByteArray::number(qGreen(rgb)) + "\\blue" +
-                    QByteArray::number(qBlue(rgb)) + ';';
+            head += "\\red" + QByteArray::number(qRed(rgb)) + "\\green" + QByteArray::number(qGreen(rgb)) + "\\blue"
+                    + QByteArray::number(qBlue(rgb)) + ';';
         head += "}\n";
         return head + body;
     }
@@ -166,10 +166,12 @@ constexpr int kDefaultCodePage = 1252;
 
 // The code page of the bytes of a font's character set (\fcharset); the other sets
 // take the document's code page.
+// clang-format off
 constexpr std::array<std::pair<int, int>, 13> kCharsetCodePages{{
     {128, 932}, {129, 949}, {134, 936}, {136, 950}, {161, 1253}, {162, 1254}, {163, 1258},
     {177, 1255}, {178, 1256}, {186, 1257}, {204, 1251}, {222, 874}, {238, 1250},
 }};
+// clang-format on
 
 // Code pages whose converter goes by another name than "CP" and the number.
 constexpr std::array<std::pair<int, const char*>, 2> kCodePageNames{{{10000, "MACINTOSH"}, {65001, "UTF-8"}}};
@@ -245,10 +247,11 @@ private:
         return converter;
     }
 
-    std::unordered_map<int, iconv_t> open_;    // every page asked for, unknown ones to 1252's
-    std::unordered_map<iconv_t, int> pageOf_;  // each converter opened, once
+    std::unordered_map<int, iconv_t> open_;   // every page asked for, unknown ones to 1252's
+    std::unordered_map<iconv_t, int> pageOf_; // each converter opened, once
 };
 
+// clang-format off
 enum class Word {
     // destinations
     FontTable, ColorTable, SkipDestination,
@@ -259,6 +262,7 @@ enum class Word {
     // text
     Par, Tab, Cell, Char,
 };
+// clang-format on
 
 struct WordInfo {
     Word word;
@@ -309,6 +313,7 @@ const std::unordered_map<std::string_view, WordInfo>& Words()
             {"rdblquote", {Word::Char, 0x201D}},
         };
         // Destinations whose content is not text of the document.
+        // clang-format off
         for (std::string_view d :
              {"stylesheet", "info", "pict", "object", "header", "headerl", "headerr", "headerf", "footer",
               "footerl", "footerr", "footerf", "footnote", "fldinst", "listtable", "listoverridetable", "revtbl",
@@ -322,6 +327,7 @@ const std::unordered_map<std::string_view, WordInfo>& Words()
               "passwordhash", "panose", "falt", "fontemb", "fontfile", "mhtmltag", "htmltag", "xmlopen",
               "xmlclose", "background", "oldcprops", "oldpprops", "oldsprops", "oldtprops"})
             w.emplace(d, WordInfo{Word::SkipDestination});
+        // clang-format on
         return w;
     }();
     return words;
@@ -331,8 +337,7 @@ class RtfReader {
 public:
     RtfReader(const QByteArray& data, QTextDocument& document, const RtfReadOptions& options)
         : data_(data), cursor_(&document), options_(options)
-    {
-    }
+    {}
 
     void Read()
     {
@@ -349,15 +354,10 @@ public:
                 Pop();
                 if (stack_.empty()) return End();
                 break;
-            case '\\':
-                Control();
-                break;
+            case '\\': Control(); break;
             case '\r':
-            case '\n':
-                break;
-            default:
-                TextByte(static_cast<unsigned char>(c));
-                break;
+            case '\n': break;
+            default: TextByte(static_cast<unsigned char>(c)); break;
             }
         }
         // The document ends before its group does: it was cut short.
@@ -458,27 +458,17 @@ private:
         switch (c) {
         case '\\':
         case '{':
-        case '}':
-            TextByte(static_cast<unsigned char>(c), true);
-            break;
-        case '\'':
-            HexByte();
-            break;
+        case '}': TextByte(static_cast<unsigned char>(c), true); break;
+        case '\'': HexByte(); break;
         case '*':
             // An ignorable destination: nothing of it is text we use.
             skipFallback_ = 0;
             if (!stack_.empty()) Top().dest = Dest::Skip;
             break;
-        case '~':
-            TextChar(0x00A0);
-            break;
-        case '_':
-            TextChar(0x2011);
-            break;
+        case '~': TextChar(0x00A0); break;
+        case '_': TextChar(0x2011); break;
         case '\r':
-        case '\n':
-            Paragraph();
-            break;
+        case '\n': Paragraph(); break;
         default: // optional hyphen, index marks and unknown symbols
             skipFallback_ = 0;
             break;
@@ -514,21 +504,15 @@ private:
             if (s.dest != Dest::Skip) s.dest = Dest::ColorTable;
             colorPart_ = {};
             break;
-        case Word::SkipDestination:
-            s.dest = Dest::Skip;
-            break;
-        case Word::Bold:
-            s.bold = p != 0;
-            break;
+        case Word::SkipDestination: s.dest = Dest::Skip; break;
+        case Word::Bold: s.bold = p != 0; break;
         case Word::Plain:
             s.bold = false;
             s.color = -1;
             s.font = -1;
             s.halfPoints = 24;
             break;
-        case Word::Color:
-            s.color = std::max(0, p);
-            break;
+        case Word::Color: s.color = std::max(0, p); break;
         case Word::Font:
             if (s.dest == Dest::FontTable) {
                 CommitFontName();
@@ -539,9 +523,7 @@ private:
                 s.font = std::max(0, p);
             }
             break;
-        case Word::FontSize:
-            s.halfPoints = p > 0 ? std::min(p, 3276) : 24;
-            break;
+        case Word::FontSize: s.halfPoints = p > 0 ? std::min(p, 3276) : 24; break;
         case Word::Red:
         case Word::Green:
         case Word::Blue:
@@ -551,24 +533,16 @@ private:
                 colorPart_.set = true;
             }
             break;
-        case Word::DefaultFont:
-            defaultFont_ = std::max(0, p);
-            break;
-        case Word::CodePage:
-            documentCodePage_ = p > 0 ? p : kDefaultCodePage;
-            break;
-        case Word::Charset:
-            documentCodePage_ = info.character;
-            break;
+        case Word::DefaultFont: defaultFont_ = std::max(0, p); break;
+        case Word::CodePage: documentCodePage_ = p > 0 ? p : kDefaultCodePage; break;
+        case Word::Charset: documentCodePage_ = info.character; break;
         case Word::FontCharset:
             if (s.dest == Dest::FontTable) fontCharset_ = p;
             break;
         case Word::FontCodePage:
             if (s.dest == Dest::FontTable) fontCodePage_ = p;
             break;
-        case Word::UnicodeSkip:
-            s.uc = std::clamp(p, 0, 16);
-            break;
+        case Word::UnicodeSkip: s.uc = std::clamp(p, 0, 16); break;
         case Word::Unicode:
             if (!param) break;
             TextChar(char16_t(*param < 0 ? *param + 65536 : *param)); // wraps what is out of range
@@ -578,16 +552,10 @@ private:
             // Raw bytes follow; they are data, never text or syntax.
             pos_ += std::min<qsizetype>(std::max(0, param.value_or(0)), data_.size() - pos_);
             break;
-        case Word::Par:
-            Paragraph();
-            break;
+        case Word::Par: Paragraph(); break;
         case Word::Tab:
-        case Word::Cell:
-            TextChar(u'\t');
-            break;
-        case Word::Char:
-            TextChar(info.character);
-            break;
+        case Word::Cell: TextChar(u'\t'); break;
+        case Word::Char: TextChar(info.character); break;
         }
     }
 
@@ -604,8 +572,8 @@ private:
         if (dest == Dest::ColorTable) {
             if (byte == ';' && !escaped) {
                 if (colors_.size() < kMaxColors)
-                    colors_.push_back(colorPart_.set ? std::optional<QRgb>(qRgb(colorPart_.rgb[0], colorPart_.rgb[1],
-                                                                                 colorPart_.rgb[2]))
+                    colors_.push_back(colorPart_.set ? std::optional<QRgb>(
+                                          qRgb(colorPart_.rgb[0], colorPart_.rgb[1], colorPart_.rgb[2]))
                                                      : std::nullopt);
                 colorPart_ = {};
             }
@@ -695,8 +663,8 @@ private:
     {
         FlushBytes();
         const QString name = fontName_.trimmed();
-        if (fontNumber_ >= 0 && (!name.isEmpty() || fontCharset_ >= 0 || fontCodePage_ > 0) &&
-            fonts_.size() < kMaxFonts)
+        if (fontNumber_ >= 0 && (!name.isEmpty() || fontCharset_ >= 0 || fontCodePage_ > 0)
+            && fonts_.size() < kMaxFonts)
             fonts_.insert(fontNumber_, {name, fontCharset_, fontCodePage_});
         fontName_.clear();
         fontCharset_ = -1;
@@ -761,7 +729,6 @@ private:
         Finish();
     }
 
-
     struct ColorPart {
         int rgb[3] = {0, 0, 0};
         bool set = false;
@@ -784,7 +751,7 @@ private:
     int defaultFont_ = 0;
     QHash<int, Font> fonts_;
     int fontNumber_ = -1;
-    int fontCharset_ = -1;   // of the font table entry being read
+    int fontCharset_ = -1; // of the font table entry being read
     int fontCodePage_ = 0;
     QString fontName_;
     QByteArray pendingBytes_; // text bytes not yet decoded
@@ -819,15 +786,9 @@ void ReplaceContent(QTextDocument& document, Fill&& fill)
 
 } // namespace
 
-QByteArray WriteRtf(const QTextDocument& document)
-{
-    return RtfWriter(document).Write();
-}
+QByteArray WriteRtf(const QTextDocument& document) { return RtfWriter(document).Write(); }
 
-bool IsRtf(const QByteArray& data)
-{
-    return data.startsWith("{\\rtf");
-}
+bool IsRtf(const QByteArray& data) { return data.startsWith("{\\rtf"); }
 
 void ReadRtf(const QByteArray& data, QTextDocument& document, const RtfReadOptions& options, bool* lossy)
 {
@@ -864,8 +825,8 @@ void ReadPlainText(const QByteArray& data, QTextDocument& document, const QTextC
     text.replace(u'\r', u'\n');
     // Characters the document would take for structure.
     for (QChar& c : text) {
-        if (c.unicode() == 0 || c.unicode() == 0xFDD0 || c.unicode() == 0xFDD1 || c.unicode() == 0xFFFC ||
-            c.unicode() == 0x2029) {
+        if (c.unicode() == 0 || c.unicode() == 0xFDD0 || c.unicode() == 0xFDD1 || c.unicode() == 0xFFFC
+            || c.unicode() == 0x2029) {
             c = QChar(0xFFFD);
             if (lossy) *lossy = true;
         }
@@ -905,7 +866,8 @@ bool LoadRichOrPlainFile(const QString& fileName, QTextDocument& document, const
     const FileContents file = ReadRegularFile(fileName, kMaxWorkspaceFileBytes);
     if (file.status != FileContents::Read) {
         if (errorText)
-            *errorText = file.status == FileContents::Missing ? QStringLiteral("No such file or directory") : file.error;
+            *errorText =
+                file.status == FileContents::Missing ? QStringLiteral("No such file or directory") : file.error;
         return false;
     }
     ReadRichOrPlain(file.data, document, options, lossy);

@@ -6,8 +6,8 @@
 #include <QByteArray>
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -47,11 +47,9 @@ int CloseKeepingErrno(int fd)
 // -1 with errno set (EACCES for a folder of another or open to others), fd closed.
 int OnlyIfPrivate(int fd)
 {
-    if (fd < 0)
-        return -1;
+    if (fd < 0) return -1;
     struct stat st {};
-    if (fstat(fd, &st) != 0)
-        return CloseKeepingErrno(fd);
+    if (fstat(fd, &st) != 0) return CloseKeepingErrno(fd);
     if (st.st_uid != geteuid() || (st.st_mode & 077) != 0) {
         ::close(fd);
         errno = EACCES;
@@ -66,21 +64,17 @@ void RemoveLeftEndpoints(int folder)
     const int copy = ::dup(folder);
     DIR* dir = copy < 0 ? nullptr : fdopendir(copy);
     if (!dir) {
-        if (copy >= 0)
-            ::close(copy);
+        if (copy >= 0) ::close(copy);
         return;
     }
     const std::size_t prefix = std::strlen(SharedBlock::kName);
     while (const dirent* entry = readdir(dir)) {
         const char* name = entry->d_name;
-        if (std::strncmp(name, SharedBlock::kName, prefix) != 0 || name[prefix] != '-')
-            continue;
+        if (std::strncmp(name, SharedBlock::kName, prefix) != 0 || name[prefix] != '-') continue;
         const char* digits = name + prefix + 1;
-        if (*digits == 0 || std::strspn(digits, "0123456789") != std::strlen(digits))
-            continue;
+        if (*digits == 0 || std::strspn(digits, "0123456789") != std::strlen(digits)) continue;
         struct stat st {};
-        if (fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISSOCK(st.st_mode))
-            unlinkat(folder, name, 0);
+        if (fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISSOCK(st.st_mode)) unlinkat(folder, name, 0);
     }
     closedir(dir);
 }
@@ -100,10 +94,8 @@ QString FolderNamePart(const QByteArray& text)
 {
     QString result;
     for (const char c : text) {
-        if (zembo::IsLetterOrDigit(c) || c == '.' || c == ':' || c == '-' || c == '_')
-            result += QLatin1Char(c);
-        else
-            result += QStringLiteral("%%1").arg(uchar(c), 2, 16, QLatin1Char('0')).toUpper();
+        if (zembo::IsLetterOrDigit(c) || c == '.' || c == ':' || c == '-' || c == '_') result += QLatin1Char(c);
+        else result += QStringLiteral("%%1").arg(uchar(c), 2, 16, QLatin1Char('0')).toUpper();
     }
     return result;
 }
@@ -117,17 +109,14 @@ QString SharedBlock::SessionName(const QString& platform, const QByteArray& disp
         // "host:display.screen": the screens of one display are one session.
         const qsizetype colon = name.lastIndexOf(':');
         const qsizetype dot = name.indexOf('.', colon + 1);
-        if (colon >= 0 && dot > colon)
-            name.truncate(dot);
-        if (name.startsWith("unix:"))
-            name.remove(0, 4);
+        if (colon >= 0 && dot > colon) name.truncate(dot);
+        if (name.startsWith("unix:")) name.remove(0, 4);
     } else if (platform == QLatin1String("wayland") && name.isEmpty()) {
         name = "wayland-0";
     }
     // Platform names have no "_": what follows the first one is the display.
     QByteArray text = platform.toLatin1();
-    if (!name.isEmpty())
-        text += '_' + name;
+    if (!name.isEmpty()) text += '_' + name;
     return FolderNamePart(text);
 }
 
@@ -137,8 +126,7 @@ namespace {
 int OpenPrivateChild(int parent, const QString& name)
 {
     const QByteArray bytes = name.toLocal8Bit();
-    if (mkdirat(parent, bytes.constData(), 0700) != 0 && errno != EEXIST)
-        return -1;
+    if (mkdirat(parent, bytes.constData(), 0700) != 0 && errno != EEXIST) return -1;
     return OnlyIfPrivate(::openat(parent, bytes.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
 }
 
@@ -146,34 +134,29 @@ int OpenPrivateChild(int parent, const QString& name)
 // Returns 0 or errno.
 int SetUpBelow(int base, const QString& session)
 {
-    if (base < 0)
-        return errno;
+    if (base < 0) return errno;
     const int app = OpenPrivateChild(base, QStringLiteral("zembocalc"));
     int error = app < 0 ? errno : 0;
     ::close(base);
-    if (error != 0)
-        return error;
+    if (error != 0) return error;
     const int folder = OpenPrivateChild(app, session);
     error = folder < 0 ? errno : 0;
     ::close(app);
-    if (folder >= 0)
-        ::close(folder);
+    if (folder >= 0) ::close(folder);
     return error;
 }
 
 QString HostName()
 {
     char name[256] = {};
-    if (gethostname(name, sizeof name - 1) != 0 || name[0] == 0)
-        return QStringLiteral("localhost");
+    if (gethostname(name, sizeof name - 1) != 0 || name[0] == 0) return QStringLiteral("localhost");
     return FolderNamePart(QByteArray(name));
 }
 
 QString CacheHome()
 {
     const QByteArray cache = qgetenv("XDG_CACHE_HOME");
-    if (cache.startsWith('/'))
-        return QString::fromLocal8Bit(cache);
+    if (cache.startsWith('/')) return QString::fromLocal8Bit(cache);
     QByteArray home = qgetenv("HOME");
     if (!home.startsWith('/')) {
         const passwd* user = getpwuid(geteuid());
@@ -191,20 +174,17 @@ QString SharedBlock::SessionFolder(const QString& session, int& error)
     if (runtime.startsWith('/')) {
         const QString base = QString::fromLocal8Bit(runtime);
         error = SetUpBelow(OpenPrivateFolder(base), session);
-        if (error == 0)
-            return base + QStringLiteral("/zembocalc/") + session;
+        if (error == 0) return base + QStringLiteral("/zembocalc/") + session;
     }
     // The cache folder itself may be shared or a link (to a larger disk, say);
     // only what we make inside it must be ours alone.
     const QString cache = CacheHome();
-    if (cache.isEmpty())
-        return {};
+    if (cache.isEmpty()) return {};
     const QByteArray cachePath = cache.toLocal8Bit();
     ::mkdir(cachePath.constData(), 0700);
     const QString name = HostName() + QLatin1Char('_') + session;
     error = SetUpBelow(::open(cachePath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC), name);
-    if (error == 0)
-        return cache + QStringLiteral("/zembocalc/") + name;
+    if (error == 0) return cache + QStringLiteral("/zembocalc/") + name;
     return {};
 }
 
@@ -214,23 +194,17 @@ int SharedBlock::Open(const QString& folder)
 {
     Close();
     const int dir = OpenPrivateFolder(folder);
-    if (dir < 0)
-        return errno;
+    if (dir < 0) return errno;
     fd_ = ::openat(dir, kName, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     int error = fd_ < 0 ? errno : 0;
     if (error == 0) {
         struct stat st {};
-        if (fstat(fd_, &st) != 0)
-            error = errno;
-        else if (!S_ISREG(st.st_mode) || st.st_uid != geteuid())
-            error = EACCES;
-        else if ((st.st_mode & 07777) != 0600 && fchmod(fd_, 0600) != 0)
-            error = errno;
+        if (fstat(fd_, &st) != 0) error = errno;
+        else if (!S_ISREG(st.st_mode) || st.st_uid != geteuid()) error = EACCES;
+        else if ((st.st_mode & 07777) != 0600 && fchmod(fd_, 0600) != 0) error = errno;
     }
-    if (error == 0)
-        error = TakeHolderLock(dir);
-    if (error == 0)
-        error = OpenForMapping(dir);
+    if (error == 0) error = TakeHolderLock(dir);
+    if (error == 0) error = OpenForMapping(dir);
     ::close(dir);
     if (error != 0) {
         Close();
@@ -244,66 +218,52 @@ int SharedBlock::TakeHolderLock(int folder)
 {
     existed_ = false;
     if (SetLock(fd_, F_WRLCK) != 0) {
-        if (!IsBusy(errno))
-            return errno;
+        if (!IsBusy(errno)) return errno;
         // Someone holds it. Wait for a new holder that is still zeroing it to
         // step down to the shared lock; bounded, so a stuck peer cannot hang us.
         int tries = 0;
         while (SetLock(fd_, F_RDLCK) != 0) {
-            if (!IsBusy(errno) || ++tries == 200)
-                return errno;
+            if (!IsBusy(errno) || ++tries == 200) return errno;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         // The others may have ended meanwhile: then this holder is alone after all.
         existed_ = SetLock(fd_, F_WRLCK) != 0;
         if (existed_) {
-            if (!IsBusy(errno))
-                return errno;
+            if (!IsBusy(errno)) return errno;
             // A short file would fault on access; growing it only adds zeros.
             struct stat st {};
-            if (fstat(fd_, &st) != 0)
-                return errno;
-            if (st.st_size < static_cast<off_t>(kSize) && ftruncate(fd_, kSize) != 0)
-                return errno;
+            if (fstat(fd_, &st) != 0) return errno;
+            if (st.st_size < static_cast<off_t>(kSize) && ftruncate(fd_, kSize) != 0) return errno;
             return 0;
         }
     }
     // Alone: a fresh, zeroed block of exactly kSize bytes. Nobody else can get
     // past the lock meanwhile, so no live endpoint is among those removed.
-    if (ftruncate(fd_, 0) != 0 || ftruncate(fd_, kSize) != 0)
-        return errno;
+    if (ftruncate(fd_, 0) != 0 || ftruncate(fd_, kSize) != 0) return errno;
     RemoveLeftEndpoints(folder);
-    if (SetLock(fd_, F_RDLCK) != 0)
-        return errno;
+    if (SetLock(fd_, F_RDLCK) != 0) return errno;
     return 0;
 }
 
 int SharedBlock::OpenForMapping(int folder)
 {
     mapFd_ = ::openat(folder, kName, O_RDWR | O_NOFOLLOW | O_CLOEXEC);
-    if (mapFd_ < 0)
-        return errno;
+    if (mapFd_ < 0) return errno;
     struct stat locked {};
     struct stat mapped {};
-    if (fstat(fd_, &locked) != 0 || fstat(mapFd_, &mapped) != 0)
-        return errno;
+    if (fstat(fd_, &locked) != 0 || fstat(mapFd_, &mapped) != 0) return errno;
     // Replaced since it was locked: it is not the block the lock stands for.
-    if (locked.st_dev != mapped.st_dev || locked.st_ino != mapped.st_ino)
-        return ESTALE;
+    if (locked.st_dev != mapped.st_dev || locked.st_ino != mapped.st_ino) return ESTALE;
     return 0;
 }
 
 int SharedBlock::Map()
 {
-    if (fd_ < 0)
-        return EBADF;
-    if (view_)
-        return 0;
-    if (mapFd_ < 0)
-        return EBADF;
+    if (fd_ < 0) return EBADF;
+    if (view_) return 0;
+    if (mapFd_ < 0) return EBADF;
     void* view = mmap(nullptr, kSize, PROT_READ | PROT_WRITE, MAP_SHARED, mapFd_, 0);
-    if (view == MAP_FAILED)
-        return errno;
+    if (view == MAP_FAILED) return errno;
     view_ = static_cast<unsigned char*>(view);
     // The mapping keeps its own file; the descriptor is no longer needed.
     ::close(mapFd_);
@@ -331,21 +291,18 @@ void SharedBlock::Close()
 
 std::uint32_t SharedBlock::InstanceId() const
 {
-    if (!view_)
-        return 0;
+    if (!view_) return 0;
     return std::atomic_ref<std::uint32_t>(*reinterpret_cast<std::uint32_t*>(view_)).load();
 }
 
 void SharedBlock::SetInstanceId(std::uint32_t id)
 {
-    if (view_)
-        std::atomic_ref<std::uint32_t>(*reinterpret_cast<std::uint32_t*>(view_)).store(id);
+    if (view_) std::atomic_ref<std::uint32_t>(*reinterpret_cast<std::uint32_t*>(view_)).store(id);
 }
 
 std::string SharedBlock::CommandLine() const
 {
-    if (!view_)
-        return {};
+    if (!view_) return {};
     // Another process may write meanwhile: copy once, then look for the NUL.
     char text[kCommandLineMax];
     std::memcpy(text, view_ + kCommandLineOffset, sizeof text);
@@ -355,8 +312,7 @@ std::string SharedBlock::CommandLine() const
 
 void SharedBlock::SetCommandLine(std::string_view text)
 {
-    if (!view_)
-        return;
+    if (!view_) return;
     const std::size_t length = std::min(text.size(), kCommandLineMax);
     std::memcpy(view_ + kCommandLineOffset, text.data(), length);
     view_[kCommandLineOffset + length] = 0;

@@ -76,8 +76,8 @@ private:
     int TakeHolderLock(int folder);
     int OpenForMapping(int folder);
 
-    int fd_ = -1;      // holds the lock
-    int mapFd_ = -1;   // the same file, opened apart for the mapping
+    int fd_ = -1;    // holds the lock
+    int mapFd_ = -1; // the same file, opened apart for the mapping
     unsigned char* view_ = nullptr;
     bool existed_ = false;
     QString folder_;

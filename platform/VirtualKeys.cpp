@@ -11,6 +11,7 @@ namespace platform {
 namespace {
 
 // Keys outside the contiguous ranges handled below.
+// clang-format off
 constexpr std::pair<int, int> kKeyTable[] = {
     {Qt::Key_Backspace, VK_BACK},   {Qt::Key_Tab, VK_TAB},          {Qt::Key_Backtab, VK_TAB},
     {Qt::Key_Return, VK_RETURN},    {Qt::Key_Enter, VK_RETURN},     {Qt::Key_Shift, VK_SHIFT},
@@ -36,12 +37,15 @@ constexpr std::pair<int, int> kKeyTable[] = {
     {Qt::Key_BraceLeft, 219},       {Qt::Key_Bar, 220},             {Qt::Key_BraceRight, 221},
     {Qt::Key_QuoteDbl, 222},
 };
+// clang-format on
 
 // The numeric pad, as Windows reports it with Num Lock on.
+// clang-format off
 constexpr std::pair<int, int> kKeypadTable[] = {
     {Qt::Key_Asterisk, 106}, {Qt::Key_Plus, 107}, {Qt::Key_Minus, 109},
     {Qt::Key_Period, VK_DECIMAL}, {Qt::Key_Comma, VK_DECIMAL}, {Qt::Key_Slash, 111},
 };
+// clang-format on
 
 int lookup(const auto& table, int qtKey)
 {
@@ -63,10 +67,7 @@ int VirtualKeyFromQt(int qtKey, Qt::KeyboardModifiers modifiers)
     return lookup(kKeyTable, qtKey);
 }
 
-int VirtualKeyFromEvent(const QKeyEvent& event)
-{
-    return VirtualKeyFromQt(event.key(), event.modifiers());
-}
+int VirtualKeyFromEvent(const QKeyEvent& event) { return VirtualKeyFromQt(event.key(), event.modifiers()); }
 
 bool IsModifierKey(int virtualKey)
 {

@@ -146,7 +146,7 @@ struct FamilySubstitute {
 };
 constexpr std::array<FamilySubstitute, 6> kFamilySubstitutes{{
     {"Arial", kArialLike},
-    {"MS Sans Serif", kArialLike},  // its metrics follow Arial's
+    {"MS Sans Serif", kArialLike}, // its metrics follow Arial's
     {"Verdana", kVerdanaLike},
     {"Tahoma", kVerdanaLike},
     {"MS Shell Dlg 2", kVerdanaLike}, // a dialog alias of Tahoma
@@ -161,8 +161,8 @@ std::string FontToString(const FontRecord& font)
     for (const StyleWord& s : kStyleWords)
         if (font.styles & s.style) styles += std::string("|") + s.word;
     if (!styles.empty() && styles.front() == '|') styles.erase(0, 1);
-    return "\"" + font.name + "\", " + std::to_string(font.size) + ", [" + styles + "], [" +
-           ColorToString(font.color) + "]";
+    return "\"" + font.name + "\", " + std::to_string(font.size) + ", [" + styles + "], [" + ColorToString(font.color)
+           + "]";
 }
 
 void StringToFont(std::string_view text, FontRecord& font)

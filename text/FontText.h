@@ -21,7 +21,7 @@ enum FontStyle : unsigned {
 // The four font properties the font text carries.
 struct FontRecord {
     std::string name;
-    int size = 10;       // points
+    int size = 10; // points
     ColorRef color = 0;
     unsigned styles = 0; // FontStyle bits
     bool operator==(const FontRecord&) const = default;

@@ -99,8 +99,7 @@ constexpr std::array<std::pair<const char*, const char*>, 43> fixedDescriptions{
 const UnitWord* unitWord(QStringView part)
 {
     for (const UnitWord& w : unitWords) {
-        if (part == QLatin1String(w.part))
-            return &w;
+        if (part == QLatin1String(w.part)) return &w;
     }
     return nullptr;
 }
@@ -111,13 +110,11 @@ QString twoUnitDescription(const QString& name)
     for (qsizetype cut = 1; cut < name.size(); ++cut) {
         const UnitWord* first = unitWord(QStringView(name).left(cut));
         const UnitWord* second = unitWord(QStringView(name).mid(cut));
-        if (!first || !second)
-            continue;
-        QString text = QStringLiteral("converts %1 to %2")
-                           .arg(QLatin1String(first->asFirst), QLatin1String(second->asSecond));
+        if (!first || !second) continue;
+        QString text =
+            QStringLiteral("converts %1 to %2").arg(QLatin1String(first->asFirst), QLatin1String(second->asSecond));
         for (const char* n : fullStopNames) {
-            if (name == QLatin1String(n))
-                text += QLatin1Char('.');
+            if (name == QLatin1String(n)) text += QLatin1Char('.');
         }
         return text;
     }
@@ -127,8 +124,7 @@ QString twoUnitDescription(const QString& name)
 QString describe(const QString& name)
 {
     for (const auto& [n, text] : fixedDescriptions) {
-        if (name == QLatin1String(n))
-            return QString::fromLatin1(text);
+        if (name == QLatin1String(n)) return QString::fromLatin1(text);
     }
     return twoUnitDescription(name);
 }
@@ -140,7 +136,7 @@ QPixmap blankGlyph()
     return pixmap;
 }
 
-}  // namespace
+} // namespace
 
 const std::vector<FunctionListItem>& functionListItems()
 {
@@ -160,8 +156,7 @@ const std::vector<FunctionListItem>& functionListItems()
 QString functionListDescription(const QString& name)
 {
     for (const FunctionListItem& item : functionListItems()) {
-        if (item.caption == name)
-            return item.description;
+        if (item.caption == name) return item.description;
     }
     return {};
 }
@@ -178,8 +173,7 @@ QPixmap pasteFunctionGlyph()
     p.drawLine(10, 1, 10, 4);
     p.drawLine(10, 4, 13, 4);
     p.setPen(QPen(QColor(0x20, 0x40, 0xA0), 1));
-    for (int y = 6; y <= 12; y += 2)
-        p.drawLine(5, y, y == 12 ? 9 : 11, y);
+    for (int y = 6; y <= 12; y += 2) p.drawLine(5, y, y == 12 ? 9 : 11, y);
     return pixmap;
 }
 

@@ -4,8 +4,7 @@
 #include <QHeaderView>
 
 FunctionListView::FunctionListView(QWidget* owner)
-    : QTreeWidget(owner),
-      fileMissingMessage(QStringLiteral("File \"%s\" does not exist!")),
+    : QTreeWidget(owner), fileMissingMessage(QStringLiteral("File \"%s\" does not exist!")),
       notListFileMessage(QStringLiteral("\"%s\" is not a ListView file!"))
 {
     setColumnCount(1);

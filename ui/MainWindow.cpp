@@ -23,12 +23,8 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent)
     applyPadColors();
     createCommandMenu();
     createAccessibility();
-    pad->OnKeyDown = [this](int& key, Qt::KeyboardModifiers shift) {
-        onPadKeyDown(pad, key, shift);
-    };
-    pad->OnKeyUp = [this](int& key, Qt::KeyboardModifiers shift) {
-        onPadKeyUp(pad, key, shift);
-    };
+    pad->OnKeyDown = [this](int& key, Qt::KeyboardModifiers shift) { onPadKeyDown(pad, key, shift); };
+    pad->OnKeyUp = [this](int& key, Qt::KeyboardModifiers shift) { onPadKeyUp(pad, key, shift); };
     platform::RunGuarded(this, [this] { openSettings(); });
 }
 

@@ -13,8 +13,8 @@
 //   MainWindowSettings.cpp      the settings file and workspace: create, show, start, close
 #include "platform/ColorRef.h"
 #include "platform/RichEdit.h"
-#include "ui/PanelSplitter.h"
 #include "ui/FunctionListView.h"
+#include "ui/PanelSplitter.h"
 #include "ui/StatusBar.h"
 
 #include <QString>
@@ -29,7 +29,7 @@ class QMenu;
 class QToolButton;
 namespace platform {
 class IniSnapshot;
-}
+} // namespace platform
 
 class MainWindow : public QWidget {
     Q_OBJECT
@@ -40,11 +40,11 @@ public:
     void makeMenus();
 
     // ---- controls, in the order the layout places them
-    QFrame* functionPanel = nullptr;      // left edge, holds the function list
-    PanelSplitter* splitter = nullptr;         // 5 pixels right of functionPanel
+    QFrame* functionPanel = nullptr;   // left edge, holds the function list
+    PanelSplitter* splitter = nullptr; // 5 pixels right of functionPanel
     platform::RichEdit* pad = nullptr;
-    StatusBar* statusBar = nullptr;          // panel 0 is the status panel
-    StatusBar* variablesBar = nullptr;         // hidden while every variable is 0
+    StatusBar* statusBar = nullptr;    // panel 0 is the status panel
+    StatusBar* variablesBar = nullptr; // hidden while every variable is 0
 
     // ---- command menu (popup of the pad and both bars), MainWindowCommands.cpp. The
     // items exist from the start; this menu, its submenus, the system menu and the
@@ -56,7 +56,7 @@ public:
     QAction* assignVariablesAction = nullptr;
     QMenu* settingsMenu = nullptr;
     QMenu* resetCursorMenu = nullptr;
-    QAction* resetToExpressionEndAction = nullptr;       // the data() of an item is its tag
+    QAction* resetToExpressionEndAction = nullptr; // the data() of an item is its tag
     QAction* resetToAnswerEndAction = nullptr;
     QAction* resetToLineAfterAnswerAction = nullptr;
     QMenu* fontMenu = nullptr;
@@ -70,7 +70,7 @@ public:
     QAction* fontSize20Action = nullptr;
     QAction* fontSize24Action = nullptr;
     QMenu* fontNameMenu = nullptr;
-    QAction* fontArialAction = nullptr;            // the toolTip() of a name item is the font name
+    QAction* fontArialAction = nullptr; // the toolTip() of a name item is the font name
     QAction* fontSystemAction = nullptr;
     QAction* fontTahomaAction = nullptr;
     QAction* fontVerdanaAction = nullptr;
@@ -81,7 +81,7 @@ public:
     QMenu* displayMenu = nullptr;
     QAction* alwaysOnTopAction = nullptr;
     QAction* saveWorkspaceAction = nullptr;
-    QAction* decimalPlacesAction = nullptr;     // data() mirrors decimalPlaces
+    QAction* decimalPlacesAction = nullptr; // data() mirrors decimalPlaces
     QAction* limitToOneInstanceAction = nullptr;
     QAction* copyAnswerAction = nullptr;
     QAction* aboutAction = nullptr;
@@ -98,8 +98,8 @@ public:
     QToolButton* hideFunctionListButton = nullptr;
     QMenu* functionListMenu = nullptr;
     QAction* pasteFunctionAction = nullptr;
-    int functionPanelOpenWidth = 100;           // the width the panel opens at
-    int splitterClickPending = 0;                     // 1 from a click on the splitter to its next move report
+    int functionPanelOpenWidth = 100; // the width the panel opens at
+    int splitterClickPending = 0;     // 1 from a click on the splitter to its next move report
 
     // ---- the about dialog, made by the program entry's factory when first asked
     // for (starting needs nothing of it); shown modeless
@@ -121,7 +121,7 @@ public:
     int decimalPlaces = 0;
 
     // ---- window bounds
-    bool centreOnFirstShow = false;       // set by openSettings when no bounds are stored
+    bool centreOnFirstShow = false; // set by openSettings when no bounds are stored
 
     // ---- pad (MainWindowPad.cpp)
     void onPadKeyDown(QObject* sender, int& key, Qt::KeyboardModifiers modifiers);
@@ -142,12 +142,12 @@ public:
     void saveSettings();
     // The settings that their commands write at once (the single-instance switch).
     void saveImmediateSettings();
-    unsigned loadedSettings = 0;          // what the last show applied, one bit per group of settings
+    unsigned loadedSettings = 0; // what the last show applied, one bit per group of settings
     // The settings as the creation read them, for the first show to take over.
     std::shared_ptr<const platform::IniSnapshot> startSettings;
     // The workspace read was incomplete: the file is kept beside it before a save replaces it.
     bool workspaceDamaged = false;
-    platform::ColorRef padFontColor = 0x00FFFFFF;     // the colour of the font text last applied to the pad
+    platform::ColorRef padFontColor = 0x00FFFFFF; // the colour of the font text last applied to the pad
 
     // ---- commands (MainWindowCommands.cpp)
     void createCommandMenu();
@@ -198,18 +198,18 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
-    bool event(QEvent* event) override;   // MainWindowCommands.cpp: activation
+    bool event(QEvent* event) override; // MainWindowCommands.cpp: activation
 
 private:
-    void createControls();                // MainWindowLayout.cpp
-    void createFunctionList();            // MainWindowFunctionList.cpp
-    void createSystemMenu();              // MainWindowCommands.cpp, by makeMenus
-    void createFunctionPopupMenu();       // MainWindowFunctionList.cpp, by makeMenus
-    void createAccessibility();           // MainWindowAccessibility.cpp
+    void createControls();          // MainWindowLayout.cpp
+    void createFunctionList();      // MainWindowFunctionList.cpp
+    void createSystemMenu();        // MainWindowCommands.cpp, by makeMenus
+    void createFunctionPopupMenu(); // MainWindowFunctionList.cpp, by makeMenus
+    void createAccessibility();     // MainWindowAccessibility.cpp
     void showCommandMenu(QWidget* control, const QPoint& position);
     void applyStoredPadFontLater();
     void centreOnScreen();
-    void installSessionSaving();          // MainWindowSettings.cpp
+    void installSessionSaving(); // MainWindowSettings.cpp
     void loadWorkspace();
     void saveWorkspace();
     // After a failed save: the error and the question whether to close without saving.

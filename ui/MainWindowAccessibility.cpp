@@ -15,11 +15,9 @@ namespace {
 // it is a pane (a plain frame would be announced as a second window).
 QAccessibleInterface* windowRoles(const QString& className, QObject* object)
 {
-    if (!object || !object->isWidgetType())
-        return nullptr;
+    if (!object || !object->isWidgetType()) return nullptr;
     auto* widget = static_cast<QWidget*>(object);
-    if (className == QLatin1String("MainWindow"))
-        return new QAccessibleWidget(widget, QAccessible::Window);
+    if (className == QLatin1String("MainWindow")) return new QAccessibleWidget(widget, QAccessible::Window);
     if (className == QLatin1String("QFrame") && widget->objectName() == QLatin1String("functionPanel"))
         return new QAccessibleWidget(widget, QAccessible::Pane);
     return nullptr;
@@ -59,6 +57,5 @@ void MainWindow::createAccessibility()
     openMenu->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10));
     openMenu->setShortcutContext(Qt::WidgetShortcut);
     pad->addAction(openMenu);
-    connect(openMenu, &QAction::triggered, this,
-            [this] { showCommandMenu(pad, pad->cursorRect().center()); });
+    connect(openMenu, &QAction::triggered, this, [this] { showCommandMenu(pad, pad->cursorRect().center()); });
 }

@@ -5,8 +5,8 @@
 #include "engine/MathExpression.h"
 #include "engine/NumberText.h"
 #include "platform/HandlerGuard.h"
-#include "ui/ScreenFont.h"
 #include "ui/FunctionListView.h"
+#include "ui/ScreenFont.h"
 
 #include <QAction>
 #include <QApplication>
@@ -59,12 +59,10 @@ QAction* addCommand(MainWindow* form, const char* name, const QString& caption, 
 {
     auto* action = new QAction(caption, form);
     action->setObjectName(QLatin1String(name));
-    if (marks == Marks::byHandler)
-        action->setCheckable(true);
+    if (marks == Marks::byHandler) action->setCheckable(true);
     QObject::connect(action, &QAction::triggered, form, [form, action, handler, marks] {
         // A checkable item has flipped its mark already; the handler decides it.
-        if (marks == Marks::byHandler)
-            action->setChecked(!action->isChecked());
+        if (marks == Marks::byHandler) action->setChecked(!action->isChecked());
         platform::RunGuarded(form, [&] { (form->*handler)(action); });
     });
     return action;
@@ -86,10 +84,7 @@ QMenu* addSubmenu(QMenu* parent, const char* name, const QString& caption, const
     return menu;
 }
 
-bool onWayland()
-{
-    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
-}
+bool onWayland() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
 
 int tagOf(QObject* sender)
 {
@@ -102,12 +97,10 @@ int tagOf(QObject* sender)
 void setStaysOnTop(QWidget* window, bool onTop)
 {
     QWindow* native = window ? window->windowHandle() : nullptr;
-    if (!native)
-        return;
+    if (!native) return;
     Qt::WindowFlags flags = native->flags();
     flags.setFlag(Qt::WindowStaysOnTopHint, onTop);
-    if (flags != native->flags())
-        native->setFlags(flags);
+    if (flags != native->flags()) native->setFlags(flags);
 }
 
 // A whole number from 1 to 10; anything else gives the default.
@@ -135,8 +128,7 @@ void reformatText(QTextDocument* document, Change change)
                 spans.push_back({fragment.position(), fragment.length(), *format});
         }
     }
-    if (spans.empty())
-        return;
+    if (spans.empty()) return;
     QTextCursor cursor(document);
     cursor.beginEditBlock();
     for (const Span& span : spans) {
@@ -147,14 +139,12 @@ void reformatText(QTextDocument* document, Change change)
     cursor.endEditBlock();
 }
 
-constexpr std::array ownFontProperties{QTextFormat::FontFamilies, QTextFormat::FontFamily,
-                                       QTextFormat::FontPointSize, QTextFormat::FontPixelSize,
-                                       QTextFormat::FontSizeAdjustment};
+constexpr std::array ownFontProperties{QTextFormat::FontFamilies, QTextFormat::FontFamily, QTextFormat::FontPointSize,
+                                       QTextFormat::FontPixelSize, QTextFormat::FontSizeAdjustment};
 
 QTextCharFormat withoutOwnFont(QTextCharFormat format)
 {
-    for (int property : ownFontProperties)
-        format.clearProperty(property);
+    for (int property : ownFontProperties) format.clearProperty(property);
     return format;
 }
 
@@ -171,8 +161,8 @@ void MainWindow::createCommandMenu()
     toggleFunctionListAction = addCommand(this, "toggleFunctionListAction", QStringLiteral("show function list"),
                                           &MainWindow::onToggleFunctionList);
     toggleFunctionListAction->setShortcut(QKeySequence(Qt::Key_F10));
-    assignVariablesAction = addCommand(this, "assignVariablesAction", QStringLiteral("assign variables"),
-                                       &MainWindow::onAssignVariables);
+    assignVariablesAction =
+        addCommand(this, "assignVariablesAction", QStringLiteral("assign variables"), &MainWindow::onAssignVariables);
     assignVariablesAction->setVisible(false);
 
     resetToExpressionEndAction = addTagged(this, "resetToExpressionEndAction", QStringLiteral("end of expression"), 1,
@@ -184,7 +174,14 @@ void MainWindow::createCommandMenu()
     resetToAnswerEndAction->setChecked(true);
 
     const std::array<std::pair<QAction**, int>, 8> sizes{{
-        {&fontSize6Action, 6}, {&fontSize8Action, 8}, {&fontSize10Action, 10}, {&fontSize12Action, 12}, {&fontSize14Action, 14}, {&fontSize18Action, 18}, {&fontSize20Action, 20}, {&fontSize24Action, 24},
+        {&fontSize6Action, 6},
+        {&fontSize8Action, 8},
+        {&fontSize10Action, 10},
+        {&fontSize12Action, 12},
+        {&fontSize14Action, 14},
+        {&fontSize18Action, 18},
+        {&fontSize20Action, 20},
+        {&fontSize24Action, 24},
     }};
     for (const auto& [item, points] : sizes) {
         const QByteArray name = "fontSize" + QByteArray::number(points) + "Action";
@@ -224,8 +221,7 @@ void MainWindow::createCommandMenu()
                                           &MainWindow::onLimitToOneInstance, Marks::byHandler);
     limitToOneInstanceAction->setChecked(true);
 
-    copyAnswerAction =
-        addCommand(this, "copyAnswerAction", QStringLiteral("copy answer"), &MainWindow::onCopyAnswer);
+    copyAnswerAction = addCommand(this, "copyAnswerAction", QStringLiteral("copy answer"), &MainWindow::onCopyAnswer);
     copyAnswerAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
     aboutAction = addCommand(this, "aboutAction", QStringLiteral("about"), &MainWindow::onAbout);
 
@@ -235,8 +231,8 @@ void MainWindow::createCommandMenu()
         pad->addAction(action);
     }
 
-    for (QWidget* control : {static_cast<QWidget*>(pad), static_cast<QWidget*>(statusBar),
-                             static_cast<QWidget*>(variablesBar)}) {
+    for (QWidget* control :
+         {static_cast<QWidget*>(pad), static_cast<QWidget*>(statusBar), static_cast<QWidget*>(variablesBar)}) {
         control->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(control, &QWidget::customContextMenuRequested, this,
                 [this, control](const QPoint& position) { showCommandMenu(control, position); });
@@ -256,8 +252,7 @@ void MainWindow::createCommandMenu()
 
 void MainWindow::makeMenus()
 {
-    if (commandMenu)
-        return;
+    if (commandMenu) return;
     // Nothing of a menu is needed before it is first shown: starting makes none.
     commandMenu = new QMenu(this);
     commandMenu->setObjectName(QStringLiteral("commandMenu"));
@@ -276,8 +271,7 @@ void MainWindow::makeMenus()
     displayMenu = addSubmenu(settingsMenu, "displayMenu", QStringLiteral("display"),
                              {alwaysOnTopAction, saveWorkspaceAction, decimalPlacesAction});
     // The hint says why "always on top" is off on Wayland.
-    if (onWayland())
-        displayMenu->setToolTipsVisible(true);
+    if (onWayland()) displayMenu->setToolTipsVisible(true);
     settingsMenu->addAction(limitToOneInstanceAction);
     commandMenu->addActions({copyAnswerAction, aboutAction});
     createSystemMenu();
@@ -297,7 +291,10 @@ void MainWindow::createSystemMenu()
     systemMenu = new QMenu(this);
     systemMenu->setObjectName(QStringLiteral("systemMenu"));
     const std::array<std::pair<const char*, int>, 4> commands{{
-        {"Restore", restoreCommand}, {"Minimize", minimizeCommand}, {"Maximize", maximizeCommand}, {"Close", closeCommand},
+        {"Restore", restoreCommand},
+        {"Minimize", minimizeCommand},
+        {"Maximize", maximizeCommand},
+        {"Close", closeCommand},
     }};
     for (const auto& [caption, command] : commands) {
         QAction* action = systemMenu->addAction(QLatin1String(caption));
@@ -305,17 +302,14 @@ void MainWindow::createSystemMenu()
     }
     systemMenu->addSeparator();
     systemMenu->addAction(QStringLiteral("Toggle Function List"))->setData(toggleFunctionListCommand);
-    connect(systemMenu, &QMenu::triggered, this, [this](QAction* action) {
-        platform::RunGuarded(this, [&] { onSystemCommand(action->data().toInt()); });
-    });
+    connect(systemMenu, &QMenu::triggered, this,
+            [this](QAction* action) { platform::RunGuarded(this, [&] { onSystemCommand(action->data().toInt()); }); });
     connect(systemMenu, &QMenu::aboutToShow, this, [this] {
         const bool normal = !isMaximized() && !isMinimized();
         for (QAction* action : systemMenu->actions()) {
             const int command = action->data().toInt();
-            if (command == restoreCommand)
-                action->setEnabled(!normal);
-            else if (command == maximizeCommand)
-                action->setEnabled(!isMaximized());
+            if (command == restoreCommand) action->setEnabled(!normal);
+            else if (command == maximizeCommand) action->setEnabled(!isMaximized());
         }
     });
 }
@@ -342,12 +336,10 @@ bool MainWindow::event(QEvent* event)
 
 void MainWindow::updateStaysOnTop()
 {
-    if (QApplication::focusWidget() == this)
-        return;
+    if (QApplication::focusWidget() == this) return;
     QWidget* active = QApplication::activeWindow();
     // The about dialog stays above every window, whatever "always on top" says.
-    if (active && active == aboutDialog)
-        return;
+    if (active && active == aboutDialog) return;
     setStaysOnTop(active ? active : this, alwaysOnTopAction->isChecked() && alwaysOnTopAction->isEnabled());
 }
 
@@ -367,8 +359,7 @@ void MainWindow::onClearVariables(QObject*)
 void MainWindow::onAssignVariables(QObject*)
 {
     QString text = pad->textCursor().selectedText();
-    if (text.isEmpty())
-        return;
+    if (text.isEmpty()) return;
     text.replace(QChar::ParagraphSeparator, QLatin1String("\r\n"));
     text += QLatin1String("\r\n");
     const QLatin1String lineBreak("\r\n");
@@ -395,13 +386,11 @@ void MainWindow::applyPadFont(const QFont& font)
     // font shows everywhere while colour and boldness stay as they are.
     reformatText(pad->document(), [](const QTextCharFormat& format) -> std::optional<QTextCharFormat> {
         for (int property : ownFontProperties) {
-            if (format.hasProperty(property))
-                return withoutOwnFont(format);
+            if (format.hasProperty(property)) return withoutOwnFont(format);
         }
         return std::nullopt;
     });
-    if (!pad->textCursor().hasSelection())
-        pad->setCurrentCharFormat(withoutOwnFont(pad->currentCharFormat()));
+    if (!pad->textCursor().hasSelection()) pad->setCurrentCharFormat(withoutOwnFont(pad->currentCharFormat()));
     pad->viewport()->update();
 }
 
@@ -415,8 +404,7 @@ void MainWindow::onFontSize(QObject* sender)
 void MainWindow::onFontName(QObject* sender)
 {
     auto* item = qobject_cast<QAction*>(sender);
-    if (!item)
-        return;
+    if (!item) return;
     // The hint carries the font's name; the caption is only the menu text.
     const QString name = item->toolTip();
     const QString family = zembo::ScreenFamily(name);
@@ -432,12 +420,11 @@ void MainWindow::onFontName(QObject* sender)
 void MainWindow::onColorTheme(QObject* sender)
 {
     const int tag = tagOf(sender);
-    if (tag < 1 || tag > int(themes.size()))
-        return;
+    if (tag < 1 || tag > int(themes.size())) return;
     const Theme& theme = themes[tag - 1];
     // What is in the pad takes the new colour of its role.
-    const std::array<std::pair<platform::ColorRef, platform::ColorRef>, 3> roles{{
-        {textColor, theme.text}, {answerColor, theme.answer}, {functionNameColor, theme.functionName}}};
+    const std::array<std::pair<platform::ColorRef, platform::ColorRef>, 3> roles{
+        {{textColor, theme.text}, {answerColor, theme.answer}, {functionNameColor, theme.functionName}}};
     const QColor plainText = pad->palette().color(QPalette::Text);
     reformatText(pad->document(), [&](QTextCharFormat format) -> std::optional<QTextCharFormat> {
         const platform::ColorRef color = platform::FromQColor(
@@ -469,10 +456,7 @@ void MainWindow::onAlwaysOnTop(QObject*)
     loadSettings();
 }
 
-void MainWindow::onSaveWorkspace(QObject*)
-{
-    saveWorkspaceAction->setChecked(!saveWorkspaceAction->isChecked());
-}
+void MainWindow::onSaveWorkspace(QObject*) { saveWorkspaceAction->setChecked(!saveWorkspaceAction->isChecked()); }
 
 void MainWindow::setDecimalPlaces(int places)
 {
@@ -483,8 +467,7 @@ void MainWindow::setDecimalPlaces(int places)
 void MainWindow::onDecimalPlaces(QObject*)
 {
     // A topmost window would stand in front of its own dialog.
-    if (alwaysOnTopAction->isChecked())
-        setStaysOnTop(this, false);
+    if (alwaysOnTopAction->isChecked()) setStaysOnTop(this, false);
     QInputDialog dialog(this);
     dialog.setObjectName(QStringLiteral("decimalPlacesDialog"));
     dialog.setInputMode(QInputDialog::TextInput);
@@ -492,8 +475,7 @@ void MainWindow::onDecimalPlaces(QObject*)
     dialog.setLabelText(
         QStringLiteral("Please specify the number of decimal places (1-10) to use when displaying results:"));
     dialog.setTextValue(QString::number(decimalPlaces));
-    if (dialog.exec() != QDialog::Accepted)
-        return;
+    if (dialog.exec() != QDialog::Accepted) return;
     setDecimalPlaces(decimalPlacesFromEntry(dialog.textValue()));
     pad->viewport()->update();
 }
@@ -511,13 +493,10 @@ QString MainWindow::answerAtCaret() const
     for (int line = pad->LineFromChar(-1); line >= 0; --line) {
         const QString text = pad->LineText(line);
         const int start = pad->LineIndex(line);
-        if (!text.startsWith(QLatin1Char(' ')) || pad->CharColor(start) != answerColor)
-            continue;
+        if (!text.startsWith(QLatin1Char(' ')) || pad->CharColor(start) != answerColor) continue;
         int end = 1;
-        while (end < text.size() && pad->CharColor(start + end) == answerColor)
-            ++end;
-        if (end > 1)
-            return text.mid(1, end - 1);
+        while (end < text.size() && pad->CharColor(start + end) == answerColor) ++end;
+        if (end > 1) return text.mid(1, end - 1);
     }
     return {};
 }
@@ -525,8 +504,7 @@ QString MainWindow::answerAtCaret() const
 void MainWindow::onCopyAnswer(QObject*)
 {
     const QString answer = answerAtCaret();
-    if (!answer.isEmpty())
-        QGuiApplication::clipboard()->setText(answer);
+    if (!answer.isEmpty()) QGuiApplication::clipboard()->setText(answer);
 }
 
 void MainWindow::onAbout(QObject*)

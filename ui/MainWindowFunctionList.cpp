@@ -5,8 +5,8 @@
 
 #include "platform/HandlerGuard.h"
 #include "ui/FunctionListData.h"
-#include "ui/PanelSplitter.h"
 #include "ui/FunctionListView.h"
+#include "ui/PanelSplitter.h"
 
 #include <QAction>
 #include <QFrame>
@@ -36,8 +36,7 @@ const QString hideCaption = QStringLiteral("hide function list");
 // Watches one object's events; returning true swallows the event.
 class EventHook : public QObject {
 public:
-    EventHook(QObject* watched, std::function<bool(QEvent*)> onEvent)
-        : QObject(watched), onEvent_(std::move(onEvent))
+    EventHook(QObject* watched, std::function<bool(QEvent*)> onEvent) : QObject(watched), onEvent_(std::move(onEvent))
     {
         watched->installEventFilter(this);
     }
@@ -91,11 +90,10 @@ void MainWindow::createFunctionList()
     functionButtonBar = new QWidget(functionPanel);
     functionButtonBar->setObjectName(QStringLiteral("functionButtonBar"));
     functionButtonBar->setFixedHeight(20);
-    pasteFunctionButton =
-        speedButton(functionButtonBar, QStringLiteral("pasteFunctionButton"), QStringLiteral("paste function"),
-                    pasteFunctionGlyph());
+    pasteFunctionButton = speedButton(functionButtonBar, QStringLiteral("pasteFunctionButton"),
+                                      QStringLiteral("paste function"), pasteFunctionGlyph());
     hideFunctionListButton = speedButton(functionButtonBar, QStringLiteral("hideFunctionListButton"),
-                                   QStringLiteral("close function list"), closeFunctionListGlyph());
+                                         QStringLiteral("close function list"), closeFunctionListGlyph());
     // Both buttons keep to the right edge, 3 pixels apart.
     auto* buttons = new QHBoxLayout(functionButtonBar);
     buttons->setContentsMargins(0, 0, 0, 0);
@@ -132,7 +130,8 @@ void MainWindow::createFunctionList()
         if (event->type() == QEvent::MouseMove) {
             auto* move = static_cast<QMouseEvent*>(event);
             const QPoint at = move->position().toPoint();
-            platform::RunGuarded(this, [&] { onFunctionListMouseMove(functionList, move->modifiers(), at.x(), at.y()); });
+            platform::RunGuarded(this,
+                                 [&] { onFunctionListMouseMove(functionList, move->modifiers(), at.x(), at.y()); });
         } else if (event->type() == QEvent::MouseButtonDblClick) {
             // The first press of the double click has selected the item under the pointer.
             platform::RunGuarded(this, [&] { pasteSelectedFunction(functionList); });
@@ -150,11 +149,9 @@ void MainWindow::createFunctionList()
     });
     // Enter pastes the selected function as a double click does.
     new EventHook(functionList, [this](QEvent* event) {
-        if (event->type() != QEvent::KeyPress)
-            return false;
+        if (event->type() != QEvent::KeyPress) return false;
         const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key != Qt::Key_Return && key != Qt::Key_Enter)
-            return false;
+        if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
         platform::RunGuarded(this, [&] { pasteSelectedFunction(functionList); });
         return true;
     });
@@ -212,17 +209,13 @@ void MainWindow::onToggleFunctionList(QObject*)
         setFunctionPanelWidth(1);
         toggleFunctionListAction->setText(showCaption);
     } else {
-        if (functionPanelOpenWidth < 10)
-            functionPanelOpenWidth = defaultPanelWidth;
+        if (functionPanelOpenWidth < 10) functionPanelOpenWidth = defaultPanelWidth;
         setFunctionPanelWidth(functionPanelOpenWidth);
         toggleFunctionListAction->setText(hideCaption);
     }
 }
 
-void MainWindow::onHideFunctionList(QObject*)
-{
-    onToggleFunctionList(hideFunctionListButton);
-}
+void MainWindow::onHideFunctionList(QObject*) { onToggleFunctionList(hideFunctionListButton); }
 
 void MainWindow::onSplitterClick(QObject*)
 {
@@ -237,13 +230,11 @@ void MainWindow::onSplitterMoved(QObject*)
 {
     // The release of a click applies the width from before the toggle: put the
     // toggled state back. An ordinary drag keeps what the user gave the panel.
-    if (splitterClickPending != 1)
-        return;
+    if (splitterClickPending != 1) return;
     if (toggleFunctionListAction->text() == showCaption) {
         setFunctionPanelWidth(1);
     } else {
-        if (functionPanelOpenWidth < 10)
-            functionPanelOpenWidth = defaultPanelWidth;
+        if (functionPanelOpenWidth < 10) functionPanelOpenWidth = defaultPanelWidth;
         setFunctionPanelWidth(functionPanelOpenWidth);
     }
     splitterClickPending = 0;
@@ -252,19 +243,12 @@ void MainWindow::onSplitterMoved(QObject*)
 void MainWindow::pasteSelectedFunction(QObject*)
 {
     const QList<QTreeWidgetItem*> selected = functionList->selectedItems();
-    if (!selected.isEmpty())
-        pasteFunction(selected.first()->text(0));
+    if (!selected.isEmpty()) pasteFunction(selected.first()->text(0));
 }
 
-void MainWindow::onPasteFunctionButton(QObject*)
-{
-    pasteSelectedFunction(pasteFunctionButton);
-}
+void MainWindow::onPasteFunctionButton(QObject*) { pasteSelectedFunction(pasteFunctionButton); }
 
-void MainWindow::onPasteFunctionAction(QObject*)
-{
-    pasteSelectedFunction(pasteFunctionAction);
-}
+void MainWindow::onPasteFunctionAction(QObject*) { pasteSelectedFunction(pasteFunctionAction); }
 
 void MainWindow::onFunctionListMouseMove(QObject*, Qt::KeyboardModifiers, int x, int y)
 {

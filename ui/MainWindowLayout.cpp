@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/MainWindow.h"
 
-#include "ui/ScreenFont.h"
 #include "ui/PanelSplitter.h"
+#include "ui/ScreenFont.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

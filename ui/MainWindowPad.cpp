@@ -31,8 +31,7 @@ void MainWindow::onPadKeyUp(QObject*, int& key, Qt::KeyboardModifiers modifiers)
     // A key pressed with Ctrl, Alt or Super held is a shortcut (undo, select all,
     // copy...), and a modifier alone is no key stroke: a fix on their release would
     // undo the undo and drop the selection.
-    if (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier) || platform::IsModifierKey(key))
-        return;
+    if (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier) || platform::IsModifierKey(key)) return;
     const int line = pad->LineFromChar(-1);
     if (fixDecimalWithoutLeadingZero(line)) return;
     if (key != platform::VK_RETURN) return;

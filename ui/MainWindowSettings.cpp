@@ -10,9 +10,9 @@
 #include "platform/Profile.h"
 #include "platform/RtfStream.h"
 #include "platform/TerminationSignals.h"
+#include "text/FontText.h"
 #include "ui/ScreenFont.h"
 #include "ui/WindowBounds.h"
-#include "text/FontText.h"
 
 #include <QAction>
 #include <QApplication>
@@ -42,7 +42,7 @@ const QString kDefaultFontText = QStringLiteral("\"Verdana\", 10, [Bold], [clWhi
 enum Loaded : unsigned {
     lColors = 1u << 0,
     lResetType = 1u << 1,
-    lFont = 1u << 2,    // set once the stored font is on the pad
+    lFont = 1u << 2, // set once the stored font is on the pad
     lDisplay = 1u << 3,
     lFunctionsWidth = 1u << 4,
     lVars = 1u << 5,
@@ -62,10 +62,7 @@ public:
     const char* ClassName() const noexcept override { return "EFCreateError"; }
 };
 
-std::string Latin1(const QString& text)
-{
-    return text.toLatin1().toStdString();
-}
+std::string Latin1(const QString& text) { return text.toLatin1().toStdString(); }
 
 EFOpenError CannotOpen(const QString& fileName, const QString& reason)
 {
@@ -77,10 +74,7 @@ EFCreateError CannotCreate(const QString& fileName, const QString& reason)
     return EFCreateError(Latin1(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, reason)));
 }
 
-QString BackupFileName(const QString& workspaceFileName)
-{
-    return workspaceFileName + QStringLiteral(".bak");
-}
+QString BackupFileName(const QString& workspaceFileName) { return workspaceFileName + QStringLiteral(".bak"); }
 
 // The first tooltip waits half a second; the next control's shows at once while
 // tooltips are showing, as Qt does by itself.
@@ -129,13 +123,10 @@ zembo::FontRecord ToFontRecord(const QFont& font, platform::ColorRef color)
 {
     zembo::FontRecord record;
     record.name = font.family().toStdString();
-    record.size = font.pointSize() > 0 ? font.pointSize()
-                  : font.pixelSize() > 0 ? -font.pixelSize()
-                                         : 10;
+    record.size = font.pointSize() > 0 ? font.pointSize() : font.pixelSize() > 0 ? -font.pixelSize() : 10;
     record.color = color;
-    record.styles = (font.bold() ? zembo::fsBold : 0u) | (font.italic() ? zembo::fsItalic : 0u) |
-                    (font.underline() ? zembo::fsUnderline : 0u) |
-                    (font.strikeOut() ? zembo::fsStrikeOut : 0u);
+    record.styles = (font.bold() ? zembo::fsBold : 0u) | (font.italic() ? zembo::fsItalic : 0u)
+                    | (font.underline() ? zembo::fsUnderline : 0u) | (font.strikeOut() ? zembo::fsStrikeOut : 0u);
     return record;
 }
 
@@ -341,7 +332,7 @@ void MainWindow::loadWorkspace()
     workspaceDamaged = lossy;
     if (lossy)
         statusBar->setPanelText(QStringLiteral("<!> workspace damaged: the file goes to %1 before it is saved")
-                                 .arg(BackupFileName(workspaceFileName)));
+                                    .arg(BackupFileName(workspaceFileName)));
     // Typing goes on at the end of the tape.
     pad->SetSel(-1, -1);
     pad->SetInsertionAttributes(textColor, true);
@@ -357,7 +348,8 @@ void MainWindow::saveWorkspace()
             platform::ReadRegularFile(workspaceFileName, platform::kMaxWorkspaceFileBytes);
         if (original.status == platform::FileContents::Unreadable) throw CannotOpen(workspaceFileName, original.error);
         QString reason;
-        if (original.status == platform::FileContents::Read && !platform::WriteFileDurably(backup, original.data, &reason))
+        if (original.status == platform::FileContents::Read
+            && !platform::WriteFileDurably(backup, original.data, &reason))
             throw CannotCreate(backup, reason);
         workspaceDamaged = false;
         statusBar->setPanelText(QStringLiteral("<!> the damaged workspace is kept as %1").arg(backup));
@@ -416,7 +408,6 @@ void MainWindow::saveImmediateSettings()
     ini.UpdateFile();
 }
 
-
 bool MainWindow::saveOnClose()
 {
     try {
@@ -451,8 +442,7 @@ void MainWindow::installSessionSaving()
         try {
             saveSettings();
         } catch (const std::exception& e) {
-            if (manager.allowsInteraction() && !askCloseWithoutSaving(QString::fromLatin1(e.what())))
-                manager.cancel();
+            if (manager.allowsInteraction() && !askCloseWithoutSaving(QString::fromLatin1(e.what()))) manager.cancel();
         }
     });
 #endif

@@ -19,8 +19,9 @@ void MainWindow::updateVariablesBar()
         if (value == 0 || std::isnan(value)) continue;
         // Beyond the single range the narrowed value is infinite (a plain cast would
         // be undefined), which counts as whole.
-        const float narrowed = std::fabs(value) > FLT_MAX ? std::copysign(HUGE_VALF, float(std::signbit(value) ? -1 : 1))
-                                                          : static_cast<float>(value);
+        const float narrowed = std::fabs(value) > FLT_MAX
+                                   ? std::copysign(HUGE_VALF, float(std::signbit(value) ? -1 : 1))
+                                   : static_cast<float>(value);
         const bool whole = zembo::IsWholeNumber(narrowed);
         text += char('A' + i);
         text += '=';

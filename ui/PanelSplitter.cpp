@@ -15,19 +15,16 @@ constexpr int splitterWidth = 5;
 // The box layout that holds the widget, searched through nested layouts.
 QBoxLayout* boxHolding(QLayout* layout, QWidget* widget)
 {
-    if (!layout)
-        return nullptr;
+    if (!layout) return nullptr;
     auto* box = qobject_cast<QBoxLayout*>(layout);
-    if (box && box->indexOf(widget) >= 0)
-        return box;
+    if (box && box->indexOf(widget) >= 0) return box;
     for (int i = 0; i < layout->count(); ++i) {
-        if (QBoxLayout* found = boxHolding(layout->itemAt(i)->layout(), widget))
-            return found;
+        if (QBoxLayout* found = boxHolding(layout->itemAt(i)->layout(), widget)) return found;
     }
     return nullptr;
 }
 
-}  // namespace
+} // namespace
 
 QEvent::Type PanelSplitter::mouseEnterNotification()
 {
@@ -48,10 +45,7 @@ PanelSplitter::PanelSplitter(QWidget* parent) : QWidget(parent)
     setCursor(Qt::SplitHCursor);
 }
 
-PanelSplitter::~PanelSplitter()
-{
-    delete line_;
-}
+PanelSplitter::~PanelSplitter() { delete line_; }
 
 bool PanelSplitter::event(QEvent* e)
 {
@@ -86,16 +80,13 @@ void PanelSplitter::leaveEvent(QEvent* e)
 
 QWidget* PanelSplitter::findControl() const
 {
-    if (fixedControl_)
-        return fixedControl_;
+    if (fixedControl_) return fixedControl_;
     QWidget* parent = parentWidget();
     auto* self = const_cast<PanelSplitter*>(this);
     QBoxLayout* box = parent ? boxHolding(parent->layout(), self) : nullptr;
-    if (!box)
-        return nullptr;
+    if (!box) return nullptr;
     for (int i = box->indexOf(self) - 1; i >= 0; --i) {
-        if (QWidget* w = box->itemAt(i)->widget(); w && w->isVisibleTo(parent))
-            return w;
+        if (QWidget* w = box->itemAt(i)->widget(); w && w->isVisibleTo(parent)) return w;
     }
     return nullptr;
 }
@@ -103,15 +94,13 @@ QWidget* PanelSplitter::findControl() const
 void PanelSplitter::startSizing(int x)
 {
     control_ = findControl();
-    if (!control_)
-        return;
+    if (!control_) return;
     downX_ = x;
     // What lies right of the splitter may shrink to minSize, no further.
     QWidget* parent = parentWidget();
     // The layout's own rectangle is void while a relayout is pending.
     QRect area = parent->contentsRect();
-    if (parent->layout())
-        area = area.marginsRemoved(parent->layout()->contentsMargins());
+    if (parent->layout()) area = area.marginsRemoved(parent->layout()->contentsMargins());
     const int rightEdge = area.right() + 1;
     const int rightSpace = rightEdge - (geometry().right() + 1);
     maxSize_ = std::max(control_->width() + rightSpace - minSize, 0);
@@ -124,18 +113,15 @@ void PanelSplitter::calcSplitSize(int x, int& newSize, int& splitter) const
     splitter = x - downX_;
     const int wanted = control_->width() + splitter;
     newSize = wanted;
-    if (wanted < minSize)
-        newSize = minSize;
-    else if (wanted > maxSize_)
-        newSize = maxSize_;
+    if (wanted < minSize) newSize = minSize;
+    else if (wanted > maxSize_) newSize = maxSize_;
     splitter += newSize - wanted;
 }
 
 void PanelSplitter::mousePressEvent(QMouseEvent* e)
 {
     QWidget::mousePressEvent(e);
-    if (e->button() != Qt::LeftButton)
-        return;
+    if (e->button() != Qt::LeftButton) return;
     clicked_ = true;
     startSizing(qRound(e->position().x()));
 }
@@ -144,8 +130,7 @@ void PanelSplitter::mousePressEvent(QMouseEvent* e)
 // release is no click.
 void PanelSplitter::mouseDoubleClickEvent(QMouseEvent* e)
 {
-    if (e->button() != Qt::LeftButton)
-        return;
+    if (e->button() != Qt::LeftButton) return;
     clicked_ = false;
     emit doubleClicked(this);
     startSizing(qRound(e->position().x()));
@@ -154,13 +139,11 @@ void PanelSplitter::mouseDoubleClickEvent(QMouseEvent* e)
 void PanelSplitter::mouseMoveEvent(QMouseEvent* e)
 {
     QWidget::mouseMoveEvent(e);
-    if (!(e->buttons() & Qt::LeftButton) || !control_)
-        return;
+    if (!(e->buttons() & Qt::LeftButton) || !control_) return;
     int newSize = 0;
     int splitter = 0;
     calcSplitSize(qRound(e->position().x()), newSize, splitter);
-    if (autoSnap && newSize <= minSize)
-        newSize = 0;
+    if (autoSnap && newSize <= minSize) newSize = 0;
     newSize_ = newSize;
     split_ = splitter;
     drawLine();
@@ -169,12 +152,10 @@ void PanelSplitter::mouseMoveEvent(QMouseEvent* e)
 void PanelSplitter::mouseReleaseEvent(QMouseEvent* e)
 {
     QWidget::mouseReleaseEvent(e);
-    if (e->button() != Qt::LeftButton)
-        return;
+    if (e->button() != Qt::LeftButton) return;
     const bool click = clicked_ && rect().contains(e->position().toPoint());
     clicked_ = false;
-    if (click)
-        emit clicked(this);
+    if (click) emit clicked(this);
     if (control_) {
         updateControlSize();
         stopSizing();
@@ -183,8 +164,7 @@ void PanelSplitter::mouseReleaseEvent(QMouseEvent* e)
 
 void PanelSplitter::updateControlSize()
 {
-    if (newSize_ == oldSize_)
-        return;
+    if (newSize_ == oldSize_) return;
     control_->setFixedWidth(newSize_);
     emit moved(this);
     oldSize_ = newSize_;
@@ -192,16 +172,14 @@ void PanelSplitter::updateControlSize()
 
 void PanelSplitter::stopSizing()
 {
-    if (line_)
-        line_->hide();
+    if (line_) line_->hide();
     control_ = nullptr;
 }
 
 void PanelSplitter::drawLine()
 {
     QWidget* parent = parentWidget();
-    if (!parent)
-        return;
+    if (!parent) return;
     if (!line_) {
         line_ = new QWidget(parent);
         line_->setObjectName(QStringLiteral("splitLine"));
@@ -216,12 +194,6 @@ void PanelSplitter::drawLine()
     line_->raise();
 }
 
-bool PanelSplitter::isLineVisible() const
-{
-    return line_ && line_->isVisible();
-}
+bool PanelSplitter::isLineVisible() const { return line_ && line_->isVisible(); }
 
-int PanelSplitter::linePosition() const
-{
-    return line_ ? line_->x() : x();
-}
+int PanelSplitter::linePosition() const { return line_ ? line_->x() : x(); }

@@ -72,7 +72,7 @@ private:
     void notifyParent(QEvent::Type type);
 
     QPointer<QWidget> fixedControl_;
-    QPointer<QWidget> control_;   // set only while the button is down
+    QPointer<QWidget> control_; // set only while the button is down
     QPointer<QWidget> line_;
     bool clicked_ = false;
     int downX_ = 0;

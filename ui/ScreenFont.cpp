@@ -22,11 +22,9 @@ const QSet<QString>& InstalledFamilies()
 {
     static const QSet<QString> installed = [] {
         QSet<QString> names;
-        for (const QString& family : QFontDatabase::families())
-            names.insert(WithoutFoundry(family).toCaseFolded());
+        for (const QString& family : QFontDatabase::families()) names.insert(WithoutFoundry(family).toCaseFolded());
         // Qt lists the generic names too, but they only name a search.
-        for (const char* generic : {"sans serif", "serif", "monospace"})
-            names.remove(QLatin1String(generic));
+        for (const char* generic : {"sans serif", "serif", "monospace"}) names.remove(QLatin1String(generic));
         return names;
     }();
     return installed;
@@ -40,12 +38,11 @@ QString ScreenFamily(const QString& name)
     const QString key = name.toCaseFolded();
     if (const auto it = chosen.constFind(key); it != chosen.cend()) return *it;
     const QByteArray desktop = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family().toUtf8();
-    const std::string family = ScreenFamily(name.toStdString(), std::string_view(desktop.constData(), desktop.size()),
-                                            [](std::string_view candidate) {
-                                                return InstalledFamilies().contains(
-                                                    QString::fromUtf8(candidate.data(), qsizetype(candidate.size()))
-                                                        .toCaseFolded());
-                                            });
+    const std::string family = ScreenFamily(
+        name.toStdString(), std::string_view(desktop.constData(), desktop.size()), [](std::string_view candidate) {
+            return InstalledFamilies().contains(
+                QString::fromUtf8(candidate.data(), qsizetype(candidate.size())).toCaseFolded());
+        });
     return chosen.insert(key, QString::fromStdString(family)).value();
 }
 

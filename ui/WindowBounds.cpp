@@ -89,11 +89,11 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == form_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize ||
-                                 event->type() == QEvent::Show || event->type() == QEvent::WindowStateChange))
+        if (watched == form_
+            && (event->type() == QEvent::Move || event->type() == QEvent::Resize || event->type() == QEvent::Show
+                || event->type() == QEvent::WindowStateChange))
             Check();
-        else if (watched == window_ && event->type() == QEvent::Expose)
-            Check();
+        else if (watched == window_ && event->type() == QEvent::Expose) Check();
         return false;
     }
 

@@ -71,8 +71,7 @@ void BM_HandOverMessage(benchmark::State& state)
     for (auto _ : state) {
         const int before = received;
         platform::PostHandOverMessage(folder, 1, platform::WM_SECONDARYSTARTED);
-        while (received == before)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        while (received == before) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
 }
 BENCHMARK(BM_HandOverMessage);
@@ -120,8 +119,7 @@ void BM_SecondStart(benchmark::State& state)
         process.setProcessEnvironment(env);
         process.start(second, {});
         process.waitForFinished(20000);
-        if (process.exitCode() != 0)
-            state.SkipWithError("the second start did not hand over");
+        if (process.exitCode() != 0) state.SkipWithError("the second start did not hand over");
     }
     first.kill();
     first.waitForFinished();

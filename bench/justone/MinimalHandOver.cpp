@@ -26,8 +26,8 @@ int Listen(const char* path)
     const int server = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     const sockaddr_un address = Address(path);
     unlink(path);
-    if (server < 0 || bind(server, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-        listen(server, 16) != 0)
+    if (server < 0 || bind(server, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0
+        || listen(server, 16) != 0)
         return 1;
     for (;;) {
         const int client = accept(server, nullptr, nullptr);

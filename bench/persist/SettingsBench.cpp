@@ -41,8 +41,7 @@ void BM_ShowRead(benchmark::State& state)
             sum += int(ini.ReadString("pad", key, "").size());
         for (const char* key : {"alwaysontop", "saveworkspace", "decimalplaces", "functionswidth"})
             sum += ini.ReadInteger("display", key, 0);
-        for (char letter = 'A'; letter <= 'Z'; ++letter)
-            sum += int(ini.ReadFloat("vars", QString(QChar(letter)), 0));
+        for (char letter = 'A'; letter <= 'Z'; ++letter) sum += int(ini.ReadFloat("vars", QString(QChar(letter)), 0));
         benchmark::DoNotOptimize(sum);
     }
     state.SetBytesProcessed(state.iterations() * QFile(path).size());

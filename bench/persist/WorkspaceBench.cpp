@@ -185,15 +185,9 @@ void ProcessToFirstPaint(benchmark::State& state, const char* mode)
     }
 }
 
-void BM_ProcessStartToFirstPaint(benchmark::State& state)
-{
-    ProcessToFirstPaint(state, "window");
-}
+void BM_ProcessStartToFirstPaint(benchmark::State& state) { ProcessToFirstPaint(state, "window"); }
 
-void BM_ProcessBareWindowFilledFirst(benchmark::State& state)
-{
-    ProcessToFirstPaint(state, "bare");
-}
+void BM_ProcessBareWindowFilledFirst(benchmark::State& state) { ProcessToFirstPaint(state, "bare"); }
 
 int Child(int argc, char** argv)
 {

@@ -32,16 +32,10 @@ long ResidentKiB()
     return -1;
 }
 
-long InUseKiB()
-{
-    return long(mallinfo2().uordblks / 1024);
-}
+long InUseKiB() { return long(mallinfo2().uordblks / 1024); }
 
 // The i-th expression: short sums as a user types them, each with its own answer.
-QString Expression(int i)
-{
-    return QStringLiteral("%1*3+%2").arg(i % 997).arg(i % 13);
-}
+QString Expression(int i) { return QStringLiteral("%1*3+%2").arg(i % 997).arg(i % 13); }
 
 QString Answer(const QString& expression)
 {

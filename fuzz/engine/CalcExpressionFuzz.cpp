@@ -64,8 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (mapped.size() > line.size()) std::abort();
             for (const char c : mapped)
                 if (zembo::EngineByte(static_cast<unsigned char>(c)) != static_cast<unsigned char>(c)) std::abort();
-        } catch (const zembo::EConvertError&) {
-        }
+        } catch (const zembo::EConvertError&) {}
         if (end == std::string_view::npos) break;
         rest.remove_prefix(end + 1);
     }

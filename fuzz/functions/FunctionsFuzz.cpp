@@ -17,8 +17,8 @@ namespace {
 
 using MathExpression::Extended;
 
-constexpr std::string_view oddRows[] = {"sin", "tan", "csc", "cot", "ctg", "atan", "asin", "sinh",
-                                        "tanh", "coth", "csch", "asinh", "atanh", "acoth"};
+constexpr std::string_view oddRows[] = {"sin",  "tan",  "csc",  "cot",  "ctg",   "atan",  "asin",
+                                        "sinh", "tanh", "coth", "csch", "asinh", "atanh", "acoth"};
 constexpr std::string_view evenRows[] = {"cos", "sec", "cosh", "sech", "abs", "sqr"};
 
 struct Outcome {
@@ -32,8 +32,8 @@ Outcome RunRow(std::string_view name, Extended x)
     Outcome outcome;
     try {
         std::string text;
-        outcome.ok = MathExpression::DoFuncCalc(std::string(name), "", outcome.value, x, text)
-                     == MathExpression::ceNoError;
+        outcome.ok =
+            MathExpression::DoFuncCalc(std::string(name), "", outcome.value, x, text) == MathExpression::ceNoError;
     } catch (const zembo::Exception& e) {
         outcome.fault = e.ClassName();
     }
@@ -44,18 +44,14 @@ void CheckSymmetry(std::string_view name, Extended x, Extended sign)
 {
     const Outcome a = RunRow(name, x);
     const Outcome b = RunRow(name, -x);
-    if (a.ok != b.ok || a.fault != b.fault || (a.ok && b.value != sign * a.value))
-        __builtin_trap();
+    if (a.ok != b.ok || a.fault != b.fault || (a.ok && b.value != sign * a.value)) __builtin_trap();
 }
 
 void CheckSymmetries(Extended x)
 {
-    if (!std::isfinite(x))
-        return;
-    for (const auto name : oddRows)
-        CheckSymmetry(name, x, -1);
-    for (const auto name : evenRows)
-        CheckSymmetry(name, x, 1);
+    if (!std::isfinite(x)) return;
+    for (const auto name : oddRows) CheckSymmetry(name, x, -1);
+    for (const auto name : evenRows) CheckSymmetry(name, x, 1);
 }
 
 } // namespace
@@ -67,8 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string answer;
     try {
         MathExpression::CalcExpression(input, answer);
-    } catch (const zembo::Exception&) {
-    }
+    } catch (const zembo::Exception&) {}
 
     // The same text straight into a row: "name argument".
     const auto blank = input.find(' ');
@@ -81,8 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::string text;
         try {
             MathExpression::DoFuncCalc(name, argument, value, argumentValue, text);
-        } catch (const zembo::Exception&) {
-        }
+        } catch (const zembo::Exception&) {}
         CheckSymmetries(argumentValue);
     }
 

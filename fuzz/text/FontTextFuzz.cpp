@@ -12,8 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     try {
         zembo::HexToColor(text);
-    } catch (const zembo::EConvertError&) {
-    }
+    } catch (const zembo::EConvertError&) {}
     zembo::FontRecord font;
     font.name = "Verdana";
     try {

@@ -92,8 +92,8 @@ TEST(AboutDialogMaking, MadeOnTheFirstAskingOnly)
 // The designed layout, grown where the system's fonts are wider than the named ones.
 bool atLeast(const QRect& actual, const QRect& design)
 {
-    return actual.x() >= design.x() && actual.y() >= design.y() && actual.width() >= design.width() &&
-           actual.height() >= design.height();
+    return actual.x() >= design.x() && actual.y() >= design.y() && actual.width() >= design.width()
+           && actual.height() >= design.height();
 }
 
 TEST_F(AboutDialogTest, HasItsTextsAndLayoutAndClipsNoText)
@@ -103,10 +103,9 @@ TEST_F(AboutDialogTest, HasItsTextsAndLayoutAndClipsNoText)
     EXPECT_TRUE(atLeast(about->panelFrame->geometry(), {8, 8, 425, 97}));
     EXPECT_EQ(about->size(), about->panelFrame->size() + QSize(18, 16));
     EXPECT_TRUE(atLeast(about->thanksLabel->geometry(), {28, 12, 370, 48}));
-    EXPECT_EQ(about->thanksLabel->text(),
-              "Thanks forc checking out zemboCalc.  Please visit the website,\n"
-              "check out the forums, and let me know how I can make it better. \n"
-              " Enjoy!");
+    EXPECT_EQ(about->thanksLabel->text(), "Thanks forc checking out zemboCalc.  Please visit the website,\n"
+                                          "check out the forums, and let me know how I can make it better. \n"
+                                          " Enjoy!");
     EXPECT_EQ(about->visitLabel->text(), "Visit:");
     EXPECT_TRUE(about->visitLabel->font().bold());
     EXPECT_TRUE(atLeast(about->visitLabel->geometry(), {8, 72, 29, 13}));

@@ -22,14 +22,14 @@ void Global(void*, wl_registry* registry, uint32_t name, const char* interface, 
         activation = static_cast<xdg_activation_v1*>(wl_registry_bind(registry, name, &xdg_activation_v1_interface, 1));
 }
 void GlobalRemove(void*, wl_registry*, uint32_t) {}
-const wl_registry_listener registryListener {Global, GlobalRemove};
+const wl_registry_listener registryListener{Global, GlobalRemove};
 
 void Done(void*, xdg_activation_token_v1*, const char* text)
 {
     token = text;
     done = true;
 }
-const xdg_activation_token_v1_listener tokenListener {Done};
+const xdg_activation_token_v1_listener tokenListener{Done};
 
 } // namespace
 
@@ -49,13 +49,10 @@ int main(int argc, char** argv)
     }
     xdg_activation_token_v1* request = xdg_activation_v1_get_activation_token(activation);
     xdg_activation_token_v1_add_listener(request, &tokenListener, nullptr);
-    if (argc > 1)
-        xdg_activation_token_v1_set_app_id(request, argv[1]);
+    if (argc > 1) xdg_activation_token_v1_set_app_id(request, argv[1]);
     xdg_activation_token_v1_commit(request);
-    while (!done && wl_display_dispatch(display) >= 0) {
-    }
-    if (!done)
-        return 1;
+    while (!done && wl_display_dispatch(display) >= 0) {}
+    if (!done) return 1;
     std::printf("%s\n", token.c_str());
     xdg_activation_token_v1_destroy(request);
     xdg_activation_v1_destroy(activation);

@@ -49,12 +49,14 @@ TEST(AppIdentity, OtherSizesComeFromTheNextLargerSide)
     struct Case {
         QSize asked, expected;
     };
+    // clang-format off
     const Case cases[] = {
         {{40, 40}, {40, 40}},   // scaled down from 48
         {{8, 8}, {8, 8}},       // below the smallest
         {{300, 300}, {256, 256}}, // never scaled up
         {{64, 32}, {32, 32}},   // the aspect kept
     };
+    // clang-format on
     for (const auto& c : cases) {
         EXPECT_EQ(icon.actualSize(c.asked), c.expected) << c.asked.width() << "x" << c.asked.height();
         EXPECT_EQ(icon.pixmap(c.asked, 1.0).size(), c.expected) << c.asked.width() << "x" << c.asked.height();

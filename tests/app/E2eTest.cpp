@@ -43,8 +43,7 @@ bool WaitFor(const std::function<bool()>& done, int ms = 10000)
     QElapsedTimer timer;
     timer.start();
     while (!done()) {
-        if (timer.elapsed() > ms)
-            return false;
+        if (timer.elapsed() > ms) return false;
         QThread::msleep(50);
     }
     return true;
@@ -57,9 +56,9 @@ QString ActiveWindowName() { return X("xdotool", {"getactivewindow", "getwindown
 QString WindowOf(QProcess* process, const QString& name, const QString& display = kDisplay)
 {
     QStringList search = {"search", "--all"};
-    if (process)
-        search << "--pid" << QString::number(process->processId());
-    search << "--name" << "^" + name + "$";
+    if (process) search << "--pid" << QString::number(process->processId());
+    search << "--name"
+           << "^" + name + "$";
     QString id;
     WaitFor([&] {
         id = X("xdotool", search, display).section('\n', 0, 0);
@@ -74,8 +73,7 @@ class StartupWatch {
 public:
     StartupWatch() : connection_(xcb_connect(kDisplay.toLatin1().constData(), nullptr))
     {
-        if (xcb_connection_has_error(connection_))
-            return;
+        if (xcb_connection_has_error(connection_)) return;
         root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
         const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
         xcb_change_window_attributes(connection_, root_, XCB_CW_EVENT_MASK, &mask);
@@ -94,16 +92,17 @@ public:
         xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, root_, probe, XCB_ATOM_STRING, 8, 1, "t");
         xcb_flush(connection_);
         uint32_t time = 0;
-        WaitFor([&] {
-            Drain([&](xcb_generic_event_t* event) {
-                if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
-                    auto* notify = reinterpret_cast<xcb_property_notify_event_t*>(event);
-                    if (notify->atom == probe)
-                        time = notify->time;
-                }
-            });
-            return time != 0;
-        }, 5000);
+        WaitFor(
+            [&] {
+                Drain([&](xcb_generic_event_t* event) {
+                    if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
+                        auto* notify = reinterpret_cast<xcb_property_notify_event_t*>(event);
+                        if (notify->atom == probe) time = notify->time;
+                    }
+                });
+                return time != 0;
+            },
+            5000);
         return time;
     }
 
@@ -111,13 +110,10 @@ public:
     QList<QByteArray> Messages()
     {
         Drain([&](xcb_generic_event_t* event) {
-            if ((event->response_type & 0x7f) != XCB_CLIENT_MESSAGE)
-                return;
+            if ((event->response_type & 0x7f) != XCB_CLIENT_MESSAGE) return;
             auto* message = reinterpret_cast<xcb_client_message_event_t*>(event);
-            if (message->type == begin_)
-                partial_.clear();
-            else if (message->type != more_)
-                return;
+            if (message->type == begin_) partial_.clear();
+            else if (message->type != more_) return;
             const char* data = reinterpret_cast<const char*>(message->data.data8);
             const std::size_t length = strnlen(data, 20);
             partial_.append(data, qsizetype(length));
@@ -138,7 +134,8 @@ private:
         std::free(reply);
         return atom;
     }
-    template <typename Handle> void Drain(Handle handle)
+    template <typename Handle>
+    void Drain(Handle handle)
     {
         while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
             handle(event);
@@ -163,8 +160,7 @@ public:
     void TearDown() override
     {
         for (QProcess* process : {&manager_, &server_}) {
-            if (process->state() == QProcess::NotRunning)
-                continue;
+            if (process->state() == QProcess::NotRunning) continue;
             process->terminate();
             if (!process->waitForFinished(5000)) {
                 process->kill();
@@ -187,17 +183,15 @@ private:
             // With -displayfd, Xvfb writes the display number once it accepts
             // clients, and ends at once when another server has the display.
             server_.start("Xvfb", {display_, "-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
-            if (!server_.waitForStarted())
-                return "Xvfb could not be started: " + server_.errorString().toStdString();
+            if (!server_.waitForStarted()) return "Xvfb could not be started: " + server_.errorString().toStdString();
             while (server_.state() == QProcess::Running && !server_.canReadLine()) {
                 if (timer.elapsed() > kSetUpMs)
-                    return lastError.isEmpty()
-                               ? "Xvfb did not get ready on " + display_.toStdString()
-                               : display_.toStdString() + " stayed in use by another server: " + lastError.toStdString();
+                    return lastError.isEmpty() ? "Xvfb did not get ready on " + display_.toStdString()
+                                               : display_.toStdString()
+                                                     + " stayed in use by another server: " + lastError.toStdString();
                 server_.waitForReadyRead(100);
             }
-            if (server_.state() == QProcess::Running)
-                break;
+            if (server_.state() == QProcess::Running) break;
             lastError = QString::fromLocal8Bit(server_.readAllStandardError()).simplified();
             if (timer.elapsed() > kSetUpMs)
                 return display_.toStdString() + " stayed in use by another server: " + lastError.toStdString();
@@ -210,8 +204,7 @@ private:
         env.insert("DISPLAY", display_);
         manager_.setProcessEnvironment(env);
         manager_.start("openbox", {"--sm-disable"});
-        if (!manager_.waitForStarted())
-            return "openbox could not be started: " + manager_.errorString().toStdString();
+        if (!manager_.waitForStarted()) return "openbox could not be started: " + manager_.errorString().toStdString();
         // openbox manages the screen once it has set its supporting-window property.
         const bool managed = WaitFor(
             [&] {
@@ -221,8 +214,7 @@ private:
             kSetUpMs - int(timer.elapsed()));
         if (manager_.state() != QProcess::Running)
             return "openbox ended: " + QString::fromLocal8Bit(manager_.readAllStandardError()).toStdString();
-        if (!managed)
-            return "openbox did not manage " + display_.toStdString();
+        if (!managed) return "openbox did not manage " + display_.toStdString();
         return {};
     }
 
@@ -234,8 +226,7 @@ private:
 
 // A display that could not be set up fails each test instead of skipping it.
 const auto* const display = static_cast<Display*>(::testing::AddGlobalTestEnvironment(new Display(kDisplay)));
-const auto* const otherDisplay =
-    static_cast<Display*>(::testing::AddGlobalTestEnvironment(new Display(kOtherDisplay)));
+const auto* const otherDisplay = static_cast<Display*>(::testing::AddGlobalTestEnvironment(new Display(kOtherDisplay)));
 
 class ForegroundTest : public ::testing::TestWithParam<std::string> {
 protected:
@@ -292,9 +283,12 @@ protected:
     }
     QString program() const { return QString::fromStdString(GetParam()); }
     bool isDriver() const { return program() == QStringLiteral(ZEMBO_JUSTONE_DRIVER); }
-    QString title() const { return isDriver() ? QStringLiteral("justone driver") : QStringLiteral("zemboCalc - zemboWare"); }
+    QString title() const
+    {
+        return isDriver() ? QStringLiteral("justone driver") : QStringLiteral("zemboCalc - zemboWare");
+    }
 
-    Sandbox sandbox {program()};
+    Sandbox sandbox{program()};
     QProcess other;
 };
 
@@ -327,8 +321,7 @@ TEST_P(ForegroundTest, SecondStartActivatesTheRunningWindow)
 
 TEST_P(ForegroundTest, OpenDialogStaysInFrontOfItsWindow)
 {
-    if (!isDriver())
-        GTEST_SKIP() << "the dialog is opened through the driver's option";
+    if (!isDriver()) GTEST_SKIP() << "the dialog is opened through the driver's option";
     QProcess* first = sandbox.Start("first", true, {"--dialog"});
     ASSERT_TRUE(sandbox.WaitForId(static_cast<std::uint32_t>(first->processId())));
     const QString dialog = WindowOf(first, "justone dialog");
@@ -402,8 +395,7 @@ TEST_P(ForegroundTest, GuardThatCannotBeSetUpOpensTheWindowWithoutABox)
 std::vector<std::string> ProgramPaths()
 {
     std::vector<std::string> paths;
-    for (const QString& program : justone_test::Programs())
-        paths.push_back(program.toStdString());
+    for (const QString& program : justone_test::Programs()) paths.push_back(program.toStdString());
     return paths;
 }
 

@@ -92,9 +92,9 @@ TEST(EvalCli, ArgumentsAreLinesAndVariablesPersist)
 
 TEST(EvalCli, UsageErrorsAndInformation)
 {
-    for (const char* bad : {"--nosuch", "--decimals", "--decimals x", "--separator", "--separator ab",
-                            "--separator 5", "--separator ''", "--separator \"$(printf '\\267')\"", "--separator ×",
-                            "--raw=no", "--help=x", "--version=1"}) {
+    for (const char* bad :
+         {"--nosuch", "--decimals", "--decimals x", "--separator", "--separator ab", "--separator 5", "--separator ''",
+          "--separator \"$(printf '\\267')\"", "--separator ×", "--raw=no", "--help=x", "--version=1"}) {
         EXPECT_EQ(Eval(bad).status, 2) << bad;
     }
     for (const char* help : {"--help", "-h"}) {
@@ -134,7 +134,8 @@ TEST(EvalCli, Utf8LinesAndCharactersTheEngineCannotTake)
     // A separator from the Latin-1 range is read and written as UTF-8.
     EXPECT_EQ(Eval("--separator · '1·5*3'").out, "4·5\n");
     // Standard input: a byte order mark at the start is no character of the first line.
-    const std::string input = "\xEF\xBB\xBF" "1+1\n\xFF\n1+2\n";
+    const std::string input = "\xEF\xBB\xBF"
+                              "1+1\n\xFF\n1+2\n";
     const EvalRun piped = Eval("--separator .", &input);
     EXPECT_EQ(piped.out, "2\n<!> the byte 0xFF is not part of a UTF-8 character\n3\n");
     EXPECT_EQ(piped.status, 1);

@@ -23,6 +23,7 @@ TEST(MenuPlacement, SubmenuGoesWhereTheWindowHasRoomKeepingItsDirection)
         QRect geometry;
         Side side;
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {"room on the right", {100, 50, 200, 110}, 80, {150, 100}, kBounds, Side::right, {300, 80, 150, 100}, Side::right},
         {"no room on the right", {400, 50, 190, 110}, 80, {150, 100}, kBounds, Side::right, {250, 80, 150, 100}, Side::left},
@@ -34,9 +35,11 @@ TEST(MenuPlacement, SubmenuGoesWhereTheWindowHasRoomKeepingItsDirection)
         {"taller than the window: from its top", {100, 0, 200, 110}, 50, {150, 500}, kBounds, Side::right, {300, 0, 150, 500}, Side::right},
         {"window away from the origin", {1100, 300, 190, 110}, 320, {150, 100}, {800, 200, 500, 300}, Side::right, {950, 320, 150, 100}, Side::left},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const MenuPlacement::Placed placed = MenuPlacement::PlaceSubmenu(c.parent, c.itemTop, c.size, c.bounds, c.preferred);
+        const MenuPlacement::Placed placed =
+            MenuPlacement::PlaceSubmenu(c.parent, c.itemTop, c.size, c.bounds, c.preferred);
         EXPECT_EQ(placed.geometry, c.geometry);
         EXPECT_EQ(placed.side, c.side);
     }
@@ -50,6 +53,7 @@ TEST(MenuPlacement, MenuPassingAnEdgeOpensBeforeItsPoint)
         QRect bounds;
         QPoint placed;
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {"fits", {100, 100, 150, 100}, kBounds, {100, 100}},
         {"passes the right edge: ends at its point", {550, 10, 150, 100}, kBounds, {400, 10}},
@@ -58,6 +62,7 @@ TEST(MenuPlacement, MenuPassingAnEdgeOpensBeforeItsPoint)
         {"no room above either: as low as fits", {10, 60, 150, 100}, {0, 0, 600, 150}, {10, 50}},
         {"both edges", {550, 350, 150, 100}, kBounds, {400, 250}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(MenuPlacement::PlaceMenu(c.requested, c.bounds), QRect(c.placed, c.requested.size()));

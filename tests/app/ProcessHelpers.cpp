@@ -84,8 +84,7 @@ QProcess* Sandbox::Start(const QString& name, bool oneInstance, const QStringLis
     const QString path = ProgramPath(name);
     const QFileInfo info(path);
     QDir().mkpath(info.absolutePath());
-    if (!info.exists())
-        QFile::copy(program_, path);
+    if (!info.exists()) QFile::copy(program_, path);
     QFile settings(info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".ini"));
     settings.open(QIODevice::WriteOnly | QIODevice::Truncate);
     settings.write(oneInstance ? "[form]\noneinstance=1\n" : "[form]\noneinstance=0\n");
@@ -104,8 +103,7 @@ QProcess* Sandbox::Start(const QString& name, bool oneInstance, const QStringLis
     if (uid_ != geteuid()) {
         const uid_t uid = uid_;
         process->setChildProcessModifier([uid] {
-            if (setgroups(0, nullptr) != 0 || setgid(uid) != 0 || setuid(uid) != 0)
-                _exit(126);
+            if (setgroups(0, nullptr) != 0 || setgid(uid) != 0 || setuid(uid) != 0) _exit(126);
         });
     }
     process->start(path, arguments);
@@ -124,8 +122,7 @@ std::uint32_t Sandbox::BlockId() const
 {
     const QByteArray bytes = BlockBytes();
     std::uint32_t id = 0;
-    if (bytes.size() >= 4)
-        std::memcpy(&id, bytes.constData(), 4);
+    if (bytes.size() >= 4) std::memcpy(&id, bytes.constData(), 4);
     return id;
 }
 
@@ -134,8 +131,7 @@ bool Sandbox::WaitForId(std::uint32_t id, int ms) const
     QElapsedTimer timer;
     timer.start();
     while (BlockId() != id) {
-        if (timer.elapsed() > ms)
-            return false;
+        if (timer.elapsed() > ms) return false;
         QThread::msleep(10);
     }
     return true;

@@ -29,8 +29,7 @@ std::uint32_t Pid(QProcess* process) { return static_cast<std::uint32_t>(process
 // would run until closed.
 bool EndsAlone(QProcess* process, int* exitCode)
 {
-    if (!process->waitForFinished(15000))
-        return false;
+    if (!process->waitForFinished(15000)) return false;
     *exitCode = process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -1;
     return true;
 }
@@ -41,7 +40,7 @@ bool KeepsRunning(QProcess* process) { return !process->waitForFinished(1500); }
 class GuardProcessTest : public ::testing::TestWithParam<std::string> {
 protected:
     QString program() const { return QString::fromStdString(GetParam()); }
-    Sandbox sandbox {program()};
+    Sandbox sandbox{program()};
 };
 
 TEST_P(GuardProcessTest, FirstStartRegistersSecondHandsOverAndEnds)
@@ -55,8 +54,8 @@ TEST_P(GuardProcessTest, FirstStartRegistersSecondHandsOverAndEnds)
         ASSERT_EQ(lstat(path.toLocal8Bit().constData(), &st), 0) << path.toStdString();
         EXPECT_EQ(st.st_mode & 07777, 0700u) << path.toStdString();
     }
-    for (const QString& path : {sandbox.blockFolder + "/zemboCalc",
-                                sandbox.blockFolder + QString("/zemboCalc-%1").arg(Pid(first))}) {
+    for (const QString& path :
+         {sandbox.blockFolder + "/zemboCalc", sandbox.blockFolder + QString("/zemboCalc-%1").arg(Pid(first))}) {
         ASSERT_EQ(lstat(path.toLocal8Bit().constData(), &st), 0) << path.toStdString();
         EXPECT_EQ(st.st_mode & 07777, 0600u) << path.toStdString();
     }
@@ -192,8 +191,7 @@ TEST_P(GuardProcessTest, UnusableRuntimeFolderFallsBackToThePrivateCacheFolder)
          [](Sandbox& s) {
              if (geteuid() == 0) // root writes anyway: give the folder away instead
                  (void)!chown(s.runtimeFolder.toLocal8Bit().constData(), 65534, 65534);
-             else
-                 chmod(s.runtimeFolder.toLocal8Bit().constData(), 0500);
+             else chmod(s.runtimeFolder.toLocal8Bit().constData(), 0500);
          }},
     };
     for (const Case& c : cases) {
@@ -251,8 +249,7 @@ TEST_P(GuardProcessTest, GuardThatCannotBeSetUpStartsUnguardedWithItsMessage)
 
 TEST_P(GuardProcessTest, FilesPlantedByAnotherUserDoNotStopTheGuard)
 {
-    if (geteuid() != 0)
-        GTEST_SKIP() << "needs root to run the program as one user and plant files as another";
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to run the program as one user and plant files as another";
     constexpr uid_t user = 65534;
     constexpr uid_t other = 65533;
     // Where a start without a runtime folder used to look, taken by the other user.
@@ -270,7 +267,8 @@ TEST_P(GuardProcessTest, FilesPlantedByAnotherUserDoNotStopTheGuard)
         {"no runtime folder", [](Sandbox& s) { s.environment.remove("XDG_RUNTIME_DIR"); }},
         {"the runtime folder named is the other user's",
          [](Sandbox& s) { (void)!chown(s.runtimeFolder.toLocal8Bit().constData(), other, other); }},
-        {"no cache folder named, the home's is used", [](Sandbox& s) {
+        {"no cache folder named, the home's is used",
+         [](Sandbox& s) {
              s.environment.remove("XDG_RUNTIME_DIR");
              s.environment.remove("XDG_CACHE_HOME");
          }},
@@ -280,27 +278,27 @@ TEST_P(GuardProcessTest, FilesPlantedByAnotherUserDoNotStopTheGuard)
         Sandbox sandbox(program());
         sandbox.RunAs(user);
         c.spoil(sandbox);
-        sandbox.blockFolder = sandbox.environment.contains("XDG_CACHE_HOME")
-                                  ? sandbox.CacheBlockFolder()
-                                  : QString(sandbox.CacheBlockFolder()).replace(sandbox.cacheFolder, sandbox.home + "/.cache");
+        sandbox.blockFolder =
+            sandbox.environment.contains("XDG_CACHE_HOME")
+                ? sandbox.CacheBlockFolder()
+                : QString(sandbox.CacheBlockFolder()).replace(sandbox.cacheFolder, sandbox.home + "/.cache");
         ExpectHandOver(sandbox);
         struct stat st {};
         ASSERT_EQ(lstat((sandbox.blockFolder + "/zemboCalc").toLocal8Bit().constData(), &st), 0);
         EXPECT_EQ(st.st_uid, user);
     }
-    if (planted)
-        rmdir(old.constData());
+    if (planted) rmdir(old.constData());
 }
 
 std::vector<std::string> ProgramPaths()
 {
     std::vector<std::string> paths;
-    for (const QString& program : justone_test::Programs())
-        paths.push_back(program.toStdString());
+    for (const QString& program : justone_test::Programs()) paths.push_back(program.toStdString());
     return paths;
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, GuardProcessTest, ::testing::ValuesIn(ProgramPaths()),
-                         [](const auto& info) { return QFileInfo(QString::fromStdString(info.param)).baseName().toStdString(); });
+INSTANTIATE_TEST_SUITE_P(Programs, GuardProcessTest, ::testing::ValuesIn(ProgramPaths()), [](const auto& info) {
+    return QFileInfo(QString::fromStdString(info.param)).baseName().toStdString();
+});
 
 } // namespace

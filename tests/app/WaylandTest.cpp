@@ -56,8 +56,7 @@ std::vector<QMenu*> OpenCascade(MainWindow& form, QPoint at)
         QTest::keyClick(parent, Qt::Key_Right);
         open.push_back(submenu);
     }
-    if (!QTest::qWaitForWindowExposed(open.back()))
-        ADD_FAILURE() << "display did not open";
+    if (!QTest::qWaitForWindowExposed(open.back())) ADD_FAILURE() << "display did not open";
     return open;
 }
 
@@ -88,8 +87,7 @@ TEST(WaylandWindow, MenusNearTheWindowsEdgesOpenWithinIt)
         for (QMenu* menu : open)
             EXPECT_TRUE(bounds.contains(menu->geometry()))
                 << menu->objectName().toStdString() << " at " << menu->geometry().x() << "," << menu->geometry().y()
-                << " " << menu->width() << "x" << menu->height() << " in " << bounds.width() << "x"
-                << bounds.height();
+                << " " << menu->width() << "x" << menu->height() << " in " << bounds.width() << "x" << bounds.height();
         // Where it has room, the cascade goes one way: the last menu keeps clear of the first.
         if (c.oneWay) {
             EXPECT_FALSE(open.back()->geometry().intersects(open.front()->geometry()));

@@ -11,8 +11,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("zemboCalc"));
-    if (const auto exitCode = JustOne::RunGuard())
-        return *exitCode;
+    if (const auto exitCode = JustOne::RunGuard()) return *exitCode;
 
     QWidget window;
     window.setWindowTitle(QStringLiteral("justone driver"));
@@ -22,8 +21,7 @@ int main(int argc, char** argv)
 
     QDialog dialog(&window);
     dialog.setWindowTitle(QStringLiteral("justone dialog"));
-    if (app.arguments().contains(QStringLiteral("--dialog")))
-        dialog.show();
+    if (app.arguments().contains(QStringLiteral("--dialog"))) dialog.show();
 
     const int exitCode = app.exec();
     JustOne::Cleanup();

@@ -197,7 +197,7 @@ TEST(BaseConversion, AnyBase)
     EXPECT_EQ(IntToAnyBase(35, 36, 0), "Z");
     EXPECT_EQ(AnyBaseToInt("Z", 36), 35);
     EXPECT_EQ(AnyBaseToInt("", 2), 0);
-    EXPECT_EQ(AnyBaseToInt("12", 2), 4); // no digit is compared with the base
+    EXPECT_EQ(AnyBaseToInt("12", 2), 4);                       // no digit is compared with the base
     EXPECT_EQ(AnyBaseToInt("1" + std::string(64, '0'), 2), 0); // wraps modulo 2^64
 
     for (int base : {1, 37}) {

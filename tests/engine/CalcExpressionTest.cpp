@@ -237,11 +237,13 @@ TEST_F(Engine, NumberAndFunctionTests)
         const char* text;
         bool number;
     };
+    // clang-format off
     const NumberCase numbers[] = {
         {"", false},   {"12", true},     {"-3", true},    {"+", true},     {"-", true},
         {".5", true},  {",5", true},     {"1.2.3", false}, {"1..2", false}, {"1.23.4", true},
         {"a1", false}, {"*", false},     {"-.", true},    {"-..", false},
     };
+    // clang-format on
     for (const auto& c : numbers) EXPECT_EQ(IsNumber(c.text), c.number) << c.text;
     EXPECT_TRUE(IsFunction("sin"));
     EXPECT_TRUE(IsFunction("$x"));
@@ -313,12 +315,14 @@ TEST_F(Engine, FixedNotationRoundsHalfAwayFromZero)
         char separator;
         const char* shown;
     };
+    // clang-format off
     const FixedCase cases[] = {
         {0.125L, 2, '.', "0.13"},    {-0.125L, 2, '.', "-0.13"}, {2.5L, 0, '.', "3"},
         {9.5L, 0, '.', "10"},        {-1.999L, 2, '.', "-2.00"}, {0.124999L, 2, '.', "0.12"},
         {2.5L, 2, ',', "2,50"},      {-0.001L, 2, '.', "0.00"},  {1.5L, -1, '.', "2"},
         {HUGE_VALL, 2, '.', "INF"},  {-HUGE_VALL, 0, '.', "-INF"}, {std::nanl(""), 2, '.', "NAN"},
     };
+    // clang-format on
     for (const auto& c : cases) {
         zembo::DecimalSeparator = c.separator;
         EXPECT_EQ(zembo::FixedText(c.value, c.decimals), c.shown) << double(c.value) << " " << c.decimals;

@@ -21,23 +21,19 @@ std::vector<std::string> EvaluateLines(std::string_view name, std::span<const Ca
     const auto input = std::filesystem::path(testing::TempDir()) / ("functions-eval-" + std::string(name) + ".txt");
     {
         std::ofstream file(input, std::ios::binary);
-        for (const auto& c : cases)
-            file << c.line << '\n';
+        for (const auto& c : cases) file << c.line << '\n';
     }
-    const std::string command = std::string("'") + ZEMBO_EVAL_PATH + "' --separator . --decimals 30 < '" +
-                                input.string() + "'";
+    const std::string command =
+        std::string("'") + ZEMBO_EVAL_PATH + "' --separator . --decimals 30 < '" + input.string() + "'";
     std::vector<std::string> lines;
     FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return lines;
+    if (!pipe) return lines;
     std::string output;
     char buffer[4096];
-    while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
-        output.append(buffer, n);
+    while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
     pclose(pipe);
     std::istringstream stream(output);
-    for (std::string line; std::getline(stream, line);)
-        lines.push_back(line);
+    for (std::string line; std::getline(stream, line);) lines.push_back(line);
     return lines;
 }
 
@@ -48,8 +44,7 @@ TEST_P(EvalFamily, PrintsWhatThePadShows)
     const auto cases = GetParam().cases;
     const auto lines = EvaluateLines(GetParam().name, cases);
     ASSERT_EQ(lines.size(), cases.size());
-    for (std::size_t i = 0; i < cases.size(); ++i)
-        EXPECT_EQ(lines[i], cases[i].shown) << cases[i].line;
+    for (std::size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(lines[i], cases[i].shown) << cases[i].line;
 }
 
 INSTANTIATE_TEST_SUITE_P(Functions, EvalFamily, testing::ValuesIn(families),

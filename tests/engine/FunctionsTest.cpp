@@ -21,8 +21,7 @@ protected:
 
 TEST_P(FunctionFamily, ShowsTheAnswerOfEveryLine)
 {
-    for (const auto& c : GetParam().cases)
-        EXPECT_EQ(ShownText(c.line), c.shown) << c.line;
+    for (const auto& c : GetParam().cases) EXPECT_EQ(ShownText(c.line), c.shown) << c.line;
 }
 
 INSTANTIATE_TEST_SUITE_P(Functions, FunctionFamily, testing::ValuesIn(families),
@@ -30,21 +29,27 @@ INSTANTIATE_TEST_SUITE_P(Functions, FunctionFamily, testing::ValuesIn(families),
 
 // The names of the function list, and the ones it does not show.
 constexpr std::string_view listedNames[] = {
-    "abs", "acos", "acot", "acoth", "acsc", "asec", "asin", "asinh", "atan", "atanh", "beercase",
-    "beerhalfbarrel", "bindec", "binhex", "binoct", "celsfahr", "cos", "cosh", "cot", "coth", "csc",
-    "csch", "cycledeg", "cyclegrad", "cyclerad", "decbin", "dechex", "decoct", "degcycle", "deggrad",
-    "degrad", "exp", "fact", "fahrcels", "feetinch", "feetmile", "galoilbarrel", "gradcycle", "graddeg",
-    "gradrad", "gramounce", "halfbarrelbeer", "hexbin", "hexdec", "hexoct", "inchfeet", "inchmilli",
-    "kgpound", "litquart", "ln", "log10", "log2", "metermile", "meteryard", "milefeet", "milemeter",
-    "mileyard", "milliinch", "octbin", "octdec", "octhex", "oilbarrelgal", "ouncegram", "poundkg",
-    "poundton", "quartlit", "radcycle", "raddeg", "radgrad", "round", "sec", "sech", "sin", "sinh",
-    "sqr", "sqrt", "tan", "tanh", "tonpound", "trunc", "yardmeter", "yardmile"};
-constexpr std::string_view unlistedNames[] = {"acosh", "logxp1", "ctg", "fahrrank", "celskel", "kelrank",
+    "abs",          "acos",         "acot",      "acoth",     "acsc",      "asec",
+    "asin",         "asinh",        "atan",      "atanh",     "beercase",  "beerhalfbarrel",
+    "bindec",       "binhex",       "binoct",    "celsfahr",  "cos",       "cosh",
+    "cot",          "coth",         "csc",       "csch",      "cycledeg",  "cyclegrad",
+    "cyclerad",     "decbin",       "dechex",    "decoct",    "degcycle",  "deggrad",
+    "degrad",       "exp",          "fact",      "fahrcels",  "feetinch",  "feetmile",
+    "galoilbarrel", "gradcycle",    "graddeg",   "gradrad",   "gramounce", "halfbarrelbeer",
+    "hexbin",       "hexdec",       "hexoct",    "inchfeet",  "inchmilli", "kgpound",
+    "litquart",     "ln",           "log10",     "log2",      "metermile", "meteryard",
+    "milefeet",     "milemeter",    "mileyard",  "milliinch", "octbin",    "octdec",
+    "octhex",       "oilbarrelgal", "ouncegram", "poundkg",   "poundton",  "quartlit",
+    "radcycle",     "raddeg",       "radgrad",   "round",     "sec",       "sech",
+    "sin",          "sinh",         "sqr",       "sqrt",      "tan",       "tanh",
+    "tonpound",     "trunc",        "yardmeter", "yardmile"};
+constexpr std::string_view unlistedNames[] = {"acosh",   "logxp1",    "ctg",       "fahrrank",  "celskel",  "kelrank",
                                               "rankkel", "meterfeet", "feetmeter", "milenmile", "nmilemile"};
 
 TEST(FunctionTable, AcceptsEveryName)
 {
-    for (auto names : {std::span<const std::string_view>(listedNames), std::span<const std::string_view>(unlistedNames)}) {
+    for (auto names :
+         {std::span<const std::string_view>(listedNames), std::span<const std::string_view>(unlistedNames)}) {
         for (auto name : names) {
             EXPECT_TRUE(IsFunctionName(name)) << name;
             Extended value = -7;
@@ -109,7 +114,7 @@ TEST(BaseConversionArguments, AreNotVariables)
     EXPECT_EQ(ShownText("hexdec(a)"), "10");
     EXPECT_EQ(ShownText("hexdec(1f)"), "31");
     EXPECT_EQ(ShownText("hexbin(f)"), "1111");
-    EXPECT_EQ(ShownText("dechex(f)"), "FF"); // a decimal argument is an expression
+    EXPECT_EQ(ShownText("dechex(f)"), "FF");  // a decimal argument is an expression
     EXPECT_EQ(ShownText("hexdec(a+1)"), "6"); // evaluated: hexdec(6)
     ResetVars();
 }

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/Exceptions.h"
 #include "engine/InputText.h"
+#include "engine/Exceptions.h"
 #include "engine/MathExpression.h"
 #include "engine/NumberText.h"
 
@@ -35,8 +35,8 @@ TEST(InputText, TypographicOperatorsReadAsWhatTheyMean)
         {"2×3", "2*3", "6"},
         {"9÷2", "9/2", "4.5"},
         {"5−2", "5-2", "3"},
-        {"1\u00A0000+1", "1 000+1", "1001"},  // no-break space
-        {"1\u202F000+1", "1 000+1", "1001"},  // narrow no-break space
+        {"1\u00A0000+1", "1 000+1", "1001"}, // no-break space
+        {"1\u202F000+1", "1 000+1", "1001"}, // narrow no-break space
         {"2\u2007×\u20073", "2 * 3", "6"},   // figure space
         {"(1−3)×(8÷2)", "(1-3)*(8/2)", "-8"},
     };
@@ -75,10 +75,10 @@ TEST(InputText, ALineWithACharacterTheEngineCannotTakeIsRefusedNamingIt)
         {"\uFEFF1+1", "U+FEFF cannot be part of an expression"},
         // Bytes that are no UTF-8 character.
         {"1+\xFF", "the byte 0xFF is not part of a UTF-8 character"},
-        {"1+\xE2\x88", "the byte 0xE2 is not part of a UTF-8 character"},         // cut short
-        {"1+\xC0\xAF", "the byte 0xC0 is not part of a UTF-8 character"},         // overlong
-        {"1+\xED\xA0\x80", "the byte 0xED is not part of a UTF-8 character"},     // a surrogate
-        {"\xE9t\xE9", "the byte 0xE9 is not part of a UTF-8 character"},          // Latin-1 text
+        {"1+\xE2\x88", "the byte 0xE2 is not part of a UTF-8 character"},     // cut short
+        {"1+\xC0\xAF", "the byte 0xC0 is not part of a UTF-8 character"},     // overlong
+        {"1+\xED\xA0\x80", "the byte 0xED is not part of a UTF-8 character"}, // a surrogate
+        {"\xE9t\xE9", "the byte 0xE9 is not part of a UTF-8 character"},      // Latin-1 text
     };
     const SeparatorScope point('.');
     for (const Case& c : cases) {
@@ -102,7 +102,8 @@ TEST(InputText, TheDecimalSeparatorIsTheEnginesOwn)
     {
         // A separator from the Latin-1 range: one engine byte, UTF-8 again on the way out.
         const SeparatorScope middleDot('\xB7');
-        EXPECT_EQ(Mapped("1·5×2"), "1\xB7" "5*2");
+        EXPECT_EQ(Mapped("1·5×2"), "1\xB7"
+                                   "5*2");
         std::string answer;
         MathExpression::CalcExpression("7/2", answer);
         EXPECT_EQ(zembo::FromEngineText(answer), "3·5");

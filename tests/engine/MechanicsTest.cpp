@@ -39,15 +39,11 @@ TEST_F(Mechanics, BaseTextArgumentReachesTheFunctionWhole)
         const char* argument;
     };
     const Case cases[] = {
-        {"hexdec(1f)", "hexdec", "1f"},
-        {"hexdec(a)", "hexdec", "a"},
-        {"HexDec( 1 F )", "hexdec", "1f"},
-        {"hexdec (ff)", "hexdec", "ff"},
-        {"1+hexdec(1e5)", "hexdec", "1e5"},
-        {"hexbin(0f)", "hexbin", "0f"},
-        {"octbin(17)", "octbin", "17"},
-        {"binoct(a)", "binoct", "a"},
-        {"hexdec(f+1)", "hexdec", "10"},  // an expression is evaluated as before
+        {"hexdec(1f)", "hexdec", "1f"},     {"hexdec(a)", "hexdec", "a"},
+        {"HexDec( 1 F )", "hexdec", "1f"},  {"hexdec (ff)", "hexdec", "ff"},
+        {"1+hexdec(1e5)", "hexdec", "1e5"}, {"hexbin(0f)", "hexbin", "0f"},
+        {"octbin(17)", "octbin", "17"},     {"binoct(a)", "binoct", "a"},
+        {"hexdec(f+1)", "hexdec", "10"}, // an expression is evaluated as before
         {"hexdec((f))", "hexdec", "9"},
     };
     for (const Case& c : cases) {
@@ -75,12 +71,8 @@ TEST_F(Mechanics, NamesWithDigitsStayOneWord)
         const char* argument;
     };
     const Case cases[] = {
-        {"log10(100)", "log10", "100"},
-        {"log2(8)", "log2", "8"},
-        {"logxp1(0)", "logxp1", "0"},
-        {"[log10](100)", "log10", "100"},
-        {"log(100)", "log", "100"},
-        {"log100", "log", "100"},
+        {"log10(100)", "log10", "100"},   {"log2(8)", "log2", "8"},   {"logxp1(0)", "logxp1", "0"},
+        {"[log10](100)", "log10", "100"}, {"log(100)", "log", "100"}, {"log100", "log", "100"},
         {"log10e", "log10e", ""},
     };
     for (const Case& c : cases) {
@@ -99,7 +91,7 @@ TEST_F(Mechanics, ArgumentValueAndResultOfAFunctionEntry)
 {
     EXPECT_EQ(Answer("twice(4)"), "8");
     EXPECT_EQ(Answer("1+twice 4*2"), "17");
-    EXPECT_EQ(Answer("twice[1.2.3]"), "0"); // not a number: the value is 0
+    EXPECT_EQ(Answer("twice[1.2.3]"), "0");  // not a number: the value is 0
     EXPECT_EQ(Answer("twice[1.23.4]"), "0"); // a number by the quick test only
     EXPECT_EQ(Answer("upper[ab1]"), "AB1");  // a text result replaces the entry
     EXPECT_EQ(Answer("twice."), "twice.");   // nothing follows: not evaluated

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/Exceptions.h"
 #include "engine/NumberText.h"
+#include "engine/Exceptions.h"
 
 #include <gtest/gtest.h>
 
-#include <charconv>
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -32,15 +32,9 @@ locale_t CLocale()
     return loc;
 }
 
-long double LibraryParse(const std::string& text)
-{
-    return strtold_l(text.c_str(), nullptr, CLocale());
-}
+long double LibraryParse(const std::string& text) { return strtold_l(text.c_str(), nullptr, CLocale()); }
 
-bool SameBits(long double a, long double b)
-{
-    return std::memcmp(&a, &b, 10) == 0;
-}
+bool SameBits(long double a, long double b) { return std::memcmp(&a, &b, 10) == 0; }
 
 // The number-to-text rules over the library's exact 18-digit expansion.
 std::string ReferenceText(long double v)
@@ -108,7 +102,7 @@ TEST(FloatToText, WritesFifteenDigitsInFixedOrScientificNotation)
         {LDBL_MIN / 4, "0"}, // too small to be normalised
         {LDBL_MAX, "1.18973149535723E4932"},
         {LDBL_MIN, "3.36210314311209E-4932"},
-        {999999999999999.5L, "1E15"},               // the 16th digit 5 rounds up
+        {999999999999999.5L, "1E15"},                // the 16th digit 5 rounds up
         {1.234567890123454999L, "1.23456789012346"}, // rounded to 18 digits first
         {1.2345678901234549L, "1.23456789012345"},
         {123456789012345678.0L, "1.23456789012346E17"},
@@ -129,8 +123,8 @@ TEST(FloatToText, TheValueReportedForRereadingIsWhatReadingGives)
         SeparatorScope scope(separator);
         for (int i = 0; i < 100000; ++i) {
             const int e = int(rng() % 140) - 70;
-            const long double v = std::ldexp(static_cast<long double>(rng() | (1ull << 63)), e - 63)
-                                  * ((rng() & 1) ? -1 : 1);
+            const long double v =
+                std::ldexp(static_cast<long double>(rng() | (1ull << 63)), e - 63) * ((rng() & 1) ? -1 : 1);
             const long double whole = std::round(v);
             for (const long double x : {v, whole}) {
                 char buf[zembo::kMaxFloatText];
@@ -157,14 +151,14 @@ TEST(FloatToText, AgreesWithTheExactExpansionOverTheWholeRange)
     for (int i = 0; i < 200000; ++i) {
         // Random mantissa and exponent; every fifth near the common magnitudes.
         const int e = (i % 5) ? int(rng() % 200) - 100 : int(rng() % 32000) - 16000;
-        const long double v = std::ldexp(static_cast<long double>(rng() | (1ull << 63)), e - 63)
-                              * ((rng() & 1) ? -1 : 1);
+        const long double v =
+            std::ldexp(static_cast<long double>(rng() | (1ull << 63)), e - 63) * ((rng() & 1) ? -1 : 1);
         ASSERT_EQ(FloatToText(v), ReferenceText(v)) << std::hexfloat << v;
     }
     // Short decimals and their neighbours: the ties of the 16th digit.
     for (int i = 0; i < 100000; ++i) {
-        const std::string text = std::to_string(rng() % 100000000000000000ull) + "e"
-                                 + std::to_string(int(rng() % 60) - 40);
+        const std::string text =
+            std::to_string(rng() % 100000000000000000ull) + "e" + std::to_string(int(rng() % 60) - 40);
         long double v = LibraryParse(text);
         for (int k = 0; k < 3; ++k) {
             ASSERT_EQ(FloatToText(v), ReferenceText(v)) << text;
@@ -179,6 +173,7 @@ TEST(TextToFloat, AcceptsTheNumberSyntax)
         const char* text;
         long double value;
     };
+    // clang-format off
     const Case cases[] = {
         {"0", 0},        {"5", 5},           {"-2", -2},         {"+7", 7},        {"  7  ", 7},
         {".", 0},        {"5.", 5},          {".25", 0.25L},     {"-.5", -0.5L},   {"1E3", 1000},
@@ -187,6 +182,7 @@ TEST(TextToFloat, AcceptsTheNumberSyntax)
         {"1.18973149535723E4932", 1.18973149535723E4932L},
         {"123456789012345678901234567890", 123456789012345678901234567890.0L},
     };
+    // clang-format on
     for (const Case& c : cases) {
         Extended v = -1;
         ASSERT_NO_THROW(v = TextToFloat(c.text)) << c.text;
@@ -197,8 +193,8 @@ TEST(TextToFloat, AcceptsTheNumberSyntax)
 TEST(TextToFloat, RejectsEverythingElseWithItsMessage)
 {
     const char* rejected[] = {
-        "",   " ",     "+",   "-",   "1.23.4", "1,5",   "abc",  "2x",   "e5",
-        "1e1e", "1 2", "--1", "0x10", "inf",  "nan",   "1e99999", "1.2e5000", "\t1",
+        "",     " ",   "+",   "-",    "1.23.4", "1,5", "abc",     "2x",       "e5",
+        "1e1e", "1 2", "--1", "0x10", "inf",    "nan", "1e99999", "1.2e5000", "\t1",
     };
     for (const char* text : rejected) {
         try {
@@ -259,6 +255,7 @@ TEST(TextToInt, ReadsDecimalAndHexadecimal)
         bool ok;
         int value;
     };
+    // clang-format off
     const Case cases[] = {
         {"0", true, 0},           {"42", true, 42},          {" -17", true, -17},
         {"+5", true, 5},          {"$FF", true, 255},        {"0x1f", true, 31},
@@ -272,6 +269,7 @@ TEST(TextToInt, ReadsDecimalAndHexadecimal)
         {"$0000000000ff", true, 255}, {"$0x10", false, 0},  {"- 5", false, 0},
         {"+-5", false, 0},        {"0x", false, 0},          {"$-1", false, 0},
     };
+    // clang-format on
     for (const Case& c : cases) {
         int v = 0;
         EXPECT_EQ(zembo::TryTextToInt(c.text, v), c.ok) << c.text;

@@ -6,12 +6,12 @@
 
 namespace recording {
 std::vector<Call> calls;
-}
+} // namespace recording
 
 namespace MathExpression {
 
-CalcError DoFuncCalc(const std::string& name, const std::string& argumentText,
-                     Extended& value, Extended argumentValue, std::string& textResult)
+CalcError DoFuncCalc(const std::string& name, const std::string& argumentText, Extended& value, Extended argumentValue,
+                     std::string& textResult)
 {
     value = 0;
     textResult.clear();

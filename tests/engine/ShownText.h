@@ -10,10 +10,8 @@
 
 inline std::string_view TrimmedForCompare(std::string_view s)
 {
-    while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ')
-        s.remove_prefix(1);
-    while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ')
-        s.remove_suffix(1);
+    while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
+    while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
     return s;
 }
 
@@ -26,15 +24,12 @@ inline std::string ShownText(std::string_view line)
         code = CalcExpression(line, answer);
     } catch (const zembo::EMathError& e) {
         std::string message = e.Message();
-        for (char& c : message)
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        for (char& c : message) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         return "<!> " + message;
     } catch (const zembo::EConvertError& e) {
         return "<!> " + e.Message();
     }
-    if (TrimmedForCompare(answer) == TrimmedForCompare(line))
-        return "<ok>";
-    if (code != ceNoError)
-        return CalcErrorToStr(code);
+    if (TrimmedForCompare(answer) == TrimmedForCompare(line)) return "<ok>";
+    if (code != ceNoError) return CalcErrorToStr(code);
     return answer;
 }

@@ -51,6 +51,7 @@ Outcome Evaluated(const std::string& line, const std::array<zembo::Extended, Var
 // assignments, the separators, blanks, and text results.
 std::string RandomLine(std::mt19937& random, int pieces)
 {
+    // clang-format off
     static const char* const kPieces[] = {
         "1", "2", "0", "7", "12.5", "0.1", "3", "1e5", "1E5", ",5", "1,5", ".", "..", "1.2.3", "1.23.4",
         "10", "1000000000000000", "1.5E300", "99999", "-", "+", "*", "/", "^", "!", ":", "**", "--", "+-",
@@ -58,6 +59,7 @@ std::string RandomLine(std::mt19937& random, int pieces)
         "hexdec(ff)", "binhex(101)", "tan", "asin", "a", "b", "x", "a=", "b=", "=", "$", "nosuch", "e", "[1E20]",
         "1/3", "2^0.5", "0^0", "(-8)", "abs", "trunc", "round",
     };
+    // clang-format on
     std::uniform_int_distribution<std::size_t> pick(0, std::size(kPieces) - 1);
     std::string line;
     for (int i = 0; i < pieces; ++i) line += kPieces[pick(random)];
@@ -68,6 +70,7 @@ std::string RandomLine(std::mt19937& random, int pieces)
 
 TEST(StreamAndPasses, AgreeOnLinesOfEveryShape)
 {
+    // clang-format off
     const char* const lines[] = {
         "2/-(5)^-(3)", "2*-3", "2^-1", "-3^2", "2*-3^2", "5!+1", "2+", "007", "007+", "[2+3]", "[2+3]*2",
         "sin(1)!", "dechex(255)", "dechex(255)+1", "hexbin(f)+1", "1e5", "()", "()+1", "[]", ".5+1", "(.5)",
@@ -77,14 +80,15 @@ TEST(StreamAndPasses, AgreeOnLinesOfEveryShape)
         "asec(0)", "asec(0)+1", "fact(3.5)", "ln(0-1)", "trunc(2.7)^2", "1+2+", "1+2*", "2^(1/2)^2",
         "[x(]3)", "2*(]5)+1", "(5])", "[(1)", "(1)]", "((5]))",
     };
+    // clang-format on
     std::array<zembo::Extended, VariableCount> start{};
     start[0] = 2;
     start[23] = 1e20L;
     for (const char* line : lines) {
         const Outcome passes = Evaluated(line, start, CalcExpressionByPasses);
         const Outcome stream = Evaluated(line, start, CalcExpression);
-        EXPECT_EQ(stream, passes) << line << ": '" << passes.answer << "' " << passes.fault << " / '"
-                                  << stream.answer << "' " << stream.fault;
+        EXPECT_EQ(stream, passes) << line << ": '" << passes.answer << "' " << passes.fault << " / '" << stream.answer
+                                  << "' " << stream.fault;
     }
     ResetVars();
 }
@@ -104,8 +108,8 @@ TEST(StreamAndPasses, AgreeOnRandomLines)
             const Outcome passes = Evaluated(line, start, CalcExpressionByPasses);
             const Outcome stream = Evaluated(line, start, CalcExpression);
             ASSERT_EQ(stream, passes) << line << "\n passes: " << passes.code << " '" << passes.answer << "' "
-                                      << passes.fault << "\n stream: " << stream.code << " '" << stream.answer
-                                      << "' " << stream.fault;
+                                      << passes.fault << "\n stream: " << stream.code << " '" << stream.answer << "' "
+                                      << stream.fault;
         }
     }
     zembo::DecimalSeparator = '.';

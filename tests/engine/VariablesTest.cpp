@@ -48,22 +48,11 @@ TEST_F(Variables, SubstitutionOfLettersThatStandAlone)
         const char* out;
     };
     const Case cases[] = {
-        {"a+b", "2+3"},
-        {"A*B", "2*3"},
-        {"a!", "2!"},
-        {"b-n", "3--3"},
-        {"2a", "22"},
-        {"sin(x)", "sin(0.5)"},
-        {"sin+1", "si-3+1"},
-        {"(ab)", "(ab)"},
-        {"a=5", "a=5"},
-        {"a + b", "2 + 3"},     // blanks do not change the neighbours
-        {"A = 5", "A = 5"},
-        {"( a )", "( 2 )"},
-        {"b a)", "b a)"},       // a letter before ")" after another letter stays
-        {"[a]", "[2]"},
-        {"a^2", "2^2"},
-        {"a.5", "a.5"},
+        {"a+b", "2+3"},     {"A*B", "2*3"},         {"a!", "2!"},        {"b-n", "3--3"},
+        {"2a", "22"},       {"sin(x)", "sin(0.5)"}, {"sin+1", "si-3+1"}, {"(ab)", "(ab)"},
+        {"a=5", "a=5"},     {"a + b", "2 + 3"},                       // blanks do not change the neighbours
+        {"A = 5", "A = 5"}, {"( a )", "( 2 )"},     {"b a)", "b a)"}, // a letter before ")" after another letter stays
+        {"[a]", "[2]"},     {"a^2", "2^2"},         {"a.5", "a.5"},
     };
     for (const Case& c : cases) {
         std::string text = c.in;
@@ -80,18 +69,10 @@ TEST_F(Variables, ReadInExpressions)
         const char* answer;
     };
     const Case cases[] = {
-        {"a+b", ceNoError, "5"},
-        {"A*B", ceNoError, "6"},
-        {"a!", ceNoError, "2"},
-        {"b-n", ceNoError, "6"},
-        {"b+n", ceNoError, "0"},
-        {"2a", ceNoError, "22"},
-        {"a + b", ceNoError, "5"},
-        {"n^2", ceNoError, "-9"},
-        {"(n)^2", ceNoError, "9"},
-        {"2*n", ceNoError, "-6"},
-        {"2*(n)", ceNoError, "-6"},
-        {"sin+1", ceUnknownFunction, nullptr},
+        {"a+b", ceNoError, "5"},   {"A*B", ceNoError, "6"},    {"a!", ceNoError, "2"},
+        {"b-n", ceNoError, "6"},   {"b+n", ceNoError, "0"},    {"2a", ceNoError, "22"},
+        {"a + b", ceNoError, "5"}, {"n^2", ceNoError, "-9"},   {"(n)^2", ceNoError, "9"},
+        {"2*n", ceNoError, "-6"},  {"2*(n)", ceNoError, "-6"}, {"sin+1", ceUnknownFunction, nullptr},
     };
     for (const Case& c : cases) {
         std::string answer;
@@ -135,11 +116,11 @@ TEST_F(Variables, AssignmentTakesTheWholeRest)
         {"a=b", ceAssignedVariable, 'a', 3},
         {"a=a*a+1", ceAssignedVariable, 'a', 5},
         {"z=1/3", ceAssignedVariable, 'z', 0.333333333333333L},
-        {"q=1e3*2", ceUnknownFunction, 'q', 0},      // the rest fails: nothing stored
+        {"q=1e3*2", ceUnknownFunction, 'q', 0}, // the rest fails: nothing stored
         {"q=1/0", ceDivisionByZero, 'q', 0},
-        {"q=()", ceFunctionError, 'q', 0},           // no number
+        {"q=()", ceFunctionError, 'q', 0}, // no number
         {"q=[ff]", ceFunctionError, 'q', 0},
-        {"2+q=5", ceAssignedVariable, 'q', 5},       // any other shape keeps the old rule
+        {"2+q=5", ceAssignedVariable, 'q', 5}, // any other shape keeps the old rule
         {"ab=5", ceUnknownFunction, 'a', 2},
         {"$=5", ceFunctionError, 'a', 2},
         {"==5", ceFunctionError, 'a', 2},

@@ -57,12 +57,14 @@ TEST(AppPaths, InstalledProgramUsesTheConfigFolder)
         {"a copy elsewhere", tree.filePath("portable/zembocalc"), tree.filePath("portable/zembocalc.ini")},
     };
     SetInstalledBinFoldersForTesting(QStringList{tree.filePath("prefix/bin/")});
-    for (const auto& c : cases) EXPECT_EQ(FileBesideExecutable(c.executable, ".ini").toStdString(), c.expected.toStdString()) << c.name;
+    for (const auto& c : cases)
+        EXPECT_EQ(FileBesideExecutable(c.executable, ".ini").toStdString(), c.expected.toStdString()) << c.name;
     SetInstalledBinFoldersForTesting(std::nullopt);
 
     // The folders this build installs into, writable or not (as root they are).
     for (const char* folder : kInstalledBinFolders)
-        EXPECT_EQ(FileBesideExecutable(QString(folder) + "/zembocalc", ".ini").toStdString(), inConfig.toStdString()) << folder;
+        EXPECT_EQ(FileBesideExecutable(QString(folder) + "/zembocalc", ".ini").toStdString(), inConfig.toStdString())
+            << folder;
     EXPECT_TRUE(InstalledBinFolders().contains("/usr/bin"));
     qputenv("XDG_CONFIG_HOME", saved);
 }

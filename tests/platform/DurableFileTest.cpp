@@ -35,7 +35,10 @@ protected:
         QFile f(file);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
-    QStringList entries() const { return QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System); }
+    QStringList entries() const
+    {
+        return QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
+    }
 
     QTemporaryDir dir;
 };
@@ -80,7 +83,7 @@ TEST_F(DurableFile, OnlyRegularFilesWithinTheBoundAreRead)
 
     const std::pair<const char*, const char*> others[] = {
         {"folder", "Is a directory"},
-        {"FIFO", "It is not a regular file."},            // opening it would wait for a writer
+        {"FIFO", "It is not a regular file."},              // opening it would wait for a writer
         {"link to /dev/zero", "It is not a regular file."}, // reading it would never end
     };
     for (const auto& [kind, error] : others) {
@@ -96,8 +99,8 @@ TEST_F(DurableFile, AFileWithoutReadPermissionIsUnreadable)
 {
     put(path(), "[pad]\n");
     ASSERT_TRUE(QFile::setPermissions(path(), {}));
-    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                                      QFile::ExeGroup | QFile::ExeOther));
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                      | QFile::ExeGroup | QFile::ExeOther));
     const auto unreadable = [&] {
         const FileContents read = ReadRegularFile(path(), kMaxSettingsFileBytes);
         return read.status == FileContents::Unreadable && read.error == "Permission denied";
@@ -131,8 +134,8 @@ TEST_F(DurableFile, WritesFlushesRenamesAndFlushesTheFolder)
     });
     QString reason;
     ASSERT_TRUE(WriteFileDurably(path(), "new", &reason)) << reason.toStdString();
-    EXPECT_EQ(steps, (QStringList{"create zembocalc.ini", "write temporary", "sync temporary",
-                                  "rename zembocalc.ini", "sync folder folder"}));
+    EXPECT_EQ(steps, (QStringList{"create zembocalc.ini", "write temporary", "sync temporary", "rename zembocalc.ini",
+                                  "sync folder folder"}));
     EXPECT_EQ(contents(path()), "new");
     EXPECT_EQ(entries(), QStringList{"zembocalc.ini"});
 }

@@ -35,8 +35,8 @@ std::intptr_t Record(HandOverWindow*, unsigned message, std::uintptr_t wParam, s
 {
     if (message == platform::WM_COPYDATA) {
         const auto* data = reinterpret_cast<const platform::CopyDataStruct*>(lParam);
-        received.push_back({message, data->dwData, 0,
-                            QByteArray(static_cast<const char*>(data->lpData), qsizetype(data->cbData))});
+        received.push_back(
+            {message, data->dwData, 0, QByteArray(static_cast<const char*>(data->lpData), qsizetype(data->cbData))});
     } else {
         received.push_back({message, wParam, lParam});
     }
@@ -53,12 +53,12 @@ QByteArray RawRecord(quint32 message, quint32 wParam = 0, quint32 lParam = 0)
 }
 
 // Runs the event loop until `done` or a few seconds have passed.
-template <typename Done> bool SpinUntil(Done done, int ms = 5000)
+template <typename Done>
+bool SpinUntil(Done done, int ms = 5000)
 {
     QElapsedTimer timer;
     timer.start();
-    while (!done() && timer.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    while (!done() && timer.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return done();
 }
 
@@ -70,11 +70,10 @@ void Spin(int ms)
 int ConnectRaw(const QString& path)
 {
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un address {};
+    sockaddr_un address{};
     address.sun_family = AF_UNIX;
     std::strncpy(address.sun_path, path.toLocal8Bit().constData(), sizeof address.sun_path - 1);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0)
-        return fd;
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) return fd;
     ::close(fd);
     return -1;
 }
@@ -83,10 +82,8 @@ int ConnectRaw(const QString& path)
 bool SendRaw(const QString& path, const QByteArray& bytes)
 {
     const int fd = ConnectRaw(path);
-    if (fd >= 0 && !bytes.isEmpty())
-        (void)!::write(fd, bytes.constData(), bytes.size());
-    if (fd >= 0)
-        ::close(fd);
+    if (fd >= 0 && !bytes.isEmpty()) (void)!::write(fd, bytes.constData(), bytes.size());
+    if (fd >= 0) ::close(fd);
     return fd >= 0;
 }
 
@@ -97,8 +94,7 @@ protected:
         static int argc = 1;
         static char name[] = "justone_tests";
         static char* argv[] = {name, nullptr};
-        if (!QCoreApplication::instance())
-            new QCoreApplication(argc, argv);
+        if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
     }
     void SetUp() override
     {
@@ -123,8 +119,7 @@ TEST_F(HandOverTest, PostedMessagesArriveInOrderWithTheirParameters)
     EXPECT_TRUE(S_ISSOCK(st.st_mode));
     EXPECT_EQ(st.st_mode & 07777, 0600u);
 
-    const std::vector<Received> sent = {
-        {platform::WM_SECONDARYSTARTED, 0, 0}, {1, 0xffffffffu, -1}, {0, 7, 123456}};
+    const std::vector<Received> sent = {{platform::WM_SECONDARYSTARTED, 0, 0}, {1, 0xffffffffu, -1}, {0, 7, 123456}};
     for (const Received& r : sent)
         EXPECT_TRUE(platform::PostHandOverMessage(folder, 1234, r.message, r.wParam, r.lParam));
     // The sender has gone before the receiver reads: nothing is lost.
@@ -160,7 +155,7 @@ TEST_F(HandOverTest, NoLiveEndpointMeansNotDelivered)
     // A crashed instance leaves its socket file; nobody listens on it.
     const QString stale = platform::HandOverPath(folder, 99);
     const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address {};
+    sockaddr_un address{};
     address.sun_family = AF_UNIX;
     std::strncpy(address.sun_path, stale.toLocal8Bit().constData(), sizeof address.sun_path - 1);
     ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
@@ -228,7 +223,7 @@ TEST_F(HandOverTest, MalformedRecordsAreNotDispatched)
     ASSERT_TRUE(SendRaw(window.Path(), one + QByteArray(7, 'y')));
     ASSERT_TRUE(SpinUntil([] { return !received.empty(); }));
     Spin(200);
-    EXPECT_EQ(received, (std::vector<Received> {{platform::WM_SECONDARYSTARTED, 0, 0}}));
+    EXPECT_EQ(received, (std::vector<Received>{{platform::WM_SECONDARYSTARTED, 0, 0}}));
 }
 
 TEST_F(HandOverTest, RecordsArrivingInPiecesAreDispatchedWhole)
@@ -236,7 +231,8 @@ TEST_F(HandOverTest, RecordsArrivingInPiecesAreDispatchedWhole)
     HandOverWindow window(Record);
     ASSERT_EQ(window.Create(), 0);
     ASSERT_EQ(window.Listen(folder, 78), 0);
-    const QByteArray stream = RawRecord(platform::WM_COPYDATA, 2, 5) + "abcde" + RawRecord(platform::WM_SECONDARYSTARTED);
+    const QByteArray stream =
+        RawRecord(platform::WM_COPYDATA, 2, 5) + "abcde" + RawRecord(platform::WM_SECONDARYSTARTED);
     const int fd = ConnectRaw(window.Path());
     ASSERT_GE(fd, 0);
     qsizetype done = 0;
@@ -250,8 +246,8 @@ TEST_F(HandOverTest, RecordsArrivingInPiecesAreDispatchedWhole)
     }
     ::close(fd);
     ASSERT_TRUE(SpinUntil([] { return received.size() == 2; }));
-    EXPECT_EQ(received, (std::vector<Received> {{platform::WM_COPYDATA, 2, 0, "abcde"},
-                                                {platform::WM_SECONDARYSTARTED, 0, 0}}));
+    EXPECT_EQ(received,
+              (std::vector<Received>{{platform::WM_COPYDATA, 2, 0, "abcde"}, {platform::WM_SECONDARYSTARTED, 0, 0}}));
 }
 
 TEST_F(HandOverTest, SilentPeerIsDroppedAndEndpointGoesOn)
@@ -262,10 +258,12 @@ TEST_F(HandOverTest, SilentPeerIsDroppedAndEndpointGoesOn)
     const int silent = ConnectRaw(window.Path());
     ASSERT_GE(silent, 0);
     // Dropped within a few seconds: its end of the stream sees end of file.
-    ASSERT_TRUE(SpinUntil([&] {
-        char byte;
-        return ::recv(silent, &byte, 1, MSG_DONTWAIT) == 0;
-    }, 8000));
+    ASSERT_TRUE(SpinUntil(
+        [&] {
+            char byte;
+            return ::recv(silent, &byte, 1, MSG_DONTWAIT) == 0;
+        },
+        8000));
     ::close(silent);
     EXPECT_TRUE(platform::PostHandOverMessage(folder, 79, platform::WM_SECONDARYSTARTED));
     EXPECT_TRUE(SpinUntil([] { return received.size() == 1; }));
@@ -273,8 +271,7 @@ TEST_F(HandOverTest, SilentPeerIsDroppedAndEndpointGoesOn)
 
 TEST_F(HandOverTest, AnotherUsersProcessIsRefused)
 {
-    if (geteuid() != 0)
-        GTEST_SKIP() << "needs root to run a peer as another user";
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to run a peer as another user";
     HandOverWindow window(Record);
     ASSERT_EQ(window.Create(), 0);
     ASSERT_EQ(window.Listen(folder, 88), 0);
@@ -287,8 +284,7 @@ TEST_F(HandOverTest, AnotherUsersProcessIsRefused)
     const QByteArray path = window.Path().toLocal8Bit();
     const pid_t child = fork();
     if (child == 0) {
-        if (setgid(65534) != 0 || setuid(65534) != 0)
-            _exit(2);
+        if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
         _exit(SendRaw(QString::fromLocal8Bit(path), record) ? 0 : 3);
     }
     int status = 0;

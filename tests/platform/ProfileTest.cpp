@@ -163,10 +163,13 @@ TEST(ProfileWrite, ManyChangesInOneDocumentAsOneAtATime)
         "x=before any section\n[]\n=\n[pad\n",
     };
     std::vector<ProfileChange> changes;
-    for (const char* key : {"top", "left", "width", "height"}) changes.push_back({ProfileChange::Write, "form", key, "7"});
-    for (const char* key : {"bkgcolor", "color", "k", "font"}) changes.push_back({ProfileChange::Write, "PAD", key, "v"});
+    for (const char* key : {"top", "left", "width", "height"})
+        changes.push_back({ProfileChange::Write, "form", key, "7"});
+    for (const char* key : {"bkgcolor", "color", "k", "font"})
+        changes.push_back({ProfileChange::Write, "PAD", key, "v"});
     for (char letter = 'A'; letter <= 'Z'; ++letter)
-        changes.push_back({letter % 3 ? ProfileChange::Delete : ProfileChange::Write, "vars", QString(QChar(letter)), "1"});
+        changes.push_back(
+            {letter % 3 ? ProfileChange::Delete : ProfileChange::Write, "vars", QString(QChar(letter)), "1"});
     changes.push_back({ProfileChange::Write, "vars", "Q", "\u00e9"});
     changes.push_back({ProfileChange::Delete, "pad", "j", {}});
     changes.push_back({ProfileChange::Write, "pad", "j", "again"});
@@ -233,6 +236,7 @@ TEST_F(ProfileFile, IntegersAndBooleans)
         const char* text;
         int value;
     };
+    // clang-format off
     const Case cases[] = {
         {"12", 12},         {"-5", -5},          {"+7", 7},           {"0x1F", 31},  {"0X1f", 31},
         {"$1F", 31},        {"0xFFFFFFFF", -1},  {"2147483647", 2147483647},        {"2147483648", 99},
@@ -241,6 +245,7 @@ TEST_F(ProfileFile, IntegersAndBooleans)
         // The engine's integer reading: blanks inside quotes aside, no second prefix.
         {"\" 12 \"", 12}, {"-$80000000", -2147483647 - 1},      {"0x0x10", 99}, {"\xd9\xa1", 99},
     };
+    // clang-format on
     for (const Case& c : cases) {
         put(QByteArray("[d]\nk=") + c.text + "\n");
         EXPECT_EQ(IniSnapshot(path()).ReadInteger("d", "k", 99), c.value) << c.text;
@@ -270,7 +275,8 @@ TEST_F(ProfileFile, WhatIsNoRegularFileIsNeitherReadNorReplaced)
     const std::pair<const char*, std::function<bool(const QString&)>> kinds[] = {
         {"folder", [](const QString& p) { return QDir().mkdir(p); }},
         {"FIFO", [](const QString& p) { return ::mkfifo(QFile::encodeName(p).constData(), 0600) == 0; }},
-        {"link to /dev/zero", [](const QString& p) { return ::symlink("/dev/zero", QFile::encodeName(p).constData()) == 0; }},
+        {"link to /dev/zero",
+         [](const QString& p) { return ::symlink("/dev/zero", QFile::encodeName(p).constData()) == 0; }},
     };
     for (const auto& [kind, make] : kinds) {
         SCOPED_TRACE(kind);

@@ -72,7 +72,8 @@ TEST(RtfRead, Dialects)
          "nauto:text"},
         {"word processor run attributes",
          "{\\rtf1\\ansi{\\fonttbl{\\f0\\froman\\fprq2\\fcharset0 Times New Roman{\\*\\panose 02020603050405020304};}}"
-         "\\pard\\plain\\ltrpar\\s0\\rtlch\\af0\\afs24\\alang1025\\ltrch\\loch\\hich\\dbch\\f0\\fs24\\lang2057 Hello\\par}",
+         "\\pard\\plain\\ltrpar\\s0\\rtlch\\af0\\afs24\\alang1025\\ltrch\\loch\\hich\\dbch\\f0\\fs24\\lang2057 "
+         "Hello\\par}",
          "nauto:Hello"},
         {"binary data", QByteArray("{\\rtf1 a{\\*\\blipuid 1}{\\pict\\pngblip\\bin5 {}}\\x}b}"), "nauto:ab"},
         {"binary data in text", QByteArray("{\\rtf1 a\\bin3 }}}b}"), "nauto:ab"},
@@ -109,8 +110,8 @@ TEST(RtfRead, Dialects)
 TEST(RtfRead, CodePages)
 {
     const auto font = [](const char* charset, const QByteArray& text) {
-        return "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil\\fcharset0 Verdana;}{\\f1\\fnil\\fcharset" +
-               QByteArray(charset) + " Verdana;}}\\f1 " + text + "\\f0  ok}";
+        return "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil\\fcharset0 Verdana;}{\\f1\\fnil\\fcharset"
+               + QByteArray(charset) + " Verdana;}}\\f1 " + text + "\\f0  ok}";
     };
     const ReadCase cases[] = {
         {"Cyrillic", font("204", "\\'cf\\'f0\\'e8\\'e2\\'e5\\'f2"), "\u041f\u0440\u0438\u0432\u0435\u0442 ok"},
@@ -128,7 +129,8 @@ TEST(RtfRead, CodePages)
         {"Korean", font("129", "\\'c7\\'d1"), "\ud55c ok"},
         {"traditional Chinese", font("136", "\\'a4\\'a4\\'a4\\'e5"), "\u4e2d\u6587 ok"},
         {"double-byte fallback of a Unicode character", font("128", "\\uc2\\u12354\\'82\\'a0x"), "\u3042x ok"},
-        {"ANSI set follows the document", "{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0\\fcharset0 A;}}\\f0\\'cf}", "\u041f"},
+        {"ANSI set follows the document", "{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0\\fcharset0 A;}}\\f0\\'cf}",
+         "\u041f"},
         {"document code page without a font table", "{\\rtf1\\ansi\\ansicpg1253 \\'e1}", "\u03b1"},
         {"code page of the font", "{\\rtf1{\\fonttbl{\\f0\\fcharset0\\cpg1251 A;}}\\f0\\'cf}", "\u041f"},
         {"default font", "{\\rtf1\\deff1{\\fonttbl{\\f1\\fcharset204 A;}}\\'cf}", "\u041f"},
@@ -155,8 +157,10 @@ TEST(RtfRead, CodePages)
 TEST(RtfRead, ColourZeroIsAutomaticOnlyWhenTheFirstEntryIsEmpty)
 {
     const ReadCase cases[] = {
-        {"empty first entry", "{\\rtf1{\\colortbl ;\\red255\\green0\\blue0;}\\cf1 red\\cf0 auto}", "n#ff0000:red|nauto:auto"},
-        {"first entry of its own", "{\\rtf1{\\colortbl\\red255\\green0\\blue0;\\red0\\green0\\blue255;}\\cf0 red\\cf1 blue}",
+        {"empty first entry", "{\\rtf1{\\colortbl ;\\red255\\green0\\blue0;}\\cf1 red\\cf0 auto}",
+         "n#ff0000:red|nauto:auto"},
+        {"first entry of its own",
+         "{\\rtf1{\\colortbl\\red255\\green0\\blue0;\\red0\\green0\\blue255;}\\cf0 red\\cf1 blue}",
          "n#ff0000:red|n#0000ff:blue"},
         {"no colour given", "{\\rtf1{\\colortbl\\red255\\green0\\blue0;}plain\\cf0 red\\plain plain}",
          "nauto:plain|n#ff0000:red|nauto:plain"},
@@ -180,14 +184,16 @@ TEST(RtfRead, ReportsWhatItCouldNotRead)
         {WriteRtf(written), false},
         {QByteArray("{\\rtf1\\ansi{\\colortbl ;\\red255\\green0\\blue0;}\\cf1 a\\par}\r\n") + '\0', false},
         {"{\\rtf1{\\*\\unknown x}{\\pict 0102}{\\object{\\result r}}a}", false},
-        {"{\\rtf1\\b hello", true},             // cut short
-        {"{\\rtf1 a\\'zzb}", true},              // bad hex
+        {"{\\rtf1\\b hello", true}, // cut short
+        {"{\\rtf1 a\\'zzb}", true}, // bad hex
         {"{\\rtf1 a\\'4}", true},
-        {"{\\rtf1 a}}}b", true},                 // text after the document
-        {"{\\rtf1\\ansi\\ansicpg1252 \\'81}", true}, // a byte 1252 does not map
+        {"{\\rtf1 a}}}b", true},                         // text after the document
+        {"{\\rtf1\\ansi\\ansicpg1252 \\'81}", true},     // a byte 1252 does not map
         {"{\\rtf1\\ansi\\ansicpg932 \\'82\\par}", true}, // a lead byte alone
-        {QByteArray("{\\rtf1 a\x01" "b}"), true},
-        {"{\\rtf1\\u-10179?a}", true},           // a lone surrogate
+        {QByteArray("{\\rtf1 a\x01"
+                    "b}"),
+         true},
+        {"{\\rtf1\\u-10179?a}", true}, // a lone surrogate
     };
     for (const auto& [rtf, expected] : cases) {
         QTextDocument doc;
@@ -195,10 +201,12 @@ TEST(RtfRead, ReportsWhatItCouldNotRead)
         ReadRichOrPlain(rtf, doc, {}, &lossy);
         EXPECT_EQ(lossy, expected) << rtf.toStdString();
     }
+    // clang-format off
     const std::pair<QByteArray, bool> plain[] = {
         {"1+1\r\n 2\n", false}, {"caf\xe9\f", false}, {"\xEF\xBB\xBF" "caf\xC3\xA9", false},
         {QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), true}, {"a\x02", true},
     };
+    // clang-format on
     for (const auto& [text, expected] : plain) {
         QTextDocument doc;
         bool lossy = !expected;
@@ -229,8 +237,8 @@ TEST(RtfRead, MalformedInputEndsQuietly)
         {"extra closing braces", "{\\rtf1 a}}}b", "nauto:a"},
         {"deep nesting", "{\\rtf1 " + deep + "x" + QByteArray(200000, '}') + "y}", "nauto:xy"},
         {"deep nesting, never closed", "{\\rtf1 " + deep + "x", "nauto:x"},
-        {"nesting keeps state past the limit", "{\\rtf1 " + QByteArray(1500, '{') + "\\b x" + QByteArray(1500, '}') + "y}",
-         "Bauto:x|nauto:y"},
+        {"nesting keeps state past the limit",
+         "{\\rtf1 " + QByteArray(1500, '{') + "\\b x" + QByteArray(1500, '}') + "y}", "Bauto:x|nauto:y"},
         {"huge parameters",
          "{\\rtf1\\fs99999999999999999999\\cf-99999999999\\f99999999999\\uc99999999 "
          "\\u99999999999?\\u-99999999999?x\\b99999999999999 y\\bin99999999999999 z}",
@@ -241,7 +249,11 @@ TEST(RtfRead, MalformedInputEndsQuietly)
         {"huge colour table", "{\\rtf1{\\colortbl " + QByteArray(100000, ';') + "}\\cf99999 a}", "nauto:a"},
         {"lone surrogates", "{\\rtf1\\u-10179?a\\u-8704?}", "nauto:\ufffda\ufffd"},
         {"structure characters", "{\\rtf1\\u-560?\\u8233?\\u65532?a}", "nauto:\ufffd\ufffd\ufffda"},
-        {"NUL and control bytes", QByteArray("{\\rtf1 a\0b\x01" "c}", 12), "nauto:abc"},
+        {"NUL and control bytes",
+         QByteArray("{\\rtf1 a\0b\x01"
+                    "c}",
+                    12),
+         "nauto:abc"},
         {"star alone", "{\\rtf1{\\*}a{\\* b}c}", "nauto:ac"},
         {"only the header", "{\\rtf", ""},
     };
@@ -288,7 +300,8 @@ TEST(RtfWrite, RoundTripKeepsTextColoursAndBoldness)
     const QByteArray rtf = WriteRtf(doc);
     EXPECT_TRUE(rtf.startsWith("{\\rtf1\\ansi\\ansicpg1252\\deff0"));
     EXPECT_TRUE(rtf.contains("{\\fonttbl{\\f0\\fnil\\fcharset0 DejaVu Sans;}}"));
-    EXPECT_TRUE(rtf.contains("{\\colortbl ;\\red255\\green255\\blue255;\\red255\\green255\\blue0;\\red255\\green0\\blue0;}"));
+    EXPECT_TRUE(
+        rtf.contains("{\\colortbl ;\\red255\\green255\\blue255;\\red255\\green255\\blue0;\\red255\\green0\\blue0;}"));
     EXPECT_TRUE(rtf.contains("\\f0\\fs20\\b\\cf1 3+4\\par\n\\cf2  7\\par"));
     EXPECT_TRUE(rtf.contains("\\b0\\cf1 \\\\\\{x\\};\\tab \\'e9\\u8364?\\u133?\\u-10179?\\u-8704?\\'a0\\b\\cf0 auto"));
 

@@ -5,19 +5,19 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
-#include <functional>
-#include <vector>
-#include <cerrno>
-#include <string>
 #include <QFileInfo>
+#include <QTemporaryDir>
+#include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <functional>
+#include <string>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
-#include <csignal>
 #include <unistd.h>
+#include <vector>
 
 using platform::SharedBlock;
 
@@ -110,8 +110,7 @@ TEST_F(SharedBlockTest, MappingLeftAfterItsHolderDoesNotKeepTheBlockAlive)
     ASSERT_NE(child, -1);
     if (child == 0) {
         SharedBlock holder;
-        if (holder.Open(folder) != 0 || holder.Map() != 0)
-            _exit(1);
+        if (holder.Open(folder) != 0 || holder.Map() != 0) _exit(1);
         holder.SetInstanceId(777);
         struct stat block {};
         stat(blockPath().toLocal8Bit().constData(), &block);
@@ -144,7 +143,7 @@ TEST_F(SharedBlockTest, MappingLeftAfterItsHolderDoesNotKeepTheBlockAlive)
 void BindSocket(const QString& path)
 {
     const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address {};
+    sockaddr_un address{};
     address.sun_family = AF_UNIX;
     std::strncpy(address.sun_path, path.toLocal8Bit().constData(), sizeof address.sun_path - 1);
     bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
@@ -155,17 +154,15 @@ TEST_F(SharedBlockTest, HolderAloneRemovesEndpointsOfEndedInstancesOnly)
 {
     const QStringList left = {"zemboCalc-12", "zemboCalc-99999"};
     const QStringList kept = {"zemboCalc-x1", "zemboCalc-", "other-12"};
-    for (const QString& name : left + kept)
-        BindSocket(folder + "/" + name);
+    for (const QString& name : left + kept) BindSocket(folder + "/" + name);
     QFile notSocket(folder + "/zemboCalc-7");
     ASSERT_TRUE(notSocket.open(QIODevice::WriteOnly));
     notSocket.close();
 
     SharedBlock first;
     ASSERT_EQ(first.Open(folder), 0);
-    for (const QString& name : left)
-        EXPECT_FALSE(QFileInfo::exists(folder + "/" + name)) << name.toStdString();
-    for (const QString& name : kept + QStringList {"zemboCalc-7"})
+    for (const QString& name : left) EXPECT_FALSE(QFileInfo::exists(folder + "/" + name)) << name.toStdString();
+    for (const QString& name : kept + QStringList{"zemboCalc-7"})
         EXPECT_TRUE(QFileInfo::exists(folder + "/" + name)) << name.toStdString();
 
     // A holder that joins a live block leaves the live instances' endpoints alone.
@@ -197,8 +194,7 @@ TEST_F(SharedBlockTest, CommandLineIsCutTo1022Bytes)
     for (std::size_t length : {0u, 1u, 1021u, 1022u, 1023u, 5000u}) {
         SCOPED_TRACE(length);
         std::string text(length, 'a');
-        for (std::size_t i = 0; i < length; ++i)
-            text[i] = char('a' + i % 26);
+        for (std::size_t i = 0; i < length; ++i) text[i] = char('a' + i % 26);
         block.SetCommandLine(text);
         const std::size_t kept = std::min<std::size_t>(length, 1022);
         EXPECT_EQ(block.CommandLine(), text.substr(0, kept));
@@ -258,8 +254,7 @@ TEST_F(SharedBlockTest, OnlyTheUsersOwnFolderAndFileAreUsed)
 
 TEST_F(SharedBlockTest, ForeignOwnedFolderIsRefused)
 {
-    if (geteuid() != 0)
-        GTEST_SKIP() << "needs root to give a folder to another user";
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to give a folder to another user";
     ASSERT_EQ(chown(folder.toLocal8Bit().constData(), 65534, 65534), 0);
     SharedBlock block;
     EXPECT_EQ(block.Open(folder), EACCES);
@@ -285,8 +280,8 @@ TEST(SharedBlockSession, NameIsPlatformAndDisplayAsOneSafeFolderName)
     };
     const std::vector<Case> cases = {
         {"xcb", ":0", "xcb_:0"},
-        {"xcb", ":0.1", "xcb_:0"},         // a screen of the same display
-        {"xcb", "unix:0.0", "xcb_:0"},     // the same display through its other name
+        {"xcb", ":0.1", "xcb_:0"},     // a screen of the same display
+        {"xcb", "unix:0.0", "xcb_:0"}, // the same display through its other name
         {"xcb", ":1", "xcb_:1"},
         {"xcb", "localhost:10.0", "xcb_localhost:10"},
         {"xcb", "host.example.org:2", "xcb_host.example.org:2"},
@@ -307,10 +302,8 @@ public:
     void Set(const char* name, const QByteArray* value)
     {
         saved_.push_back({name, qEnvironmentVariableIsSet(name), qgetenv(name)});
-        if (value)
-            qputenv(name, *value);
-        else
-            qunsetenv(name);
+        if (value) qputenv(name, *value);
+        else qunsetenv(name);
     }
     ~ScopedEnvironment()
     {
@@ -409,8 +402,8 @@ TEST(SessionFolder, RuntimeFolderFirstThenThePrivateCacheFolder)
          },
          P::cacheFolder},
         {"runtime folder's own folder is a file", [](P& p) { P::MakeFile(p.runtime + "/zembocalc"); }, P::cacheFolder},
-        {"runtime folder's own folder open to others",
-         [](P& p) { P::MakeFolder(p.runtime + "/zembocalc", 0711); }, P::cacheFolder},
+        {"runtime folder's own folder open to others", [](P& p) { P::MakeFolder(p.runtime + "/zembocalc", 0711); },
+         P::cacheFolder},
         {"session folder is a link",
          [](P& p) {
              P::MakeFolder(p.runtime + "/zembocalc", 0700);
@@ -455,8 +448,7 @@ TEST(SessionFolder, RuntimeFolderFirstThenThePrivateCacheFolder)
         const QString folder = SharedBlock::SessionFolder("xcb_:5", error);
         EXPECT_EQ(folder, places.Folder(c.where));
         EXPECT_EQ(error, c.error);
-        if (folder.isEmpty())
-            continue;
+        if (folder.isEmpty()) continue;
         // Each level made here is private, and the block opens in it.
         EXPECT_EQ(ModeOf(folder) & 07777, 0700u);
         EXPECT_EQ(ModeOf(QFileInfo(folder).absolutePath()) & 07777, 0700u);
@@ -467,8 +459,7 @@ TEST(SessionFolder, RuntimeFolderFirstThenThePrivateCacheFolder)
 
 TEST(SessionFolder, FoldersOfAnotherUserAreNotTaken)
 {
-    if (geteuid() != 0)
-        GTEST_SKIP() << "needs root to plant folders as another user";
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to plant folders as another user";
     Places places;
     // The runtime folder named is another user's: the cache takes over.
     ASSERT_EQ(chown(places.runtime.toLocal8Bit().constData(), 65533, 65533), 0);

@@ -69,7 +69,7 @@ TEST(FontText, LenientReading)
         {"\"Verdana\", 10, [Bold], [clwhite]", Font("Verdana", 10, 0xFFFFFF, fsBold)},
         {"\"Verdana\",  10, [Bold], [CLWHITE]", Font("Verdana", 10, 0xFFFFFF, fsBold)},
         {"Verdana, 10, [Bold], [clWhite]", Font("erdan", 10, 0xFFFFFF, fsBold)},
-        {"\"\", 10, [], [255]", Font("before", 10, 0x0000FF, 0)},       // an empty name keeps the old one
+        {"\"\", 10, [], [255]", Font("before", 10, 0x0000FF, 0)},           // an empty name keeps the old one
         {"\"x\", 10, [bold|Italic], [$FF]", Font("x", 10, 0xFF, fsItalic)}, // the words are case-sensitive
         {"\"x\", 10, [Strikeout|Bold|Bold], [0x10]", Font("x", 10, 0x10, fsBold | fsStrikeOut)},
     };
@@ -89,13 +89,17 @@ TEST(FontText, ConversionErrorsKeepTheFieldsReadBefore)
     };
     const FontRecord before = Font("before", 1, 0x111111, fsUnderline);
     const Case cases[] = {
-        {"\"Verdana\", 10 , [Bold], [clWhite]", "'10 ' is not a valid integer value", Font("Verdana", 1, 0x111111, fsUnderline)},
-        {"\"Ver,dana\", 10, [Bold], [clWhite]", "'ana\"' is not a valid integer value", Font("Ve", 1, 0x111111, fsUnderline)},
+        {"\"Verdana\", 10 , [Bold], [clWhite]", "'10 ' is not a valid integer value",
+         Font("Verdana", 1, 0x111111, fsUnderline)},
+        {"\"Ver,dana\", 10, [Bold], [clWhite]", "'ana\"' is not a valid integer value",
+         Font("Ve", 1, 0x111111, fsUnderline)},
         {"\"Verdana\"", "'' is not a valid integer value", before},
         {"", "'' is not a valid integer value", before},
-        {"\"Verdana\", 10, [Bold], [clPink]", "'clPink' is not a valid integer value", Font("Verdana", 10, 0x111111, fsUnderline)},
+        {"\"Verdana\", 10, [Bold], [clPink]", "'clPink' is not a valid integer value",
+         Font("Verdana", 10, 0x111111, fsUnderline)},
         {"\"Verdana\", 10, [Bold]", "'Bold' is not a valid integer value", Font("Verdana", 10, 0x111111, fsUnderline)},
-        {"\"Verdana\", ten, [Bold], [clWhite]", "'ten' is not a valid integer value", Font("Verdana", 1, 0x111111, fsUnderline)},
+        {"\"Verdana\", ten, [Bold], [clWhite]", "'ten' is not a valid integer value",
+         Font("Verdana", 1, 0x111111, fsUnderline)},
     };
     for (const Case& c : cases) {
         FontRecord read = before;
@@ -111,11 +115,13 @@ TEST(ColorHex, BothWays)
         const char* hex;
         ColorRef readBack;
     };
+    // clang-format off
     const Case cases[] = {
         {0x0000FFFF, "FFFF00", 0x0000FFFF}, {0x000000FF, "FF0000", 0x000000FF},
         {0x00000000, "000000", 0x00000000}, {0x00FFFFFF, "FFFFFF", 0x00FFFFFF},
         {0x00FF9900, "0099FF", 0x00FF9900}, {0xFF00000F, "0F0000", 0x0000000F},
     };
+    // clang-format on
     for (const Case& c : cases) {
         EXPECT_EQ(ColorToHex(c.color), c.hex);
         EXPECT_EQ(HexToColor(c.hex), c.readBack) << c.hex;
@@ -128,12 +134,14 @@ TEST(ColorHex, BothWays)
 
 TEST(ColorHex, ErrorsNameTheFirstFailingPairBlueFirst)
 {
+    // clang-format off
     const std::pair<const char*, const char*> cases[] = {
         {"FF99", "'$' is not a valid integer value"},      {"", "'$' is not a valid integer value"},
         {"GG00ZZ", "'$ZZ' is not a valid integer value"},  {"GG0000", "'$GG' is not a valid integer value"},
         {"00 100", "'$ 1' is not a valid integer value"},  {"00-100", "'$-1' is not a valid integer value"},
         {"#FFFF00", "'$#F' is not a valid integer value"},
     };
+    // clang-format on
     for (const auto& [text, message] : cases) {
         const char* pair = text; // clang 14 cannot capture a structured binding
         EXPECT_EQ(ConvertError([pair] { HexToColor(pair); }), message) << text;
@@ -154,20 +162,20 @@ TEST(ScreenFamily, InstalledNamesStayStandInsFollowTheTable)
         const char* shown;
     };
     const Case cases[] = {
-        {"Verdana", &withVerdana, "", "Verdana"},           // the family itself where installed
-        {"verdana", &withVerdana, "", "verdana"},           // as the user wrote it
+        {"Verdana", &withVerdana, "", "Verdana"}, // the family itself where installed
+        {"verdana", &withVerdana, "", "verdana"}, // as the user wrote it
         {"Verdana", &plain, "", "DejaVu Sans"},
         {"Tahoma", &plain, "", "DejaVu Sans"},
         {"MS Shell Dlg 2", &plain, "", "DejaVu Sans"},
-        {"Arial", &withLiberation, "", "Liberation Sans"},  // metric-compatible first
+        {"Arial", &withLiberation, "", "Liberation Sans"}, // metric-compatible first
         {"Arial", &plain, "", "Nimbus Sans"},
         {"ARIAL", &plain, "", "Nimbus Sans"},
         {"MS Sans Serif", &withLiberation, "", "Liberation Sans"},
-        {"System", &plain, "Cantarell", "Cantarell"},       // the desktop's own font
-        {"System", &plain, "Sans Serif", "DejaVu Sans"},    // a desktop font that is not installed
+        {"System", &plain, "Cantarell", "Cantarell"},    // the desktop's own font
+        {"System", &plain, "Sans Serif", "DejaVu Sans"}, // a desktop font that is not installed
         {"System", &plain, "", "DejaVu Sans"},
-        {"Arial", &bare, "", "Arial"},                      // nothing to stand in: the system decides
-        {"Courier New", &plain, "", "Courier New"},         // not in the table
+        {"Arial", &bare, "", "Arial"},              // nothing to stand in: the system decides
+        {"Courier New", &plain, "", "Courier New"}, // not in the table
         {"", &plain, "", ""},
     };
     for (const Case& c : cases) {

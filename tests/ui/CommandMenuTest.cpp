@@ -3,8 +3,8 @@
 
 #include "engine/MathExpression.h"
 #include "platform/Profile.h"
-#include "ui/ScreenFont.h"
 #include "ui/FunctionListView.h"
+#include "ui/ScreenFont.h"
 
 #include <QClipboard>
 #include <QMenu>
@@ -31,20 +31,14 @@ QStringList describeMenu(const QMenu* menu, const QString& indent = QString())
 {
     QStringList items;
     for (const QAction* item : menu->actions()) {
-        if (item->isSeparator())
-            continue;
+        if (item->isSeparator()) continue;
         QString row = indent + (item->menu() ? item->menu()->objectName() : item->objectName()) + "|" + item->text();
-        if (item->data().isValid())
-            row += "|tag " + item->data().toString();
-        if (!item->shortcut().isEmpty())
-            row += "|" + item->shortcut().toString();
-        if (item->isChecked())
-            row += "|ticked";
-        if (!item->isVisible())
-            row += "|hidden";
+        if (item->data().isValid()) row += "|tag " + item->data().toString();
+        if (!item->shortcut().isEmpty()) row += "|" + item->shortcut().toString();
+        if (item->isChecked()) row += "|ticked";
+        if (!item->isVisible()) row += "|hidden";
         items << row;
-        if (item->menu())
-            items << describeMenu(item->menu(), indent + "  ");
+        if (item->menu()) items << describeMenu(item->menu(), indent + "  ");
     }
     return items;
 }
@@ -59,8 +53,7 @@ QStringList colouredRuns(MainWindow& form)
         const QString colour = QString::number(pad->CharColor(position), 16);
         if (!runs.isEmpty() && runs.last().endsWith(":" + colour) && c != "\n")
             runs.last().insert(runs.last().lastIndexOf(':'), c);
-        else if (c != "\n")
-            runs << c + ":" + colour;
+        else if (c != "\n") runs << c + ":" + colour;
     }
     return runs;
 }
@@ -136,8 +129,9 @@ TEST(CommandMenu, ItemsInOrderWithCaptionsTagsShortcutsAndMarks)
         "aboutAction|about",
     };
     EXPECT_EQ(describeMenu(form->commandMenu), expected);
-    const QStringList hints = {action(*form, "fontArialAction")->toolTip(), action(*form, "fontSystemAction")->toolTip(),
-                               action(*form, "fontTahomaAction")->toolTip(), action(*form, "fontVerdanaAction")->toolTip()};
+    const QStringList hints = {
+        action(*form, "fontArialAction")->toolTip(), action(*form, "fontSystemAction")->toolTip(),
+        action(*form, "fontTahomaAction")->toolTip(), action(*form, "fontVerdanaAction")->toolTip()};
     EXPECT_EQ(hints, QStringList({"Arial", "System", "Tahoma", "Verdana"}));
 }
 
@@ -146,8 +140,8 @@ TEST(CommandMenu, RightClickInThePadOrOnABarOpensTheMenu)
     auto form = activeForm();
     form->variablesBar->show();
     QCoreApplication::processEvents();
-    for (QWidget* control : {static_cast<QWidget*>(form->pad->viewport()),
-                             static_cast<QWidget*>(form->statusBar), static_cast<QWidget*>(form->variablesBar)}) {
+    for (QWidget* control : {static_cast<QWidget*>(form->pad->viewport()), static_cast<QWidget*>(form->statusBar),
+                             static_cast<QWidget*>(form->variablesBar)}) {
         QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), control->mapToGlobal(QPoint(5, 5)));
         QApplication::sendEvent(control, &event);
         EXPECT_TRUE(form->commandMenu->isVisible()) << control->objectName().toStdString();
@@ -195,7 +189,8 @@ TEST(CommandMenu, CopyAnswerTakesTheAnswerOnOrAboveTheCaretWithoutItsBlank)
         const char* name;
         std::vector<Run> pad;
         int caretLine;
-        QString copied;   // "-" when the clipboard keeps what it held
+        QString copied; // "-" when the clipboard keeps what it held
+        // clang-format off
     } cases[] = {
         {"below the answer", {{"2+3\n", false}, {" 5", true}, {"\n", false}}, 2, "5"},
         {"on the answer line", {{"2+3\n", false}, {" 5", true}}, 1, "5"},
@@ -205,6 +200,7 @@ TEST(CommandMenu, CopyAnswerTakesTheAnswerOnOrAboveTheCaretWithoutItsBlank)
         {"a typed blank is no answer", {{"1/4\n", false}, {" 0.25", true}, {"\n 7", false}}, 2, "0.25"},
         {"no answer above", {{"2+3\n", false}, {" 5", true}}, 0, "-"},
     };
+    // clang-format on
     auto form = activeForm();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -242,8 +238,7 @@ TEST(CommandMenu, ShortcutsActOnlyWhileThePadHasTheFocus)
     form->functionList->setFocus();
     QCoreApplication::processEvents();
     ASSERT_TRUE(form->functionList->hasFocus());
-    for (Qt::Key key : {Qt::Key_Escape, Qt::Key_F1, Qt::Key_F10})
-        menutest::key(form->functionList, key);
+    for (Qt::Key key : {Qt::Key_Escape, Qt::Key_F1, Qt::Key_F10}) menutest::key(form->functionList, key);
     EXPECT_EQ(form->pad->toPlainText(), "2+3");
     EXPECT_EQ(MathExpression::variableValues[1], 2);
     EXPECT_EQ(form->functionPanel->width(), 100);
@@ -260,11 +255,13 @@ TEST(CommandMenu, ShortcutsActOnlyWhileThePadHasTheFocus)
 TEST(CommandMenu, ResetItemTicksOnlyItselfAndSetsTheType)
 {
     auto form = activeForm();
-    const char* items[] = {"resetToExpressionEndAction", "resetToLineAfterAnswerAction", "resetToAnswerEndAction", "resetToAnswerEndAction", "resetToExpressionEndAction"};
+    const char* items[] = {"resetToExpressionEndAction", "resetToLineAfterAnswerAction", "resetToAnswerEndAction",
+                           "resetToAnswerEndAction", "resetToExpressionEndAction"};
     for (const char* name : items) {
         action(*form, name)->trigger();
         EXPECT_EQ(form->resetType, action(*form, name)->data().toInt());
-        for (const char* other : {"resetToExpressionEndAction", "resetToAnswerEndAction", "resetToLineAfterAnswerAction"})
+        for (const char* other :
+             {"resetToExpressionEndAction", "resetToAnswerEndAction", "resetToLineAfterAnswerAction"})
             EXPECT_EQ(action(*form, other)->isChecked(), QString(other) == name) << name << " then " << other;
     }
 }
@@ -273,10 +270,12 @@ TEST(CommandMenu, FontSizeAndNameKeepTheTextWithItsColours)
 {
     struct Case {
         const char* item;
-        int pointSize;       // 0: unchanged
-        const char* family;  // nullptr: unchanged
+        int pointSize;      // 0: unchanged
+        const char* family; // nullptr: unchanged
     };
-    const Case cases[] = {{"fontSize6Action", 6, nullptr}, {"fontSize24Action", 24, nullptr}, {"fontArialAction", 0, "Arial"},
+    const Case cases[] = {{"fontSize6Action", 6, nullptr},
+                          {"fontSize24Action", 24, nullptr},
+                          {"fontArialAction", 0, "Arial"},
                           {"fontTahomaAction", 0, "Tahoma"}};
     for (const Case& c : cases) {
         auto form = activeForm();
@@ -407,11 +406,11 @@ TEST(CommandMenu, AlwaysOnTopFollowsAtTheNextActivationChange)
 TEST(CommandMenu, DecimalPlacesEntries)
 {
     struct Case {
-        std::optional<QString> entry;  // nullopt: Cancel
+        std::optional<QString> entry; // nullopt: Cancel
         int places;
     };
-    const Case cases[] = {{"7", 7}, {"10", 10}, {"12", 10}, {"0", 10}, {"-1", 10}, {"abc", 10},
-                          {"", 10}, {" 3 ", 3}, {"1", 1}, {"2.5", 10}, {std::nullopt, 4}};
+    const Case cases[] = {{"7", 7}, {"10", 10}, {"12", 10}, {"0", 10},   {"-1", 10},       {"abc", 10},
+                          {"", 10}, {" 3 ", 3}, {"1", 1},   {"2.5", 10}, {std::nullopt, 4}};
     for (const Case& c : cases) {
         auto form = activeForm();
         form->setDecimalPlaces(4);
@@ -426,7 +425,8 @@ TEST(CommandMenu, DecimalPlacesDialogTexts)
     auto form = activeForm();
     form->setDecimalPlaces(6);
     menutest::InputDialogTexts seen;
-    ASSERT_TRUE(menutest::answerInputDialog([&] { action(*form, "decimalPlacesAction")->trigger(); }, std::nullopt, &seen));
+    ASSERT_TRUE(
+        menutest::answerInputDialog([&] { action(*form, "decimalPlacesAction")->trigger(); }, std::nullopt, &seen));
     EXPECT_EQ(seen.title, "Decimal Places");
     EXPECT_EQ(seen.label, "Please specify the number of decimal places (1-10) to use when displaying results:");
     EXPECT_EQ(seen.value, "6");

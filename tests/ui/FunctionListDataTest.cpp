@@ -68,28 +68,26 @@ TEST(FunctionListData, Descriptions)
         {"nmilemile", "converts Nautical Miles to Miles"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(functionListDescription(QString::fromLatin1(c.name)), QString::fromLatin1(c.description))
-            << c.name;
+        EXPECT_EQ(functionListDescription(QString::fromLatin1(c.name)), QString::fromLatin1(c.description)) << c.name;
     EXPECT_TRUE(functionListDescription(QStringLiteral("foo")).isEmpty());
 }
 
 TEST(FunctionListData, TwoUnitNamesFollowTheRuleAndSevenEndWithAFullStop)
 {
-    const QStringList twoUnitNames = QStringLiteral(
-        "bindec binhex binoct celsfahr cycledeg cyclegrad cyclerad decbin dechex decoct degcycle "
-        "deggrad degrad fahrcels feetinch feetmile gradcycle graddeg gradrad gramounce hexbin hexdec "
-        "hexoct inchfeet inchmilli kgpound metermile meteryard milefeet milemeter mileyard milliinch "
-        "octbin octdec octhex ouncegram poundkg poundton radcycle radgrad yardmeter yardmile "
-        "celskel fahrrank kelrank rankkel feetmeter meterfeet milenmile nmilemile")
-                                         .split(QLatin1Char(' '));
+    const QStringList twoUnitNames =
+        QStringLiteral("bindec binhex binoct celsfahr cycledeg cyclegrad cyclerad decbin dechex decoct degcycle "
+                       "deggrad degrad fahrcels feetinch feetmile gradcycle graddeg gradrad gramounce hexbin hexdec "
+                       "hexoct inchfeet inchmilli kgpound metermile meteryard milefeet milemeter mileyard milliinch "
+                       "octbin octdec octhex ouncegram poundkg poundton radcycle radgrad yardmeter yardmile "
+                       "celskel fahrrank kelrank rankkel feetmeter meterfeet milenmile nmilemile")
+            .split(QLatin1Char(' '));
     ASSERT_EQ(twoUnitNames.size(), 50);
     QStringList withStop;
     for (const QString& name : twoUnitNames) {
         const QString text = functionListDescription(name);
         EXPECT_TRUE(text.startsWith(QStringLiteral("converts ")) && text.contains(QStringLiteral(" to ")))
             << name.toStdString() << ": " << text.toStdString();
-        if (text.endsWith(QLatin1Char('.')))
-            withStop << name;
+        if (text.endsWith(QLatin1Char('.'))) withStop << name;
     }
     EXPECT_EQ(withStop.join(QLatin1Char(' ')),
               QStringLiteral("feetinch inchfeet inchmilli kgpound milliinch ouncegram poundton"));

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "MenuSupport.h"
 
-#include "ui/PanelSplitter.h"
 #include "ui/FunctionListView.h"
+#include "ui/PanelSplitter.h"
 
 #include <QMenu>
 #include <QMouseEvent>
@@ -63,10 +63,7 @@ void doubleClick(QWidget* widget, const QPoint& at)
     QCoreApplication::processEvents();
 }
 
-void f10(MainWindow& form)
-{
-    menutest::key(form.pad, Qt::Key_F10);
-}
+void f10(MainWindow& form) { menutest::key(form.pad, Qt::Key_F10); }
 
 } // namespace
 
@@ -190,12 +187,10 @@ TEST(FunctionList, DoubleClickPastesNameAndBracketsInTheirColours)
     doubleClick(form->functionList->viewport(), centreOf(*form, "sqrt"));
     auto* pad = form->pad;
     EXPECT_EQ(pad->toPlainText(), "sqrt()");
-    for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(pad->CharColor(i), form->functionNameColor) << i;
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(pad->CharColor(i), form->functionNameColor) << i;
     EXPECT_EQ(pad->CharColor(4), form->textColor);
     EXPECT_EQ(pad->CharColor(5), form->textColor);
-    for (int i = 0; i < 6; ++i)
-        EXPECT_TRUE(pad->CharBold(i));
+    for (int i = 0; i < 6; ++i) EXPECT_TRUE(pad->CharBold(i));
     EXPECT_EQ(pad->SelStart(), 6);
     EXPECT_EQ(pad->SelEnd(), 6);
     EXPECT_TRUE(form->functionList->hasFocus()) << "the focus stays in the list";

@@ -172,10 +172,12 @@ TEST_F(MainWindowSettings, FirstStartHasTheDefaultsAndTheCloseWritesThem)
 
     EXPECT_EQ(stop(*form), QString());
     EXPECT_FALSE(form->isVisible());
+    // clang-format off
     const std::pair<const char*, const char*> expected[] = {
         {"bkgcolor", "000000"}, {"color", "FFFFFF"}, {"anscolor", "FFFF00"}, {"rwcolor", "FF0000"},
         {"resettype", "2"},     {"font", "\"Verdana\", 10, [Bold], [clWhite]"},
     };
+    // clang-format on
     for (const auto& [key, text] : expected) EXPECT_EQ(value("pad", key), text) << key;
     EXPECT_EQ(value("display", "alwaysontop"), "0");
     EXPECT_EQ(value("display", "saveworkspace"), "1");
@@ -356,7 +358,7 @@ TEST_F(MainWindowSettings, VariablesBeyondTheDoubleRangeSurviveARestart)
 {
     struct Case {
         int letter;
-        const char* value; // as the engine reads it
+        const char* value;  // as the engine reads it
         const char* stored; // under the given separator
         char separator;
     };
@@ -487,6 +489,7 @@ TEST_F(MainWindowSettings, NearestScreen)
     struct Case {
         QRect frame, expected;
     };
+    // clang-format off
     const Case cases[] = {
         {{10, 10, 300, 300}, {10, 10, 300, 300}},          // on a screen: as it is
         {{-290, 10, 300, 300}, {-290, 10, 300, 300}},      // partly shown: as it is
@@ -497,6 +500,7 @@ TEST_F(MainWindowSettings, NearestScreen)
         {{500, 300, 5000, 5000}, {0, 0, 1800, 800}},
         {{200, 100, 1500, 300}, {200, 100, 1500, 300}},    // across both screens: as it is
     };
+    // clang-format on
     for (const Case& c : cases) EXPECT_EQ(windowBounds::onNearestScreen(c.frame, screens), c.expected) << c.frame.x();
 }
 
@@ -602,7 +606,8 @@ const OddFile kOddFiles[] = {
     {"folder", [](const QString& p) { return QDir().mkdir(p); }, "Is a directory"},
     {"FIFO", [](const QString& p) { return ::mkfifo(QFile::encodeName(p).constData(), 0600) == 0; },
      "It is not a regular file."},
-    {"link to /dev/zero", [](const QString& p) { return ::symlink("/dev/zero", QFile::encodeName(p).constData()) == 0; },
+    {"link to /dev/zero",
+     [](const QString& p) { return ::symlink("/dev/zero", QFile::encodeName(p).constData()) == 0; },
      "It is not a regular file."},
 };
 
@@ -620,7 +625,8 @@ bool SameKind(const QFileInfo& a, const QFileInfo& b)
 TEST_F(MainWindowSettings, OddWorkspaceFilesAreNeitherReadNorReplaced)
 {
     std::vector<OddFile> kinds(std::begin(kOddFiles), std::end(kOddFiles));
-    kinds.push_back({"file beyond 256 MiB", [](const QString& p) {
+    kinds.push_back({"file beyond 256 MiB",
+                     [](const QString& p) {
                          QFile f(p);
                          return f.open(QIODevice::WriteOnly) && f.resize((qint64(256) << 20) + 1);
                      },

@@ -11,8 +11,7 @@ std::unique_ptr<MainWindow> activeForm()
 {
     auto form = uitest::shownForm();
     form->activateWindow();
-    if (!QTest::qWaitForWindowActive(form.get()))
-        ADD_FAILURE() << "the window did not become active";
+    if (!QTest::qWaitForWindowActive(form.get())) ADD_FAILURE() << "the window did not become active";
     form->pad->setFocus();
     QCoreApplication::processEvents();
     return form;
@@ -21,8 +20,7 @@ std::unique_ptr<MainWindow> activeForm()
 QAction* action(MainWindow& form, const char* name)
 {
     QAction* found = form.findChild<QAction*>(QLatin1String(name));
-    if (!found)
-        ADD_FAILURE() << "no menu item " << name;
+    if (!found) ADD_FAILURE() << "no menu item " << name;
     return found;
 }
 
@@ -33,19 +31,16 @@ void insert(MainWindow& form, const QString& text, platform::ColorRef color)
     form.pad->ReplaceSel(text);
 }
 
-bool answerInputDialog(const std::function<void()>& action, std::optional<QString> entry,
-                       InputDialogTexts* seen)
+bool answerInputDialog(const std::function<void()>& action, std::optional<QString> entry, InputDialogTexts* seen)
 {
     bool opened = false;
     QTimer poll;
     poll.setInterval(5);
     QObject::connect(&poll, &QTimer::timeout, [&] {
         auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
+        if (!dialog) return;
         opened = true;
-        if (seen)
-            *seen = {dialog->windowTitle(), dialog->labelText(), dialog->textValue()};
+        if (seen) *seen = {dialog->windowTitle(), dialog->labelText(), dialog->textValue()};
         if (entry) {
             dialog->setTextValue(*entry);
             dialog->accept();

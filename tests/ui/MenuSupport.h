@@ -12,7 +12,6 @@
 #include <memory>
 #include <optional>
 
-
 namespace menutest {
 
 // A shown main window that is the active window, with the focus in the pad.

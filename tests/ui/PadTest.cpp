@@ -108,11 +108,11 @@ TEST_F(PadTest, StartsWithTheDefaultsOfAnEmptySettingsFile)
 
 struct EnterCase {
     const char* name;
-    QString typed;          // typed from an empty pad, then Enter
+    QString typed; // typed from an empty pad, then Enter
     int resetType;
     int decimalPlaces;
     char separator;
-    QStringList lines;      // the pad afterwards
+    QStringList lines; // the pad afterwards
     QString status;
     Caret caret;
 };
@@ -202,10 +202,9 @@ TEST_F(PadTest, AnEnterThatAnsweredAMenuOrADialogEvaluatesNothing)
         std::function<void()> pressElsewhere;
     } cases[] = {
         {"popup menu item", [&] { chooseByEnter(form->colorThemesMenu, form->themeBlackCatAction); }},
-        {"system menu item", [&] {
-             chooseByEnter(form->systemMenu, form->systemMenu->actions().last());
-         }},
-        {"decimal places dialog", [&] {
+        {"system menu item", [&] { chooseByEnter(form->systemMenu, form->systemMenu->actions().last()); }},
+        {"decimal places dialog",
+         [&] {
              pressInModal([](QWidget* dialog) { QTest::keyPress(dialog->focusWidget(), Qt::Key_Return); },
                           [&] { form->decimalPlacesAction->trigger(); });
          }},
@@ -229,13 +228,15 @@ TEST_F(PadTest, EnterOnAnErrorBoxClosesItForGood)
 {
     type("binhex(1.5)");
     int boxes = 0;
-    pressInModal([&](QWidget* box) {
-        ++boxes;
-        QTest::keyPress(box, Qt::Key_Return);
-    }, [&] {
-        enter();
-        QTest::keyRelease(pad, Qt::Key_Return);
-    });
+    pressInModal(
+        [&](QWidget* box) {
+            ++boxes;
+            QTest::keyPress(box, Qt::Key_Return);
+        },
+        [&] {
+            enter();
+            QTest::keyRelease(pad, Qt::Key_Return);
+        });
     EXPECT_EQ(boxes, 1);
     EXPECT_EQ(lines(), QStringList({"binhex(1.5)", ""}));
 }
@@ -325,13 +326,14 @@ struct PointCase {
     const char* name;
     QString text;
     Caret at;
-    int key;                 // pressed and released with the caret there
-    QStringList after;       // the caret's line after each release, one release per entry
-    Caret caret;             // after the last release
+    int key;           // pressed and released with the caret there
+    QStringList after; // the caret's line after each release, one release per entry
+    Caret caret;       // after the last release
 };
 
 TEST_F(PadTest, BarePointsGetALeadingZeroOneKindPerRelease)
 {
+    // clang-format off
     const PointCase cases[] = {
         {"point typed at the start of a line that is not the last", "\nx", {0, 0}, Qt::Key_Period,
          {"0."}, {0, 2}},
@@ -341,6 +343,7 @@ TEST_F(PadTest, BarePointsGetALeadingZeroOneKindPerRelease)
         {"leading point first", ".5+.5\nx", {0, 5}, Qt::Key_F5, {"0.5+.5", "0.5+0.5"}, {0, 7}},
         {"every bracket at once", "(.1)*(.2)\nx", {0, 0}, Qt::Key_F5, {"(0.1)*(0.2)"}, {0, 1}},
     };
+    // clang-format on
     for (const PointCase& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
@@ -364,9 +367,9 @@ TEST_F(PadTest, ShortcutsAndLoneModifiersNeitherFixNorEvaluate)
         {"Ctrl+F5, Ctrl let go first", [&] { shortcut(Qt::Key_F5, {}, true); }},
         {"Alt+F5", [&] { QTest::keyClick(pad, Qt::Key_F5, Qt::AltModifier); }},
         {"Ctrl+Enter", [&] { QTest::keyClick(pad, Qt::Key_Return, Qt::ControlModifier); }},
-        {"modifiers alone", [&] {
-             for (Qt::Key key : {Qt::Key_Shift, Qt::Key_Control, Qt::Key_Alt, Qt::Key_Meta})
-                 QTest::keyClick(pad, key);
+        {"modifiers alone",
+         [&] {
+             for (Qt::Key key : {Qt::Key_Shift, Qt::Key_Control, Qt::Key_Alt, Qt::Key_Meta}) QTest::keyClick(pad, key);
          }},
     };
     for (const Case& c : cases) {

@@ -9,10 +9,7 @@
 #include <ostream>
 
 // Readable failure output for the event logs.
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 
@@ -57,10 +54,8 @@ struct Row : QWidget {
 
     bool event(QEvent* e) override
     {
-        if (e->type() == PanelSplitter::mouseEnterNotification())
-            log << "parent told: enter";
-        else if (e->type() == PanelSplitter::mouseLeaveNotification())
-            log << "parent told: leave";
+        if (e->type() == PanelSplitter::mouseEnterNotification()) log << "parent told: enter";
+        else if (e->type() == PanelSplitter::mouseLeaveNotification()) log << "parent told: leave";
         return QWidget::event(e);
     }
 
@@ -74,7 +69,11 @@ struct Row : QWidget {
     void doublePress(int x) { send(QEvent::MouseButtonDblClick, x, Qt::LeftButton, Qt::LeftButton); }
     void moveHeld(int x) { send(QEvent::MouseMove, x, Qt::NoButton, Qt::LeftButton); }
     void release(int x) { send(QEvent::MouseButtonRelease, x, Qt::LeftButton, Qt::NoButton); }
-    void click(int x = 2) { press(x); release(x); }
+    void click(int x = 2)
+    {
+        press(x);
+        release(x);
+    }
     // x in splitter coordinates; the press is 2 pixels into the splitter.
     void drag(int dx)
     {
@@ -86,7 +85,7 @@ struct Row : QWidget {
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST(PanelSplitter, IsFivePixelsWide)
 {
@@ -116,11 +115,9 @@ TEST(PanelSplitter, DragLimits)
         int width;
     };
     const Case cases[] = {
-        {50, 150},
-        {-80, 0},    // to 20: snapped shut
-        {-70, 0},    // to exactly 30
-        {-69, 31},
-        {1000, 365},  // the pad keeps 30 of the 400 pixels
+        {50, 150}, {-80, 0},    // to 20: snapped shut
+        {-70, 0},               // to exactly 30
+        {-69, 31}, {1000, 365}, // the pad keeps 30 of the 400 pixels
     };
     for (const Case& c : cases) {
         Row row;

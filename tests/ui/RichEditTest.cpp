@@ -88,7 +88,8 @@ TEST_F(RichEditTest, EveryLineStaysOneParagraph)
 
     auto* pasted = new QMimeData;
     pasted->setHtml("<table><tr><td>4</td></tr></table>");
-    pasted->setText(QString::fromUtf8("4\r\n5\u2028" "6"));
+    pasted->setText(QString::fromUtf8("4\r\n5\u2028"
+                                      "6"));
     QGuiApplication::clipboard()->setMimeData(pasted);
     edit->paste();
     EXPECT_EQ(uitest::padText(*edit), QStringList({"1+2", "34", "5", "6"}));
@@ -129,6 +130,7 @@ TEST(VirtualKeys, MapsQtKeysToWindowsCodes)
         int qt;
         Qt::KeyboardModifiers modifiers;
         int vk;
+        // clang-format off
     } cases[] = {
         {Qt::Key_Return, Qt::NoModifier, 13}, {Qt::Key_Enter, Qt::KeypadModifier, 13},
         {Qt::Key_Escape, Qt::NoModifier, 27}, {Qt::Key_End, Qt::NoModifier, 35},
@@ -137,6 +139,7 @@ TEST(VirtualKeys, MapsQtKeysToWindowsCodes)
         {Qt::Key_7, Qt::KeypadModifier, 103}, {Qt::Key_Period, Qt::KeypadModifier, 110},
         {Qt::Key_ParenLeft, Qt::NoModifier, '9'}, {Qt::Key_Eacute, Qt::NoModifier, 0},
     };
+    // clang-format on
     for (const auto& c : cases) EXPECT_EQ(VirtualKeyFromQt(c.qt, c.modifiers), c.vk) << c.qt;
 }
 

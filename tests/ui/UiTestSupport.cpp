@@ -43,10 +43,7 @@ QStringList padText(const platform::RichEdit& edit)
     return lines;
 }
 
-QStringList padLines(const MainWindow& form)
-{
-    return padText(*form.pad);
-}
+QStringList padLines(const MainWindow& form) { return padText(*form.pad); }
 
 Caret caret(const MainWindow& form)
 {

@@ -30,7 +30,8 @@ TEST(VariablesBar, ListsTheVariablesThatAreNotZero)
         const char* name;
         std::vector<std::pair<char, long double>> values;
         char separator;
-        QString text;   // empty: the bar is hidden
+        QString text; // empty: the bar is hidden
+        // clang-format off
     } cases[] = {
         {"whole and fraction", {{'A', 5}, {'B', 2.5L}}, '.', "A=5 B=2.50 "},
         {"comma separator", {{'A', 5}, {'B', 2.5L}}, ',', "A=5 B=2,50 "},
@@ -45,6 +46,7 @@ TEST(VariablesBar, ListsTheVariablesThatAreNotZero)
         {"beyond the single range counts as whole", {{'E', -1.5e39L}}, '.', "E=" + printed(-1.5e39L) + ' '},
         {"the largest value", {{'F', LDBL_MAX}}, '.', "F=" + printed(LDBL_MAX) + ' '},
     };
+    // clang-format on
     auto form = uitest::shownForm();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
