@@ -5,6 +5,7 @@
 #include "ui/ScreenFont.h"
 
 #include <QFrame>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -20,7 +21,13 @@ void MainWindow::createControls()
     splitter = new PanelSplitter(this);
     splitter->setObjectName(QStringLiteral("splitter"));
 
+    // The editor lays its empty document out in the application's font while it is made.
+    // Lent the window's font for that moment, it loads no font the window does not show
+    // (the default family is an alias that costs a fallback search and an engine of its own).
+    const QFont applicationFont = QGuiApplication::font();
+    QGuiApplication::setFont(font());
     pad = new platform::RichEdit(this);
+    QGuiApplication::setFont(applicationFont);
     pad->setObjectName(QStringLiteral("pad"));
     pad->setFrameShape(QFrame::NoFrame);
     pad->document()->setDocumentMargin(3);

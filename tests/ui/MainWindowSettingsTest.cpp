@@ -212,6 +212,20 @@ TEST_F(MainWindowSettings, StoredFontNamesStayWhileTheControlsShowInstalledFamil
     }
 }
 
+// The window borrows the application's font while it makes the pad: it gives it back as
+// it was, and the pad's document shows the pad's font.
+TEST_F(MainWindowSettings, MakingTheWindowLeavesTheApplicationsFontsAsTheyWere)
+{
+    const QFont before = QGuiApplication::font();
+    const QFont menuBefore = QApplication::font("QMenu");
+    auto form = start();
+    EXPECT_EQ(QGuiApplication::font(), before);
+    EXPECT_EQ(QGuiApplication::font().resolveMask(), before.resolveMask());
+    EXPECT_EQ(QApplication::font("QMenu"), menuBefore);
+    EXPECT_EQ(form->pad->document()->defaultFont(), form->pad->font());
+    EXPECT_EQ(stop(*form), QString());
+}
+
 TEST_F(MainWindowSettings, EveryKeySurvivesARestart)
 {
     {
