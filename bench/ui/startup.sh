@@ -5,7 +5,7 @@
 # The first paint is the moment a program first puts pixels on its window, noted by the
 # preloaded bench_first_paint.so. Each round starts the calculator twice: in an empty
 # folder (a first start) and in one where it ran and closed before (settings and
-# workspace present), then the minimal program once.
+# workspace present) and the minimal program once, the three in turn in the first place.
 # Usage: startup.sh BUILD_DIR [DISPLAY] [ROUNDS]
 # Prints medians with ranges, the median of the per-round ratios, and the memory difference.
 set -uo pipefail
@@ -56,8 +56,16 @@ rm -f "$work/seed/$(basename "$app")"
 for ((i = 0; i < rounds; i++)); do
     rm -rf "$work/first" "$work/again" "$work/minimal"
     cp -a "$work/seed" "$work/again"
-    echo "$(measure "$app" "$work/first") $(measure "$app" "$work/again") $(measure "$minimal" "$work/minimal")" \
-        >>"$work/rounds.txt"
+    # The program that starts first in a round finds colder caches than the two after it:
+    # each takes each place in turn.
+    for ((k = 0; k < 3; k++)); do
+        case $(((i + k) % 3)) in
+        0) first=$(measure "$app" "$work/first") ;;
+        1) again=$(measure "$app" "$work/again") ;;
+        2) bare=$(measure "$minimal" "$work/minimal") ;;
+        esac
+    done
+    echo "$first $again $bare" >>"$work/rounds.txt"
 done
 if grep -q fail "$work/rounds.txt"; then
     echo "some starts failed:" >&2
