@@ -132,5 +132,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${ZEMBO_HOMEPAGE_URL}")
 # Dependencies come from the binaries (dpkg-shlibdeps), never from a hand-kept list.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Qt's Wayland platform is a plug-in that no binary links: without it a Wayland session
+# shows the window through XWayland, where the launcher's activation token cannot reach it.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

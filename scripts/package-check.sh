@@ -76,6 +76,7 @@ if [[ "$from_libs" != "$depends" ]]; then
   fail "Depends differs from the packages of the linked libraries"
 fi
 echo "Depends: $(dpkg-deb -f "$deb" Depends)"
+[[ "$(dpkg-deb -f "$deb" Recommends)" == "qt6-wayland" ]] || fail "Recommends is not qt6-wayland"
 # A search path into the build tree would follow the binaries to every machine.
 if objdump -p "$work/root/usr/bin/zembocalc" "$work/root/usr/bin/zembocalc-eval" | grep -E 'RPATH|RUNPATH'; then
   fail "an installed binary keeps a library search path"
