@@ -153,11 +153,12 @@ done
 screenshot wayland-window.png
 
 step "menus near the screen's right edge open within the window"
-# The calculator on the right half; its caret at the end of a long line there.
+# The calculator on the right half; its caret at the end of a long line there. Up from the
+# top: about, copy answer, settings; then display, its fourth item.
 run swaymsg '[app_id="com.zemboware.zembocalc"] focus' >/dev/null
 run swaymsg move right >/dev/null
-run wtype -s 400 "$(printf '1+%.0s' $(seq 80))1" -s 300 -k End -s 300 -k Menu -s 600 -k Up -s 150 -k Up -s 150 \
-  -k Right -s 400 -k Down -s 150 -k Down -s 150 -k Down -s 150 -k Right -s 2500 -k Escape -s 150 -k Escape \
+run wtype -s 400 "$(printf '1+%.0s' $(seq 80))1" -s 300 -k End -s 300 -k Menu -s 600 -k Up -s 150 -k Up -s 150 -k Up \
+  -s 150 -k Right -s 400 -k Down -s 150 -k Down -s 150 -k Down -s 150 -k Right -s 2500 -k Escape -s 150 -k Escape \
   -s 150 -k Escape >/dev/null 2>&1 &
 typing=$!
 sleep 3.8
