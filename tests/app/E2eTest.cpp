@@ -8,7 +8,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QThread>
 #include <cstdlib>
 #include <cstring>
@@ -392,15 +391,7 @@ TEST_P(ForegroundTest, GuardThatCannotBeSetUpOpensTheWindowWithoutABox)
     EXPECT_EQ(windows, window) << "only the main window is shown";
 }
 
-std::vector<std::string> ProgramPaths()
-{
-    std::vector<std::string> paths;
-    for (const QString& program : justone_test::Programs()) paths.push_back(program.toStdString());
-    return paths;
-}
-
-INSTANTIATE_TEST_SUITE_P(Programs, ForegroundTest, ::testing::ValuesIn(ProgramPaths()), [](const auto& info) {
-    return QFileInfo(QString::fromStdString(info.param)).baseName().toStdString();
-});
+INSTANTIATE_TEST_SUITE_P(Programs, ForegroundTest, ::testing::ValuesIn(justone_test::Programs()),
+                         [](const auto& info) { return justone_test::ProgramName(info.param); });
 
 } // namespace

@@ -13,13 +13,18 @@
 
 namespace justone_test {
 
-std::vector<QString> Programs()
+std::vector<std::string> Programs()
 {
-    std::vector<QString> programs = {QStringLiteral(ZEMBO_JUSTONE_DRIVER)};
+    std::vector<std::string> programs = {ZEMBO_JUSTONE_DRIVER};
 #ifdef ZEMBO_CALC_PROGRAM
-    programs.push_back(QStringLiteral(ZEMBO_CALC_PROGRAM));
+    programs.push_back(ZEMBO_CALC_PROGRAM);
 #endif
     return programs;
+}
+
+std::string ProgramName(const std::string& path)
+{
+    return QFileInfo(QString::fromStdString(path)).baseName().toStdString();
 }
 
 Sandbox::Sandbox(QString program) : program_(std::move(program)), uid_(geteuid())

@@ -9,13 +9,16 @@
 #include <QTemporaryDir>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <sys/types.h>
 #include <vector>
 
 namespace justone_test {
 
-// The programs to test: the driver, and the calculator when it is built.
-std::vector<QString> Programs();
+// The paths of the programs to test: the driver, and the calculator when it is built.
+std::vector<std::string> Programs();
+// A program's name for a test's name: its file name without suffixes.
+std::string ProgramName(const std::string& path);
 
 class Sandbox {
 public:

@@ -290,15 +290,7 @@ TEST_P(GuardProcessTest, FilesPlantedByAnotherUserDoNotStopTheGuard)
     if (planted) rmdir(old.constData());
 }
 
-std::vector<std::string> ProgramPaths()
-{
-    std::vector<std::string> paths;
-    for (const QString& program : justone_test::Programs()) paths.push_back(program.toStdString());
-    return paths;
-}
-
-INSTANTIATE_TEST_SUITE_P(Programs, GuardProcessTest, ::testing::ValuesIn(ProgramPaths()), [](const auto& info) {
-    return QFileInfo(QString::fromStdString(info.param)).baseName().toStdString();
-});
+INSTANTIATE_TEST_SUITE_P(Programs, GuardProcessTest, ::testing::ValuesIn(justone_test::Programs()),
+                         [](const auto& info) { return justone_test::ProgramName(info.param); });
 
 } // namespace
