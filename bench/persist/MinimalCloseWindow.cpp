@@ -2,13 +2,10 @@
 // The reference for the close figure: the minimal Qt Widgets program (a main window
 // with a text edit, a status bar and a list) that, like the calculator, takes SIGTERM
 // as a request to close its window, and ends when the window has closed.
+#include "bench/ui/MinimalWindow.h"
+
 #include <QApplication>
-#include <QHBoxLayout>
-#include <QListWidget>
-#include <QMainWindow>
 #include <QSocketNotifier>
-#include <QStatusBar>
-#include <QTextEdit>
 
 #include <csignal>
 #include <fcntl.h>
@@ -30,14 +27,7 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QMainWindow window;
-    window.setWindowTitle(QStringLiteral("minimal window"));
-    auto* central = new QWidget;
-    auto* layout = new QHBoxLayout(central);
-    layout->addWidget(new QListWidget);
-    layout->addWidget(new QTextEdit, 1);
-    window.setCentralWidget(central);
-    window.statusBar()->showMessage(QStringLiteral("ready"));
-    window.resize(300, 300);
+    BuildMinimalWindow(window);
 
     if (::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return 1;
     QSocketNotifier notifier(signalPipe[0], QSocketNotifier::Read);
