@@ -38,7 +38,8 @@ void MainWindow::showEvent(QShowEvent* event)
         centreOnFirstShow = false;
         centreOnScreen();
     }
-    platform::RunGuarded(this, [this] { loadSettings(); });
+    // A show that stops early posts no stored font: the pad keeps the one it was made with.
+    if (!platform::RunGuarded(this, [this] { loadSettings(); })) applyPadDesignFont();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

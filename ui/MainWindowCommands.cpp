@@ -379,8 +379,16 @@ void MainWindow::onResetCursorTo(QObject* sender)
     resetType = tagOf(sender);
 }
 
+void MainWindow::applyPadDesignFont()
+{
+    if (padHasItsFont) return;
+    padHasItsFont = true;
+    pad->setFont(padDesignFont);
+}
+
 void MainWindow::applyPadFont(const QFont& font)
 {
+    padHasItsFont = true;
     pad->setFont(font);
     // Text that carries a font of its own would keep it: drop that, so the pad's
     // font shows everywhere while colour and boldness stay as they are.

@@ -157,7 +157,7 @@ void MainWindow::createFunctionList()
     });
 
     functionPanelOpenWidth = functionPanel->width();
-    applyFunctionListFont(pad->font());
+    applyFunctionListFont(padDesignFont);
 }
 
 void MainWindow::createFunctionPopupMenu()

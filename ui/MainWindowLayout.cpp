@@ -33,10 +33,9 @@ void MainWindow::createControls()
     pad->document()->setDocumentMargin(3);
     // The pad's font keeps its name for the settings; the widget shows what stands for it.
     padFontName = QStringLiteral("Verdana");
-    QFont padFont(zembo::ScreenFamily(padFontName));
-    padFont.setPixelSize(13);
-    padFont.setBold(true);
-    pad->setFont(padFont);
+    padDesignFont = QFont(zembo::ScreenFamily(padFontName));
+    padDesignFont.setPixelSize(13);
+    padDesignFont.setBold(true);
 
     statusBar = new StatusBar(this);
     statusBar->setObjectName(QStringLiteral("statusBar"));

@@ -20,6 +20,7 @@
 #include <QFrame>
 #include <QMessageBox>
 #include <QProxyStyle>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSessionManager>
 
@@ -314,7 +315,10 @@ void MainWindow::loadSettings()
         if (group != lFont) loadedSettings |= group;
     }
 
-    if (saveWorkspaceAction->isChecked() && QFileInfo::exists(workspaceFileName)) loadWorkspace();
+    if (saveWorkspaceAction->isChecked() && QFileInfo::exists(workspaceFileName)) {
+        applyPadDesignFont();
+        loadWorkspace();
+    }
     loadedSettings |= lWorkspace;
 
     applyStoredPadFontLater();
@@ -361,6 +365,8 @@ void MainWindow::saveWorkspace()
 
 void MainWindow::applyStoredPadFont()
 {
+    // A font text that fails leaves the pad the font it had at its creation.
+    const auto keepDesignFont = qScopeGuard([this] { applyPadDesignFont(); });
     zembo::FontRecord record;
     record.name = QApplication::font().family().toStdString();
     zembo::StringToFont(padFontText.toStdString(), record);

@@ -536,6 +536,33 @@ TEST_F(MainWindowSettings, WorkspaceSurvivesARestartWithItsColours)
     EXPECT_FALSE(form->pad->document()->isUndoAvailable());
 }
 
+// The font the pad is made with ("Verdana", bold, 13 pixels high), which it keeps until
+// the stored font follows the show.
+bool HasTheDesignFont(const QWidget& pad)
+{
+    const QFont& font = pad.font();
+    return font.family() == zembo::ScreenFamily(QStringLiteral("Verdana")) && font.pixelSize() == 13 && font.bold();
+}
+
+// The first paint shows a stored workspace in the pad's own font; the stored font follows.
+TEST_F(MainWindowSettings, AWorkspaceIsShownInThePadsFontUntilTheStoredOneFollows)
+{
+    put(ini(), "[pad]\nfont=\"DejaVu Serif\", 14, [Italic], [clWhite]\n");
+    put(wrk(), "{\\rtf1 12+1\\par}");
+    const QString boxes = Answer([&] {
+        MainWindow form;
+        form.show();
+        EXPECT_EQ(form.pad->toPlainText(), "12+1");
+        EXPECT_TRUE(HasTheDesignFont(*form.pad)) << form.pad->font().toString().toStdString();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(form.pad->font().family(), "DejaVu Serif");
+        EXPECT_TRUE(form.pad->font().italic());
+        form.close();
+    });
+    EXPECT_EQ(boxes, QString());
+}
+
 TEST_F(MainWindowSettings, PlainTextWorkspaceLoadsAsPlainText)
 {
     put(wrk(), "1+1\n 2\n");
@@ -605,6 +632,7 @@ TEST_F(MainWindowSettings, AShowStoppedEarlyLeavesReadableColours)
         EXPECT_EQ(platform::FromQColor(list.color(QPalette::Text)), c.text);
         EXPECT_NE(list.color(QPalette::Text), list.color(QPalette::Base));
         EXPECT_NE(form->pad->palette().color(QPalette::Base), platform::ToQColor(c.text));
+        EXPECT_TRUE(HasTheDesignFont(*form->pad)) << form->pad->font().toString().toStdString();
         stop(*form);
     }
 }
@@ -775,7 +803,7 @@ TEST_F(MainWindowSettings, AFontTextThatDoesNotConvertKeepsThePadFont)
     QString boxes;
     auto form = start(&boxes);
     EXPECT_EQ(boxes, "'big' is not a valid integer value");
-    EXPECT_NE(form->pad->font().family(), "DejaVu Serif");
+    EXPECT_TRUE(HasTheDesignFont(*form->pad)) << form->pad->font().toString().toStdString();
     EXPECT_FALSE(form->pad->font().italic());
 }
 
