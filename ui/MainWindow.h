@@ -174,7 +174,7 @@ public:
     // The pad takes the font for all its text; every character keeps its colour and boldness.
     void applyPadFont(const QFont& font);
     // The pad's font from its creation until the stored one follows the show. An empty pad
-    // shows nothing of it: it goes on when a workspace is read or when the stored font
+    // shows nothing of it: it goes on when a workspace brings text or when the stored font
     // fails, not before the first paint.
     QFont padDesignFont;
     bool padHasItsFont = false;

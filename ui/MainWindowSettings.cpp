@@ -316,8 +316,9 @@ void MainWindow::loadSettings()
     }
 
     if (saveWorkspaceAction->isChecked() && QFileInfo::exists(workspaceFileName)) {
-        applyPadDesignFont();
         loadWorkspace();
+        // An empty pad needs no font before the first paint; text shows in the pad's own.
+        if (!pad->document()->isEmpty()) applyPadDesignFont();
     }
     loadedSettings |= lWorkspace;
 
