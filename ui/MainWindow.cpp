@@ -19,6 +19,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent)
     windowFont.setPixelSize(11);
     setFont(windowFont);
 
+    installTooltipTiming();
     createControls();
     applyPadColors();
     createCommandMenu();

@@ -216,6 +216,7 @@ private:
     void applyStoredPadFontLater();
     void centreOnScreen();
     void installSessionSaving(); // MainWindowSettings.cpp
+    void installTooltipTiming(); // MainWindowSettings.cpp
     void loadWorkspace();
     void saveWorkspace();
     // After a failed save: the error and the question whether to close without saving.

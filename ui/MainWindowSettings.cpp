@@ -291,9 +291,14 @@ void MainWindow::openSettings()
     }
     // Bounds that could not be read are not written over what the file holds.
     if (startSettings->Readable()) loadedSettings |= lBounds;
+    installSessionSaving();
+}
+
+void MainWindow::installTooltipTiming()
+{
+    // Before the window's controls exist: a style set later restyles every one of them.
     if (!dynamic_cast<TooltipTimingStyle*>(QApplication::style()))
         QApplication::setStyle(new TooltipTimingStyle(QApplication::style()->name()));
-    installSessionSaving();
 }
 
 void MainWindow::loadSettings()
