@@ -177,7 +177,6 @@ public:
     // shows nothing of it: it goes on when a workspace brings text or when the stored font
     // fails, not before the first paint.
     QFont padDesignFont;
-    bool padHasItsFont = false;
     void applyPadDesignFont();
 
     // ---- function list (MainWindowFunctionList.cpp)

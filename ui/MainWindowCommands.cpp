@@ -381,14 +381,12 @@ void MainWindow::onResetCursorTo(QObject* sender)
 
 void MainWindow::applyPadDesignFont()
 {
-    if (padHasItsFont) return;
-    padHasItsFont = true;
-    pad->setFont(padDesignFont);
+    // Nothing else gives the pad a font: once either font is on, it stays.
+    if (!pad->testAttribute(Qt::WA_SetFont)) pad->setFont(padDesignFont);
 }
 
 void MainWindow::applyPadFont(const QFont& font)
 {
-    padHasItsFont = true;
     pad->setFont(font);
     // Text that carries a font of its own would keep it: drop that, so the pad's
     // font shows everywhere while colour and boldness stay as they are.
