@@ -27,6 +27,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -557,6 +558,25 @@ TEST_F(MainWindowSettings, AWorkspaceIsShownInThePadsFontUntilTheStoredOneFollow
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
         EXPECT_EQ(form.pad->font().family(), "DejaVu Serif");
+        EXPECT_TRUE(form.pad->font().italic());
+        form.close();
+    });
+    EXPECT_EQ(boxes, QString());
+}
+
+// The stored font follows the window's first frame; a window that never reaches the
+// screen (kept off it here, as a minimized one is) takes it all the same.
+TEST_F(MainWindowSettings, AWindowNeverExposedStillTakesTheStoredFont)
+{
+    put(ini(), "[pad]\nfont=\"DejaVu Serif\", 14, [Italic], [clWhite]\n");
+    const QString boxes = Answer([&] {
+        MainWindow form;
+        form.setAttribute(Qt::WA_DontShowOnScreen);
+        form.show();
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(form.windowHandle() && form.windowHandle()->isExposed());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return form.pad->font().family() == "DejaVu Serif"; }, 5000))
+            << form.pad->font().toString().toStdString();
         EXPECT_TRUE(form.pad->font().italic());
         form.close();
     });
