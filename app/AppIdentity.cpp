@@ -2,6 +2,7 @@
 #include "app/AppIdentity.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QIconEngine>
@@ -131,7 +132,23 @@ void PrepareWindowIcon()
 
 void ApplyDesktopIdentity()
 {
-    QGuiApplication::setWindowIcon(QIcon(new EmbeddedIconEngine));
     // Wayland compositors match the window to its desktop entry by this name.
     QGuiApplication::setDesktopFileName(QStringLiteral(ZEMBO_APP_ID));
+}
+
+void ApplyWindowIcon()
+{
+    if (QGuiApplication::windowIcon().isNull()) QGuiApplication::setWindowIcon(QIcon(new EmbeddedIconEngine));
+}
+
+EarlyBoxIcon::EarlyBoxIcon() { QCoreApplication::instance()->installEventFilter(this); }
+
+bool EarlyBoxIcon::eventFilter(QObject* watched, QEvent* event)
+{
+    // By name: this library links no widgets of its own.
+    if (event->type() == QEvent::Show && watched->inherits("QDialog")) {
+        ApplyWindowIcon();
+        QCoreApplication::instance()->removeEventFilter(this);
+    }
+    return false;
 }

@@ -13,11 +13,14 @@
 #include <QThreadPool>
 
 #include <exception>
+#include <optional>
 
 namespace {
 
 int run(QApplication& app)
 {
+    // A box shown before the main window carries the icon as well.
+    std::optional<EarlyBoxIcon> earlyBoxIcon(std::in_place);
     // Modules initialise: the single-instance guard runs here, before any window
     // exists, and may end the process after handing over to a running instance.
     if (const auto exitCode = JustOne::RunGuard()) return *exitCode;
@@ -33,6 +36,8 @@ int run(QApplication& app)
     MenuPlacement::KeepMenusInWindow(&window);
 
     window.show();
+    earlyBoxIcon.reset();
+    ApplyWindowIcon();
     return app.exec();
 }
 

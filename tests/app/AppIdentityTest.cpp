@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/AppIdentity.h"
 
+#include <QDialog>
 #include <QFile>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
 #include <QImageReader>
+#include <QWidget>
+
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +18,7 @@ namespace {
 QIcon appliedIcon()
 {
     ApplyDesktopIdentity();
+    ApplyWindowIcon();
     return QGuiApplication::windowIcon();
 }
 
@@ -77,4 +82,40 @@ TEST(AppIdentity, ReadingTheIconLoadsNoImagePlugin)
     const QByteArray mapped = maps.readAll();
     EXPECT_FALSE(mapped.contains("libQt6Svg"));
     EXPECT_FALSE(mapped.contains("/imageformats/"));
+}
+
+// The main window takes the icon after its show; a box that start-up shows before it
+// (an error at start) takes it at its own show, before the box is sent to the screen.
+TEST(AppIdentity, ABoxShownBeforeTheMainWindowCarriesTheIcon)
+{
+    QGuiApplication::setWindowIcon(QIcon());
+    std::optional<EarlyBoxIcon> early(std::in_place);
+    QWidget plain;
+    plain.show();
+    EXPECT_TRUE(QGuiApplication::windowIcon().isNull()) << "a window that is not a box waits";
+
+    QDialog box;
+    QIcon iconAtShow;
+    struct Watch : QObject {
+        QIcon* seen;
+        explicit Watch(QIcon* seen) : seen(seen) {}
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Show) *seen = QGuiApplication::windowIcon();
+            return false;
+        }
+    } watch(&iconAtShow);
+    box.installEventFilter(&watch);
+    box.show();
+    EXPECT_EQ(iconAtShow.availableSizes().size(), 7);
+    box.hide();
+
+    // Once the main window is up, nothing watches any more.
+    early.reset();
+    QGuiApplication::setWindowIcon(QIcon());
+    QDialog later;
+    later.show();
+    EXPECT_TRUE(QGuiApplication::windowIcon().isNull());
+    ApplyWindowIcon();
+    EXPECT_FALSE(QGuiApplication::windowIcon().isNull());
 }
