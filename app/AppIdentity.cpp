@@ -9,11 +9,9 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QPixmap>
-#include <QThreadPool>
 
 #include <algorithm>
 #include <array>
-#include <future>
 #include <iterator>
 #include <memory>
 
@@ -37,10 +35,6 @@ QImage DecodeSide(std::size_t index)
     reader.setAutoDetectImageFormat(false);
     return reader.read();
 }
-
-// The sides an X11 window is given, decoded on a worker thread while the window is
-// being built (see PrepareWindowIcon).
-std::future<std::array<QImage, kIconCount>> windowSides;
 
 // Decodes a side's PNG only when that size is first asked for: the X11 window takes
 // the sizes it is offered, a Wayland window none, a dialog one.
@@ -95,12 +89,6 @@ private:
     QPixmap best(const QSize& size)
     {
         const std::size_t index = bestIndex(size);
-        if (windowSides.valid()) {
-            // Taken over in place: the pixels stay where the worker decoded them.
-            std::array<QImage, kIconCount> images = windowSides.get();
-            for (std::size_t i = 0; i < kIconCount; ++i)
-                if (!images[i].isNull()) (*pixmaps)[i] = QPixmap::fromImage(std::move(images[i]));
-        }
         QPixmap& pixmap = (*pixmaps)[index];
         if (pixmap.isNull()) pixmap = QPixmap::fromImage(DecodeSide(index));
         return pixmap;
@@ -111,24 +99,6 @@ private:
 };
 
 } // namespace
-
-void PrepareWindowIcon()
-{
-    if (windowSides.valid() || QGuiApplication::platformName() != QLatin1String("xcb")) return;
-    // On the global pool's thread, which the raster engine keeps for its fills anyway.
-    auto sides = std::make_shared<std::promise<std::array<QImage, kIconCount>>>();
-    windowSides = sides->get_future();
-    QThreadPool::globalInstance()->start([sides] {
-        std::array<QImage, kIconCount> images;
-        for (std::size_t i = 0; i < kIconCount; ++i)
-            if (kIconSides[i] <= kWindowIconMaxSide) images[i] = DecodeSide(i);
-        sides->set_value(std::move(images));
-    });
-    // Never left running into the teardown of the resources it reads.
-    qAddPostRoutine([] {
-        if (windowSides.valid()) windowSides.wait();
-    });
-}
 
 void ApplyDesktopIdentity()
 {

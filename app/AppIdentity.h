@@ -7,9 +7,9 @@
 // exists, so that the task bar and the dock take the program's own entry.
 void ApplyDesktopIdentity();
 
-// Gives the application its icon (once). The main window takes it once it has been
-// shown: its X11 icon property converts every side, which is then done while the
-// window manager maps the window rather than before the window is sent.
+// Gives the application its icon (once). The main window takes it after its first
+// frame: its X11 icon property decodes and converts every side it is offered, work
+// that would otherwise come before the window is sent to the screen.
 void ApplyWindowIcon();
 
 // While it lives, a dialog that start-up shows before the main window (an error box)
@@ -21,7 +21,3 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 };
-
-// Starts decoding the sizes an X11 window is given on a worker thread, so that the
-// window's creation does not wait for them; called once the program knows it opens one.
-void PrepareWindowIcon();

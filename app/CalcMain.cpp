@@ -4,6 +4,7 @@
 #include "app/AppIdentity.h"
 #include "app/JustOne.h"
 #include "app/MenuPlacement.h"
+#include "platform/FirstFrame.h"
 #include "platform/HandlerGuard.h"
 #include "platform/LocaleSeparator.h"
 #include "ui/MainWindow.h"
@@ -25,7 +26,6 @@ int run(QApplication& app)
     // exists, and may end the process after handing over to a running instance.
     if (const auto exitCode = JustOne::RunGuard()) return *exitCode;
     const JustOne::CleanupAtScopeEnd releaseGuard;
-    PrepareWindowIcon();
 
     // The application object is initialised.
     platform::ApplyLocaleDecimalSeparator();
@@ -37,7 +37,7 @@ int run(QApplication& app)
 
     window.show();
     earlyBoxIcon.reset();
-    ApplyWindowIcon();
+    platform::AfterFirstFrame(&window, [] { ApplyWindowIcon(); });
     return app.exec();
 }
 

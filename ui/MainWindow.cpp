@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/MainWindow.h"
 
+#include "platform/FirstFrame.h"
 #include "platform/HandlerGuard.h"
 #include "platform/LocaleSeparator.h"
 #include "ui/ScreenFont.h"
@@ -9,10 +10,6 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QShowEvent>
-#include <QTimer>
-#include <QWindow>
-
-#include <utility>
 
 MainWindow::MainWindow(QWidget* parent) : QWidget(parent)
 {
@@ -62,45 +59,9 @@ void MainWindow::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
 }
 
-namespace {
-// Posts a call once its window has been put on screen (its first frame is painted while the
-// expose is handled), or after a while for a window that is never exposed, such as a minimized one.
-class AfterFirstFrame : public QObject {
-public:
-    AfterFirstFrame(QWidget* owner, std::function<void()> call) : QObject(owner), call(std::move(call))
-    {
-        QWindow* window = owner->windowHandle();
-        if (!window || window->isExposed()) {
-            post();
-            return;
-        }
-        window->installEventFilter(this);
-        QTimer::singleShot(kLongestWaitMs, this, [this] { post(); });
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) post();
-        return false;
-    }
-
-private:
-    static constexpr int kLongestWaitMs = 500;
-    std::function<void()> call;
-
-    void post()
-    {
-        if (!call) return;
-        QMetaObject::invokeMethod(parent(), std::exchange(call, {}), Qt::QueuedConnection);
-        deleteLater();
-    }
-};
-} // namespace
-
 void MainWindow::applyStoredPadFontLater()
 {
-    new AfterFirstFrame(this, [this] { platform::RunGuarded(this, [this] { applyStoredPadFont(); }); });
+    platform::AfterFirstFrame(this, [this] { platform::RunGuarded(this, [this] { applyStoredPadFont(); }); });
 }
 
 void MainWindow::centreOnScreen()
