@@ -3,8 +3,8 @@
 # Instructions of the main thread from the start to the first paint flushed, of the
 # calculator (first start, empty folder) and of the minimal Qt program, counted by
 # callgrind under Xvfb: a figure that does not depend on how busy the machine is. It counts
-# the main thread's own work (the icon's decoding on the pool's thread is not in it); the
-# wall time of startup.sh is the figure that judges.
+# the main thread's own work (what follows the first frame, the stored pad font and the
+# window icon among it, is not in it); the wall time of startup.sh is the figure that judges.
 # Usage: first-paint-instructions.sh BUILD_DIR [DISPLAY]
 set -uo pipefail
 build="$1" display="${2:-:14}"
