@@ -9,8 +9,9 @@ namespace platform {
 
 // Posts CALL to OWNER (a window) once the window has been put on screen; its first frame
 // is painted while that expose is handled, so the call runs after it. A window that is
-// already on screen gets it posted at once; one that is never exposed (kept minimized)
-// gets it after half a second. Nothing is called once OWNER is gone.
+// already on screen, or has no native window to watch, gets it posted at once; one that
+// is never exposed (kept minimized) gets it after half a second. Nothing is called once
+// OWNER is gone.
 void AfterFirstFrame(QWidget* owner, std::function<void()> call);
 
 } // namespace platform
