@@ -51,6 +51,13 @@ public:
     const char* ClassName() const noexcept override { return "EOverflow"; }
 };
 
+// An evaluation stopped at the user's request (Ctrl+C at a terminal).
+class EInterrupted : public Exception {
+public:
+    EInterrupted() : Exception("interrupted") {}
+    const char* ClassName() const noexcept override { return "EInterrupted"; }
+};
+
 // A broken precondition of a routine (base out of range and the like).
 class EAssertionFailed : public Exception {
 public:

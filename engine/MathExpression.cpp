@@ -17,6 +17,8 @@
 
 namespace MathExpression {
 
+std::atomic<bool> interruptRequested{false};
+
 using zembo::FormatFloat;
 using zembo::IsDigit;
 using zembo::IsLowerLetter;
@@ -200,7 +202,9 @@ constexpr std::size_t kLongestName = 32;
 std::size_t Rewrite(char* s, std::size_t n)
 {
     std::size_t w = 0;
+    std::size_t steps = 0;
     for (std::size_t i = 0; i < n;) {
+        if ((++steps & 0xFFFF) == 0) CheckInterrupt();
         const char c = s[i];
         if (c == '+' || c == '-') {
             bool minus = false;
@@ -325,6 +329,7 @@ bool Tokeniser<Text, Sink>::Run()
     std::size_t start = 0; // token = s[start, i)
     std::size_t i = 0;
     for (; i < n; ++i) {
+        if ((i & 0xFFFF) == 0) CheckInterrupt();
         const char c = s[i];
         if (inGroup) {
             if (c == ']') {
@@ -917,7 +922,9 @@ CalcError Evaluator::SolveChain(std::string& result)
         std::size_t reductions = 0;
         std::uint32_t cur = chain_.Head();
         std::uint32_t prev = cur;
+        std::size_t steps = 0;
         while (chain_.Next(cur) != ExprChain::none) {
+            if ((++steps & 0xFFFF) == 0) CheckInterrupt();
             if (ApplyPass(pass, cur, prev, code)) ++reductions;
             prev = cur;
             if (code != ceNoError) break;
@@ -972,7 +979,9 @@ CalcError Evaluator::DoCalc(std::string_view text, std::string& failed, bool pie
     std::size_t lastStart = std::string::npos;
     std::size_t lastEnd = std::string::npos;
     const std::size_t n = text.size();
+    std::size_t steps = 0;
     for (std::size_t i = 0; i < n; ++i) {
+        if ((++steps & 0xFFFF) == 0) CheckInterrupt();
         const char c = text[i];
         if (c == '(') {
             std::size_t close;

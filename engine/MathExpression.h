@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The expression engine: evaluator, built-in functions and letter variables.
+#include "engine/Exceptions.h"
 #include "engine/NumberText.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -27,6 +29,16 @@ enum CalcError : std::int16_t {
 
 // Evaluates one line. Throws EConvertError and the EMathError family.
 CalcError CalcExpression(std::string_view text, std::string& answer);
+
+// Set (from a signal handler or another thread) to stop the evaluation under way:
+// it ends with EInterrupted within a few milliseconds, the variables unchanged.
+// The caller clears it before the next line.
+extern std::atomic<bool> interruptRequested;
+inline void CheckInterrupt()
+{
+    if (interruptRequested.load(std::memory_order_relaxed)) [[unlikely]]
+        throw zembo::EInterrupted();
+}
 std::string CalcErrorToStr(int code);
 
 // CalcExpression by the reduction passes alone, without the streaming way that

@@ -216,7 +216,9 @@ void Substitute(std::string_view text, Writer& out)
     VariableTexts values;
     char before = 0; // the last character that is not a blank
     const std::size_t n = text.size();
+    std::size_t steps = 0;
     for (std::size_t i = 0; i < n; ++i) {
+        if ((++steps & 0xFFFF) == 0) CheckInterrupt();
         const char c = text[i];
         if (!IsLetter(c) && c != '(') {
             // Copy the run up to the next letter or "(" at once.

@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The names a user can look up or complete, each with its one-line description:
+// the function list of the window and the completion of both programs.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace MathExpression {
+
+struct ListedFunction {
+    std::string_view name;
+    std::string description;
+};
+
+// Every listed name, sorted by name.
+const std::vector<ListedFunction>& ListedFunctions();
+
+// The description of a listed name; empty for a name the list does not hold.
+std::string_view FunctionDescription(std::string_view name);
+
+} // namespace MathExpression
