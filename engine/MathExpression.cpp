@@ -256,38 +256,97 @@ bool IsProductOperator(std::string_view t) { return t.size() == 1 && (t[0] == '*
 // text, sink.PushText(text, cls) for a text made here (the "0" before a leading
 // sign, a negated group). A sink that returns false stops the cutting.
 //
-// The sign rule: a "+" or "-" right after a one-character "*", "/" or "^" entry
-// goes with the number or group that follows it: "-" negates that entry, "+" is
-// dropped. Such a sign is held back until the next entry shows whether it goes.
+// The sign rule: a "+" or "-" right after a one-character "*", "/" or "^" entry,
+// or right after a function's name, goes with the number or group that follows
+// it: "-" negates that entry, "+" is dropped. Such a sign is held back until the
+// next entry shows whether it goes.
+//
+// What may stand side by side: an operand (a number, a group, any other term) or
+// a "!" is followed by an operator, never by another operand or a name; a name is
+// followed by its argument; an operator is one character. Whatever else the
+// tokeniser meets ends it with the code in Error(), before anything is evaluated.
 template <class Text, class Sink>
 class Tokeniser {
 public:
     // first: the text starts the chain (a later piece of it has no leading sign).
     Tokeniser(const Text& s, Sink& sink, bool first = true) : s_(s), sink_(sink), nothingListed_(first) {}
     bool Run();
+    CalcError Error() const { return error_; }
+    // The class of the one entry of a text that is a single term.
+    bool Lone(Cls& cls) const
+    {
+        cls = firstCls_;
+        return count_ == 1;
+    }
 
 private:
+    enum class Kind : unsigned char { Start, Operand, Name, Operator, Factorial };
+
     bool Emit(std::size_t offset, std::size_t length, Cls cls)
     {
-        afterProduct_ = length == 1 && (s_[offset] == '*' || s_[offset] == '/' || s_[offset] == '^');
+        if (!Check(std::string_view(s_).substr(offset, length), cls)) return false;
         return sink_.Push(offset, length, cls);
     }
     bool EmitText(std::string_view text, Cls cls)
     {
-        afterProduct_ = IsProductOperator(text);
+        if (!Check(text, cls)) return false;
         return sink_.PushText(text, cls);
+    }
+    bool Check(std::string_view text, Cls cls);
+    bool Fail(CalcError code)
+    {
+        error_ = code;
+        return false;
     }
     bool Token(std::size_t offset, std::size_t length, Cls cls);
 
     const Text& s_;
     Sink& sink_;
-    bool afterProduct_ = false; // the last entry handed on is a one-character "*", "/" or "^"
-    bool held_ = false;         // a sign of one character waits at heldOffset_
+    bool signJoins_ = false; // the last entry is a one-character "*", "/" or "^", or a name
+    bool held_ = false;      // a sign of one character waits at heldOffset_
     std::size_t heldOffset_ = 0;
     Cls heldCls_ = Cls::None;
     bool nothingListed_;
     std::string negated_;
+    Kind last_ = Kind::Start;
+    bool lastNameKnown_ = false;
+    CalcError error_ = ceNoError;
+    std::size_t count_ = 0;
+    Cls firstCls_ = Cls::None;
 };
+
+template <class Text, class Sink>
+bool Tokeniser<Text, Sink>::Check(std::string_view text, Cls cls)
+{
+    Kind kind = Kind::Operand;
+    switch (cls) {
+    case Cls::Plus:
+    case Cls::Minus:
+    case Cls::Times:
+    case Cls::Divide:
+    case Cls::Power:
+    case Cls::Factorial:
+        // "//", "^^", "!!": no rule joins them.
+        if (text.size() != 1) return Fail(ceExpressionError);
+        kind = cls == Cls::Factorial ? Kind::Factorial : Kind::Operator;
+        break;
+    case Cls::Group:
+        // A name in square brackets is still a name, except as an argument.
+        if (last_ != Kind::Name && IsFunction(text)) kind = Kind::Name;
+        break;
+    default:
+        if (IsFunction(text)) kind = Kind::Name;
+        break;
+    }
+    if (last_ == Kind::Name && kind != Kind::Operand) return Fail(lastNameKnown_ ? ceFunctionError : ceUnknownFunction);
+    if ((last_ == Kind::Operand || last_ == Kind::Factorial) && (kind == Kind::Operand || kind == Kind::Name))
+        return Fail(ceExpressionError);
+    if (kind == Kind::Name) lastNameKnown_ = text.size() <= kLongestName && IsFunctionName(text);
+    signJoins_ = kind == Kind::Name || (kind == Kind::Operator && IsProductOperator(text));
+    last_ = kind;
+    if (count_++ == 0) firstCls_ = cls;
+    return true;
+}
 
 template <class Text, class Sink>
 bool Tokeniser<Text, Sink>::Token(std::size_t offset, std::size_t length, Cls cls)
@@ -306,7 +365,7 @@ bool Tokeniser<Text, Sink>::Token(std::size_t offset, std::size_t length, Cls cl
         }
         if (!Emit(heldOffset_, 1, heldCls_)) return false;
     }
-    if ((cls == Cls::Plus || cls == Cls::Minus) && length == 1 && afterProduct_) {
+    if ((cls == Cls::Plus || cls == Cls::Minus) && length == 1 && signJoins_) {
         held_ = true;
         heldOffset_ = offset;
         heldCls_ = cls;
@@ -370,8 +429,11 @@ bool Tokeniser<Text, Sink>::Run()
     if (i > start && !Token(start, i - start, inGroup ? Cls::Group : cls)) return false;
     if (held_) {
         held_ = false;
-        return Emit(heldOffset_, 1, heldCls_);
+        if (!Emit(heldOffset_, 1, heldCls_)) return false;
     }
+    // A name with nothing to apply to (a text in square brackets on its own is verbatim).
+    if (last_ == Kind::Name && !(count_ == 1 && firstCls_ == Cls::Group))
+        return Fail(lastNameKnown_ ? ceFunctionError : ceUnknownFunction);
     return true;
 }
 
@@ -650,7 +712,10 @@ bool Stream::Apply(std::string_view argument)
 {
     // As the passes give it: the argument's value when it reads as a number, else 0.
     Extended argumentValue = 0;
-    if (IsNumber(argument) && !TryTextToFloat(argument, argumentValue)) argumentValue = 0;
+    if (IsNumber(argument) && !TryTextToFloat(argument, argumentValue)) {
+        if (zembo::IsNumberText(argument)) return GiveUp();
+        argumentValue = 0;
+    }
     Extended value = 0;
     std::string textResult;
     try {
@@ -769,6 +834,19 @@ bool PlainNumber(std::string_view text)
     return true;
 }
 
+// A text that is a single term is its own value, verbatim; a term that should be
+// a number and is none is an error, never an answer.
+CalcError LoneTerm(Cls cls, std::string& term)
+{
+    Extended value;
+    if (cls == Cls::Number || cls == Cls::None) {
+        // "." reads as 0 inside an operation, but is no number on its own.
+        const bool digit = std::any_of(term.begin(), term.end(), [](char c) { return IsDigit(c); });
+        if (!digit || !IsNumber(term) || !TryTextToFloat(term, value)) return ceIncorrectNumber;
+    }
+    return ceNoError;
+}
+
 class Evaluator {
 public:
     // Evaluates buffer[from, end); the rewriting happens in place, shortening the buffer.
@@ -841,7 +919,11 @@ bool Evaluator::ApplyFunction(std::uint32_t cur, CalcError& code)
     if (!IsFunction(name)) return false;
     const std::string argText(chain_.Text(chain_.Next(cur)));
     Extended argValue = 0;
-    if (IsNumber(argText) && !TryTextToFloat(argText, argValue)) argValue = 0;
+    if (IsNumber(argText) && !TryTextToFloat(argText, argValue)) {
+        // A number beyond the range is no text that counts as 0.
+        if (zembo::IsNumberText(argText)) TextToFloat(argText);
+        argValue = 0;
+    }
     Extended value = 0;
     std::string textResult;
     code = DoFuncCalc(std::string(name), argText, value, argValue, textResult);
@@ -944,17 +1026,27 @@ CalcError Evaluator::DoMathCalc(std::string& buffer, std::size_t from, std::stri
     if (buffer.size() == from) return ceNoError;
     if (rewrite_ || !streamEnabled) buffer.resize(from + Rewrite(&buffer[from], buffer.size() - from));
     const std::string_view text = std::string_view(buffer).substr(from);
+    Cls lone = Cls::None;
     if (streamEnabled) {
         stream_.Reset();
         stream_.SetText(text);
-        if (Tokeniser(text, stream_).Run() && stream_.Finish(result)) return ceNoError;
+        Tokeniser tokens(text, stream_);
+        const bool ran = tokens.Run();
+        // Entries that cannot stand side by side are found before anything is
+        // evaluated, by the stream's cutting as by the passes'.
+        if (tokens.Error() != ceNoError) return tokens.Error();
+        if (ran && stream_.Finish(result)) return tokens.Lone(lone) ? LoneTerm(lone, result) : ceNoError;
     }
     std::string& store = chain_.Reset(text.size());
     store.assign(text);
     ChainBuilder builder{chain_};
-    Tokeniser(store, builder).Run();
+    Tokeniser tokens(store, builder);
+    tokens.Run();
+    if (tokens.Error() != ceNoError) return tokens.Error();
     if (chain_.Count() == 0) return ceNoError;
-    return SolveChain(result);
+    const CalcError code = SolveChain(result);
+    if (code == ceNoError && tokens.Lone(lone)) return LoneTerm(lone, result);
+    return code;
 }
 
 // Replaces each round-bracket group, innermost first, by "[" its value "]".
@@ -1144,8 +1236,20 @@ CalcError CalcExpression(std::string_view input, std::string& answer)
     // Without groups the text is its own result of the bracket pass.
     const CalcError code =
         compacted.groups ? eval.EvaluateGroups(expr, answer) : eval.DoMathCalc(text, assignment ? 2 : 0, answer);
-    if (!assignment || code != ceNoError) return code;
     Extended value;
+    if (!assignment) {
+        if (code != ceNoError || !IsNumber(answer) || !TryTextToFloat(answer, value)) return code;
+        // A number typed in scientific notation (the engine writes an upper-case
+        // "E", the line is lowered) answers as the engine writes numbers, so that
+        // an answer typed back answers the same.
+        if (answer.find('e') != std::string::npos) {
+            char buf[kMaxFloatText];
+            answer.assign(buf, FormatFloat(value, buf));
+        }
+        SetLastAnswer(answer);
+        return code;
+    }
+    if (code != ceNoError) return code;
     if (!IsNumber(answer) || !TryTextToFloat(answer, value)) return ceFunctionError;
     return AssignVariable(text, value);
 }
