@@ -842,7 +842,12 @@ CalcError LoneTerm(Cls cls, std::string& term)
     if (cls == Cls::Number || cls == Cls::None) {
         // "." reads as 0 inside an operation, but is no number on its own.
         const bool digit = std::any_of(term.begin(), term.end(), [](char c) { return IsDigit(c); });
-        if (!digit || !IsNumber(term) || !TryTextToFloat(term, value)) return ceIncorrectNumber;
+        if (!digit || !IsNumber(term)) return ceIncorrectNumber;
+        if (!TryTextToFloat(term, value)) {
+            // Beyond the range: the same fault as in an operation.
+            if (zembo::IsNumberText(term)) TextToFloat(term);
+            return ceIncorrectNumber;
+        }
     }
     return ceNoError;
 }
@@ -1238,7 +1243,12 @@ CalcError CalcExpression(std::string_view input, std::string& answer)
         compacted.groups ? eval.EvaluateGroups(expr, answer) : eval.DoMathCalc(text, assignment ? 2 : 0, answer);
     Extended value;
     if (!assignment) {
-        if (code != ceNoError || !IsNumber(answer) || !TryTextToFloat(answer, value)) return code;
+        if (code != ceNoError || !IsNumber(answer)) return code;
+        if (!TryTextToFloat(answer, value)) {
+            // A number typed beyond the range is not its own answer.
+            if (answer.find('e') != std::string::npos && zembo::IsNumberText(answer)) TextToFloat(answer);
+            return code;
+        }
         // A number typed in scientific notation (the engine writes an upper-case
         // "E", the line is lowered) answers as the engine writes numbers, so that
         // an answer typed back answers the same.
