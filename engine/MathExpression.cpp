@@ -836,7 +836,7 @@ bool PlainNumber(std::string_view text)
 
 // A text that is a single term is its own value, verbatim; a term that should be
 // a number and is none is an error, never an answer.
-CalcError LoneTerm(Cls cls, std::string& term)
+CalcError LoneTermCode(Cls cls, const std::string& term)
 {
     Extended value;
     if (cls == Cls::Number || cls == Cls::None) {
@@ -850,6 +850,14 @@ CalcError LoneTerm(Cls cls, std::string& term)
         }
     }
     return ceNoError;
+}
+
+CalcError LoneTerm(Cls cls, std::string& term)
+{
+    const CalcError code = LoneTermCode(cls, term);
+    // What failed is no answer, nor the line's own text.
+    if (code != ceNoError) term.clear();
+    return code;
 }
 
 class Evaluator {
