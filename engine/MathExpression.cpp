@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <limits>
 #include <memory>
 #include <type_traits>
@@ -540,9 +541,11 @@ thread_local bool streamEnabled = true;
 // a line of megabytes needs no memory of its own. The passes reduce the same
 // tree: the functions, then "!", then one level of "^", "/", "*", "-", "+" after
 // the other, each from left to right; so the same operations meet the same
-// operands, each result through its 15-digit text. Any other shape, and any
-// failure, makes the stream give up with nothing changed (the functions it
-// calls have no effects); the passes then run and decide what the line reports.
+// operands, each result through its 15-digit text. A failing operation does not
+// stop the stream: it notes the failure and goes on, and of all failures reports
+// the one the passes meet first (the earliest pass, then the leftmost), as they
+// would report it. Any other shape makes the stream give up with nothing changed
+// (the functions it calls have no effects); the passes then decide.
 class Stream {
 public:
     // Starts a new chain.
@@ -553,6 +556,8 @@ public:
         expectOperand_ = true;
         gaveUp_ = false;
         function_ = {};
+        order_ = 0;
+        failure_ = Failure{};
     }
     // The text that Push offsets refer to: the whole chain, or its next piece.
     void SetText(std::string_view text) { text_ = text; }
@@ -565,18 +570,27 @@ public:
     }
     bool PushText(std::string_view text, Cls cls) { return Take(text, cls, true); }
     bool GaveUp() const { return gaveUp_; }
-    // The answer, or false when the passes must evaluate the line.
-    bool Finish(std::string& result);
+    // The answer, or false when the passes must evaluate the line. A failure the
+    // passes would report is returned as its code, or thrown as its fault.
+    bool Finish(std::string& result, CalcError& code);
 
 private:
     struct Operand {
         std::string_view text; // a term as it stands, or a text of its own in own
         bool computed = false; // a result: raw is the value before its round trip
         bool readable = false; // and value what reading its text gives
+        bool failed = false;   // the result of an operation that failed, or of one on such a result
         Extended raw = 0;
         Extended value = 0;
         zembo::Rounded15 rounded{};
         std::string own;
+    };
+    struct Failure {
+        bool set = false;
+        Pass pass = Pass::None;
+        std::size_t order = 0;
+        CalcError code = ceNoError;
+        std::exception_ptr fault;
     };
     static constexpr int kDepth = 8; // one operator per precedence level, five levels
 
@@ -586,9 +600,13 @@ private:
         gaveUp_ = true;
         return false;
     }
-    bool Apply(std::string_view argument);
-    bool ApplyFactorial();
-    bool Reduce();
+    // Notes a failure of the operation at (pass, order); o becomes a failed result.
+    void Fail(Operand& o, Pass pass, std::size_t order, CalcError code, std::exception_ptr fault = nullptr);
+    // The failure the passes report for an operand that does not read as a number.
+    void FailUnread(Operand& o, Pass pass, std::size_t order, const Operand& unread);
+    void Apply(std::string_view argument);
+    void ApplyFactorial();
+    void Reduce();
     void SetResult(Operand& o, Extended r);
     static void Own(Operand& o, std::string_view text)
     {
@@ -596,16 +614,21 @@ private:
         o.text = o.own;
     }
     static bool ValueOf(const Operand& o, Extended& value);
+    static std::string TextOf(const Operand& o);
 
     std::string_view text_;
     Operand operands_[kDepth];
     int count_ = 0;
     char operators_[kDepth];
+    std::size_t operatorOrders_[kDepth];
     int pending_ = 0;
     bool expectOperand_ = true;
     bool gaveUp_ = false;
     std::string_view function_; // a name waiting for its argument
+    std::size_t functionOrder_ = 0;
     std::string functionOwn_;
+    std::size_t order_ = 0; // entries taken so far: the passes' left-to-right order
+    Failure failure_;
 };
 
 // An operator binds the tighter the earlier its pass runs; 0 for no operator.
@@ -638,9 +661,16 @@ bool PlainOperand(std::string_view text, Cls cls)
     return !(c == '+' || c == '-' || c == '*' || c == '/' || c == '^' || c == '!');
 }
 
+std::exception_ptr ConvertFault(std::string_view text)
+{
+    return std::make_exception_ptr(
+        zembo::EConvertError("'" + std::string(text) + "' is not a valid floating point value"));
+}
+
 void Stream::SetResult(Operand& o, Extended r)
 {
     o.computed = true;
+    o.failed = false;
     o.raw = r;
     o.text = {};
     // The text itself is written only if the result is the answer.
@@ -662,11 +692,34 @@ bool Stream::ValueOf(const Operand& o, Extended& value)
     return IsNumber(o.text) && TryTextToFloat(o.text, value);
 }
 
+std::string Stream::TextOf(const Operand& o)
+{
+    if (!o.computed) return std::string(o.text);
+    char buf[kMaxFloatText];
+    return std::string(buf, zembo::WriteRounded(o.rounded, buf));
+}
+
+void Stream::Fail(Operand& o, Pass pass, std::size_t order, CalcError code, std::exception_ptr fault)
+{
+    o.failed = true;
+    o.computed = false;
+    o.text = {};
+    if (failure_.set && (failure_.pass < pass || (failure_.pass == pass && failure_.order < order))) return;
+    failure_ = Failure{true, pass, order, code, std::move(fault)};
+}
+
+void Stream::FailUnread(Operand& o, Pass pass, std::size_t order, const Operand& unread)
+{
+    const std::string text = TextOf(unread);
+    if (!IsNumber(text)) Fail(o, pass, order, ceIncorrectNumber);
+    else Fail(o, pass, order, ceNoError, ConvertFault(text));
+}
+
 void Stream::Detach()
 {
     for (int k = 0; k < count_; ++k) {
         Operand& o = operands_[k];
-        if (!o.computed && o.text.data() != o.own.data()) Own(o, o.text);
+        if (!o.computed && !o.failed && o.text.data() != o.own.data()) Own(o, o.text);
     }
     if (!function_.empty() && function_.data() != functionOwn_.data()) {
         functionOwn_.assign(function_);
@@ -677,20 +730,24 @@ void Stream::Detach()
 bool Stream::Take(std::string_view text, Cls cls, bool made)
 {
     if (gaveUp_) return false;
+    const std::size_t order = order_++;
     if (!function_.empty()) {
         if (cls != Cls::Number && cls != Cls::Group) return GiveUp();
-        return Apply(text);
+        Apply(text);
+        return !gaveUp_;
     }
     if (expectOperand_) {
         if (count_ == kDepth) return GiveUp();
         if (cls == Cls::Word) {
             if (!PlainFunction(text)) return GiveUp();
             function_ = text;
+            functionOrder_ = order;
             return true;
         }
         if (!PlainOperand(text, cls)) return GiveUp();
         Operand& o = operands_[count_++];
         o.computed = false;
+        o.failed = false;
         // A text made by the tokeniser lives only until its next one.
         if (made) Own(o, text);
         else o.text = text;
@@ -698,90 +755,121 @@ bool Stream::Take(std::string_view text, Cls cls, bool made)
         return true;
     }
     if (text.size() != 1) return GiveUp();
-    if (cls == Cls::Factorial) return ApplyFactorial();
+    if (cls == Cls::Factorial) {
+        ApplyFactorial();
+        return true;
+    }
     const int precedence = Precedence(text[0]);
     if (precedence == 0 || cls == Cls::Group || cls == Cls::Number) return GiveUp();
-    while (pending_ > 0 && Precedence(operators_[pending_ - 1]) >= precedence)
-        if (!Reduce()) return false;
-    operators_[pending_++] = text[0];
+    while (pending_ > 0 && Precedence(operators_[pending_ - 1]) >= precedence) Reduce();
+    operators_[pending_] = text[0];
+    operatorOrders_[pending_++] = order;
     expectOperand_ = true;
     return true;
 }
 
-bool Stream::Apply(std::string_view argument)
+void Stream::Apply(std::string_view argument)
 {
-    // As the passes give it: the argument's value when it reads as a number, else 0.
+    const std::size_t order = functionOrder_;
+    const std::string name(function_);
+    function_ = {};
+    Operand& o = operands_[count_++];
+    expectOperand_ = false;
+    // As the passes give it: the argument's value when it reads as a number, else 0;
+    // a number beyond the range is a fault.
     Extended argumentValue = 0;
     if (IsNumber(argument) && !TryTextToFloat(argument, argumentValue)) {
-        if (zembo::IsNumberText(argument)) return GiveUp();
+        if (zembo::IsNumberText(argument)) return Fail(o, Pass::Functions, order, ceNoError, ConvertFault(argument));
         argumentValue = 0;
     }
     Extended value = 0;
     std::string textResult;
     try {
-        if (DoFuncCalc(std::string(function_), std::string(argument), value, argumentValue, textResult) != ceNoError)
-            return GiveUp();
+        const CalcError code = DoFuncCalc(name, std::string(argument), value, argumentValue, textResult);
+        if (code != ceNoError) return Fail(o, Pass::Functions, order, code);
     } catch (const zembo::Exception&) {
-        return GiveUp();
+        return Fail(o, Pass::Functions, order, ceNoError, std::current_exception());
     }
-    function_ = {};
-    Operand& o = operands_[count_++];
-    expectOperand_ = false;
-    if (textResult.empty()) {
-        SetResult(o, value);
-        return true;
-    }
+    if (textResult.empty()) return SetResult(o, value);
     // A text the passes would apply as a function again, or take for an operator.
-    if (!PlainOperand(textResult, Cls::Group)) return GiveUp();
+    if (!PlainOperand(textResult, Cls::Group)) {
+        GiveUp();
+        return;
+    }
     o.computed = false;
+    o.failed = false;
     o.own = std::move(textResult);
     o.text = o.own;
-    return true;
 }
 
-bool Stream::ApplyFactorial()
+void Stream::ApplyFactorial()
 {
+    const std::size_t order = order_ - 1;
     Operand& o = operands_[count_ - 1];
+    if (o.failed) return;
     Extended v;
-    if (!ValueOf(o, v) || v < 0) return GiveUp();
+    if (!ValueOf(o, v)) return FailUnread(o, Pass::Factorials, order, o);
+    if (v < 0) return Fail(o, Pass::Factorials, order, ceExpressionError);
     try {
         SetResult(o, FactorialOf(v));
     } catch (const zembo::Exception&) {
-        return GiveUp();
+        Fail(o, Pass::Factorials, order, ceNoError, std::current_exception());
     }
-    return true;
 }
 
-bool Stream::Reduce()
+void Stream::Reduce()
 {
-    const char op = operators_[--pending_];
+    --pending_;
+    const char op = operators_[pending_];
+    const std::size_t order = operatorOrders_[pending_];
+    const Pass pass = PassOfSign(op);
     Operand& a = operands_[count_ - 2];
     const Operand& right = operands_[count_ - 1];
+    --count_;
+    if (a.failed || right.failed) {
+        // Its failure comes after the one that made the operand.
+        a.failed = true;
+        a.computed = false;
+        a.text = {};
+        return;
+    }
     Extended x, y;
-    if (!ValueOf(a, x) || !ValueOf(right, y)) return GiveUp();
+    const bool readLeft = ValueOf(a, x);
+    const bool readRight = ValueOf(right, y);
+    if (!readLeft || !readRight) {
+        // As the passes test them: both texts first, then the left one is read.
+        const std::string left = TextOf(a);
+        if (!IsNumber(left) || !IsNumber(TextOf(right))) return Fail(a, pass, order, ceIncorrectNumber);
+        return Fail(a, pass, order, ceNoError, ConvertFault(readLeft ? TextOf(right) : left));
+    }
     Extended r = 0;
     try {
-        if (Operate(op, x, y, r) != ceNoError) return GiveUp();
+        if (const CalcError code = Operate(op, x, y, r); code != ceNoError) return Fail(a, pass, order, code);
     } catch (const zembo::Exception&) {
-        return GiveUp();
+        return Fail(a, pass, order, ceNoError, std::current_exception());
     }
-    if (std::isinf(r) || std::isnan(r)) return GiveUp();
-    --count_;
+    if (std::isinf(r)) return Fail(a, pass, order, ceNoError, std::make_exception_ptr(zembo::EOverflow()));
+    if (std::isnan(r)) return Fail(a, pass, order, ceNoError, std::make_exception_ptr(zembo::EInvalidOp()));
     SetResult(a, r);
-    return true;
 }
 
-bool Stream::Finish(std::string& result)
+bool Stream::Finish(std::string& result, CalcError& code)
 {
     if (gaveUp_ || !function_.empty()) return false;
+    code = ceNoError;
     if (count_ == 0) {
         result.clear();
         return true;
     }
     // An operator at the end has no right operand: the passes leave it alone.
     if (expectOperand_) --pending_;
-    while (pending_ > 0)
-        if (!Reduce()) return false;
+    while (pending_ > 0) Reduce();
+    if (failure_.set) {
+        result.clear();
+        if (failure_.fault) std::rethrow_exception(failure_.fault);
+        code = failure_.code;
+        return true;
+    }
     const Operand& o = operands_[0];
     if (o.computed) {
         char buf[kMaxFloatText];
@@ -889,10 +977,11 @@ private:
         bool inGroup = false;                   // the tokeniser's group state there
         std::size_t closed = std::string::npos; // where the last "]" ended a group
         std::size_t cut = 0;                    // the last place to cut before, 0 for none
+        CalcError error = ceNoError;            // entries that cannot stand side by side
     };
     // The bracket-free top level after DoCalc with pieces: the answer, or false
     // when the stream gave up and the line must be evaluated again by the passes.
-    bool FinishPieces(std::string& result);
+    bool FinishPieces(std::string& result, CalcError& code);
     void ScanForCut();
     void FeedPiece(std::size_t end);
 
@@ -1048,7 +1137,11 @@ CalcError Evaluator::DoMathCalc(std::string& buffer, std::size_t from, std::stri
         // Entries that cannot stand side by side are found before anything is
         // evaluated, by the stream's cutting as by the passes'.
         if (tokens.Error() != ceNoError) return tokens.Error();
-        if (ran && stream_.Finish(result)) return tokens.Lone(lone) ? LoneTerm(lone, result) : ceNoError;
+        CalcError code = ceNoError;
+        if (ran && stream_.Finish(result, code)) {
+            if (code != ceNoError) return code;
+            return tokens.Lone(lone) ? LoneTerm(lone, result) : ceNoError;
+        }
     }
     std::string& store = chain_.Reset(text.size());
     store.assign(text);
@@ -1123,18 +1216,26 @@ CalcError Evaluator::DoCalc(std::string_view text, std::string& failed, bool pie
                 lastStart = std::string::npos;
             }
         } else {
+            // At the top level a long run goes on in pieces, each fed before the next.
+            const std::size_t stop = pieces && starts_.Empty() ? std::min(n, i + kPiece) : n;
             std::size_t j = i + 1;
-            while (j < n && text[j] != '(' && text[j] != ')') ++j;
+            while (j < stop && text[j] != '(' && text[j] != ')') ++j;
             out.append(text, i, j - i);
             i = j - 1;
             lastStart = std::string::npos;
         }
         // What stands outside every group is final: a long front goes to the top level.
-        if (pieces && starts_.Empty() && out.size() >= pieces_.scanned + kPiece && !top_.GaveUp()) {
-            ScanForCut();
-            if (pieces_.cut > 0) {
-                FeedPiece(pieces_.cut);
+        if (pieces && starts_.Empty()) {
+            if (pieces_.error != ceNoError) {
+                // The top level cannot stand: only a group may still fail before it.
+                out.clear();
                 lastStart = lastEnd = std::string::npos;
+            } else if (out.size() >= pieces_.scanned + kPiece && !top_.GaveUp()) {
+                ScanForCut();
+                if (pieces_.cut > 0) {
+                    FeedPiece(pieces_.cut);
+                    lastStart = lastEnd = std::string::npos;
+                }
             }
         }
     }
@@ -1182,7 +1283,9 @@ void Evaluator::FeedPiece(std::size_t end)
     const std::size_t n = rewrite_ ? Rewrite(&out[0], end) : end;
     const std::string_view piece(out.data(), n);
     top_.SetText(piece);
-    Tokeniser(piece, top_, !pieces_.fed).Run();
+    Tokeniser tokens(piece, top_, !pieces_.fed);
+    tokens.Run();
+    pieces_.error = tokens.Error();
     top_.Detach();
     pieces_.fed = true;
     out.erase(0, end);
@@ -1192,18 +1295,24 @@ void Evaluator::FeedPiece(std::size_t end)
     pieces_.cut = 0;
 }
 
-bool Evaluator::FinishPieces(std::string& result)
+bool Evaluator::FinishPieces(std::string& result, CalcError& code)
 {
     if (!pieces_.fed) return false;
-    if (!top_.GaveUp() && !groups_.empty()) FeedPiece(groups_.size());
-    return top_.Finish(result);
+    if (!top_.GaveUp() && pieces_.error == ceNoError && !groups_.empty()) FeedPiece(groups_.size());
+    if (pieces_.error != ceNoError) {
+        // As the passes find it in the whole text, before they evaluate anything.
+        result.clear();
+        code = pieces_.error;
+        return true;
+    }
+    return top_.Finish(result, code);
 }
 
 CalcError Evaluator::EvaluateGroups(std::string_view text, std::string& result)
 {
-    const CalcError code = DoCalc(text, result, true);
+    CalcError code = DoCalc(text, result, true);
     if (code != ceNoError) return code;
-    if (FinishPieces(result)) return ceNoError;
+    if (FinishPieces(result, code)) return code;
     if (pieces_.fed) {
         // The stream gave up after pieces of the text were dropped: the whole again.
         if (const CalcError again = DoCalc(text, result, false); again != ceNoError) return again;
@@ -1249,9 +1358,14 @@ CalcError CalcExpression(std::string_view input, std::string& answer)
     // Without groups the text is its own result of the bracket pass.
     const CalcError code =
         compacted.groups ? eval.EvaluateGroups(expr, answer) : eval.DoMathCalc(text, assignment ? 2 : 0, answer);
+    if (code != ceNoError) {
+        // What the evaluation left behind is no answer.
+        answer.clear();
+        return code;
+    }
     Extended value;
     if (!assignment) {
-        if (code != ceNoError || !IsNumber(answer)) return code;
+        if (!IsNumber(answer)) return code;
         if (!TryTextToFloat(answer, value)) {
             // A number typed beyond the range is not its own answer.
             if (answer.find('e') != std::string::npos && zembo::IsNumberText(answer)) TextToFloat(answer);
@@ -1267,8 +1381,10 @@ CalcError CalcExpression(std::string_view input, std::string& answer)
         SetLastAnswer(answer);
         return code;
     }
-    if (code != ceNoError) return code;
-    if (!IsNumber(answer) || !TryTextToFloat(answer, value)) return ceFunctionError;
+    if (!IsNumber(answer) || !TryTextToFloat(answer, value)) {
+        answer.clear();
+        return ceFunctionError;
+    }
     return AssignVariable(text, value);
 }
 

@@ -96,7 +96,7 @@ TEST_F(Mechanics, ArgumentValueAndResultOfAFunctionEntry)
     EXPECT_EQ(Answer("upper[ab1]"), "AB1");             // a text result replaces the entry
     EXPECT_EQ(Answer("twice.", ceUnknownFunction), ""); // nothing to apply to
     EXPECT_TRUE(recording::calls.size() == 5);
-    EXPECT_EQ(Answer("nosuch(1)+5", ceUnknownFunction), "0");
+    EXPECT_EQ(Answer("nosuch(1)+5", ceUnknownFunction), ""); // a failure leaves no answer
     // A sign before a word keeps standing alone.
     std::string answer;
     EXPECT_THROW(CalcExpression("2*-twice(3)", answer), zembo::EConvertError);
