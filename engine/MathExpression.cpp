@@ -922,11 +922,37 @@ bool PlainNumber(std::string_view text)
     return true;
 }
 
+// An answer as the engine writes numbers, or a number typed plainly: what "ans" may
+// stand for. By its characters alone: every such text reads as a number.
+bool NumberAnswer(std::string_view answer)
+{
+    if (answer.empty() || answer.size() > kMaxAnswerText || !IsNumber(answer)) return false;
+    bool digit = false;
+    for (const char c : answer) {
+        if (IsDigit(c)) digit = true;
+        else if (c != '-' && c != 'E' && c != zembo::DecimalSeparator) return false;
+    }
+    return digit;
+}
+
+// Digits with at most one separator: a number that reads, without reading it.
+bool PlainDigits(std::string_view term)
+{
+    if (term.empty() || term.size() > 4000) return false;
+    int separators = 0;
+    for (const char c : term) {
+        if (c == zembo::DecimalSeparator) ++separators;
+        else if (!IsDigit(c)) return false;
+    }
+    return separators <= 1 && term.size() > std::size_t(separators);
+}
+
 // A text that is a single term is its own value, verbatim; a term that should be
 // a number and is none is an error, never an answer.
 CalcError LoneTermCode(Cls cls, const std::string& term)
 {
     Extended value;
+    if (PlainDigits(term)) return ceNoError;
     if (cls == Cls::Number || cls == Cls::None) {
         // "." reads as 0 inside an operation, but is no number on its own.
         const bool digit = std::any_of(term.begin(), term.end(), [](char c) { return IsDigit(c); });
@@ -1365,20 +1391,18 @@ CalcError CalcExpression(std::string_view input, std::string& answer)
     }
     Extended value;
     if (!assignment) {
-        if (!IsNumber(answer)) return code;
-        if (!TryTextToFloat(answer, value)) {
-            // A number typed beyond the range is not its own answer.
-            if (answer.find('e') != std::string::npos && zembo::IsNumberText(answer)) TextToFloat(answer);
-            return code;
-        }
         // A number typed in scientific notation (the engine writes an upper-case
         // "E", the line is lowered) answers as the engine writes numbers, so that
-        // an answer typed back answers the same.
-        if (answer.find('e') != std::string::npos) {
+        // an answer typed back answers the same; beyond the range it is no answer.
+        if (answer.find('e') != std::string::npos && IsNumber(answer)) {
+            if (!TryTextToFloat(answer, value)) {
+                if (zembo::IsNumberText(answer)) TextToFloat(answer);
+                return code;
+            }
             char buf[kMaxFloatText];
             answer.assign(buf, FormatFloat(value, buf));
         }
-        SetLastAnswer(answer);
+        if (NumberAnswer(answer)) SetLastAnswer(answer);
         return code;
     }
     if (!IsNumber(answer) || !TryTextToFloat(answer, value)) {

@@ -248,6 +248,24 @@ std::size_t ScientificNumber(std::string_view text, std::size_t from, std::size_
     return begin;
 }
 
+// Whether a place of the text lies inside square brackets the user typed, which
+// hold a verbatim text; asked for places further and further on.
+class SquareBrackets {
+public:
+    bool Inside(std::string_view text, std::size_t at)
+    {
+        for (; scanned_ < at; ++scanned_) {
+            if (text[scanned_] == '[') inside_ = true;
+            else if (text[scanned_] == ']') inside_ = false;
+        }
+        return inside_;
+    }
+
+private:
+    std::size_t scanned_ = 0;
+    bool inside_ = false;
+};
+
 // Words that stand for a number of their own: "pi" and the last answer.
 std::size_t ConstantText(std::string_view word, char* out)
 {
@@ -278,7 +296,7 @@ void Substitute(std::string_view text, Writer& out)
 {
     VariableTexts values;
     char before = 0; // the last character that is not a blank
-    bool inSquare = false;
+    SquareBrackets square;
     const std::size_t n = text.size();
     std::size_t steps = 0;
     for (std::size_t i = 0; i < n; ++i) {
@@ -288,15 +306,8 @@ void Substitute(std::string_view text, Writer& out)
             // Copy the run up to the next letter or "(" at once.
             std::size_t j = i + 1;
             while (j < n && !IsLetter(text[j]) && text[j] != '(') ++j;
-            // Square brackets the user typed hold a verbatim text.
-            for (std::size_t k = j; k > i; --k) {
-                if (text[k - 1] == '[' || text[k - 1] == ']') {
-                    inSquare = text[k - 1] == '[';
-                    break;
-                }
-            }
             std::size_t end = 0;
-            const std::size_t number = !inSquare && j < n && (text[j] == 'e' || text[j] == 'E')
+            const std::size_t number = j < n && (text[j] == 'e' || text[j] == 'E') && !square.Inside(text, j)
                                            ? ScientificNumber(text, i, j, end)
                                            : std::string_view::npos;
             if (number == std::string_view::npos) {
