@@ -266,7 +266,8 @@ void MainWindow::pasteFunction(const QString& name)
     format.setForeground(platform::ToQColor(functionNameColor));
     cursor.insertText(name, format);
     format.setForeground(platform::ToQColor(textColor));
-    cursor.insertText(QStringLiteral("()"), format);
+    // pi and ans stand for numbers: nothing to apply them to.
+    if (!functionListConstant(name)) cursor.insertText(QStringLiteral("()"), format);
     cursor.endEditBlock();
     pad->setTextCursor(cursor);
     pad->setCurrentCharFormat(format);
