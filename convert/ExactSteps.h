@@ -59,7 +59,8 @@ inline SplitScaling SplitScale(Extended x)
 // last place for many arguments.
 inline Extended TimesPair(Extended x, Extended hi, Extended lo)
 {
-    if (!std::isfinite(x)) return x * hi;
+    // Zeros keep their sign, which the sums of the splitting would drop.
+    if (x == 0 || !std::isfinite(x)) return x * hi;
     const SplitScaling scale = SplitScale(x);
     const Extended y = x * scale.by;
     const Extended p = y * hi;
@@ -71,13 +72,12 @@ inline Extended TimesPair(Extended x, Extended hi, Extended lo)
 // exact argument itself.
 inline Extended Ratio(Extended x, Extended n, Extended m, Extended k)
 {
-    if (!std::isfinite(x)) return (x * n + m) / k;
+    if (x == 0 || !std::isfinite(x)) return m == 0 ? x * n / k : (x * n + m) / k;
     const SplitScaling scale = SplitScale(x);
     const Extended y = x * scale.by;
     const Extended p = y * n;
-    // Without an addend s keeps the sign of a zero.
     const Extended mm = m * scale.by;
-    const Extended s = mm == 0 ? p : p + mm;
+    const Extended s = p + mm;
     const Extended q = s / k;
     const Extended back = q * k;
     // n x + m - q k exactly as c: s - back is exact, back being within a few
