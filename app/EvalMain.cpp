@@ -60,11 +60,17 @@ const char kUsage[] = "Usage: zembocalc-eval [OPTION]... [EXPRESSION]...\n"
                       "\n"
                       "At a terminal, lines are read with the prompt \"> \", line editing and a history\n"
                       "kept in $XDG_STATE_HOME/zembocalc/history (by default in\n"
-                      "~/.local/state/zembocalc/history); Ctrl+D ends. Pipes and files are read as they are.\n"
+                      "~/.local/state/zembocalc/history). Tab completes a function name; a second Tab\n"
+                      "lists the names that fit, with their descriptions. Ctrl+C drops the line being\n"
+                      "typed, or stops the line being evaluated (\"<!> interrupted\"); Ctrl+D on an empty\n"
+                      "line ends. A line end in pasted text ends the line as Enter does; a paste of more\n"
+                      "than 64 KiB is evaluated at once. Pipes and files are read as they are, without a\n"
+                      "prompt, and Ctrl+C ends the program there.\n"
 #endif
                       "\n"
                       "Exit status: 0 when every line succeeded (an answer, an assignment or \"<ok>\"),\n"
-                      "1 when any line gave an error code or raised an error, 2 for a usage error.\n";
+                      "1 when any line gave an error code, raised an error or was interrupted, 2 for a\n"
+                      "usage error.\n";
 
 struct Options {
     bool raw = false;

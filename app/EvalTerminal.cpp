@@ -139,11 +139,12 @@ TerminalInput::TerminalInput(std::FILE* out) : out_(out), in_(fileno(stdin)), hi
     el_set(el_, EL_SIGNAL, 1);
     el_set(el_, EL_CLIENTDATA, this);
     el_set(el_, EL_GETCFN, ReadChar);
-    el_set(el_, EL_ADDFN, "zembo-complete", "Complete a function name or list the candidates", OnTab);
+    // The wide form keeps the names as they are; the narrow one copies them and never frees the copies.
+    el_wset(el_, EL_ADDFN, L"zembo-complete", L"Complete a function name or list the candidates", OnTab);
     el_set(el_, EL_BIND, "^I", "zembo-complete", nullptr);
-    el_set(el_, EL_ADDFN, "zembo-paste", "Take pasted text", OnPaste);
+    el_wset(el_, EL_ADDFN, L"zembo-paste", L"Take pasted text", OnPaste);
     el_set(el_, EL_BIND, "\\e[200~", "zembo-paste", nullptr);
-    el_set(el_, EL_ADDFN, "zembo-suspend", "Stop the program as the shell's Ctrl+Z does", OnSuspend);
+    el_wset(el_, EL_ADDFN, L"zembo-suspend", L"Stop the program as the shell's Ctrl+Z does", OnSuspend);
     el_set(el_, EL_BIND, "^Z", "zembo-suspend", nullptr);
     // The keys that readline users expect.
     const char* const bindings[][2] = {
