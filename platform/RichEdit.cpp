@@ -214,6 +214,12 @@ void RichEdit::keyPressEvent(QKeyEvent* event)
         return;
     }
     if (!typed_.isEmpty() && insertsText(*event)) {
+        if (!textCursor().hasSelection()) {
+            // Keys typed one after another stay one undo step, as the control makes them.
+            prepareTyping();
+            pressInControl(event, pressed);
+            return;
+        }
         // One edit with what the key replaces, so a single undo takes both back.
         QTextCursor edit(document());
         edit.beginEditBlock();
@@ -374,7 +380,7 @@ void RichEdit::onContentsChange(int position, int removed, int added)
     if (neighbour == typed_) return;
     restyling_ = true;
     QTextCursor cursor(document());
-    // Part of the insertion's own undo step.
+    // Joined to the insertion's undo step where the document allows it.
     cursor.joinPreviousEditBlock();
     cursor.setPosition(position);
     cursor.setPosition(end, QTextCursor::KeepAnchor);
