@@ -350,9 +350,11 @@ bool RichEdit::viewportEvent(QEvent* event)
 
 void RichEdit::onContentsChange(int position, int removed, int added)
 {
-    // Only insertions from outside this control's own events, and not the loads that
-    // replace the whole text (they come without undo).
-    if (typed_.isEmpty() || restyling_ || ownEvents_ > 0 || added <= removed || !document()->isUndoRedoEnabled())
+    // Only what assistive technology inserts: an insertion from outside this control's
+    // own events; neither the replacements nor the loads (they come without undo) that
+    // the window makes from its commands.
+    if (typed_.isEmpty() || restyling_ || ownEvents_ > 0 || removed != 0 || added == 0
+        || !document()->isUndoRedoEnabled())
         return;
     const int end = position + added;
     // The look an inserting cursor takes at a position: that of the character in front
@@ -360,6 +362,7 @@ void RichEdit::onContentsChange(int position, int removed, int added)
     QTextCursor probe(document());
     probe.setPosition(position);
     const QTextBlock first = probe.block();
+    // An empty line has the typed look already.
     QTextCharFormat neighbour;
     if (position > first.position()) {
         neighbour = probe.charFormat();
@@ -367,7 +370,7 @@ void RichEdit::onContentsChange(int position, int removed, int added)
         probe.setPosition(end + 1);
         neighbour = probe.charFormat();
     } else {
-        neighbour = first.charFormat();
+        return;
     }
     // Text with a look of its own (an answer, a function name) was put there on purpose.
     for (QTextBlock block = first; block.isValid() && block.position() < end; block = block.next()) {

@@ -3,7 +3,8 @@
 # The look of the pad's text from the keyboard: after a theme change, text typed on
 # a line the caret came back to takes the new theme's typed colour; a close and a
 # start give back the pad as it was shown, by the copied HTML, over several themes
-# and fonts, and typing after the start takes the typed look again.
+# and fonts, and typing after the start takes the typed look again. A held Enter breaks
+# one line; Ctrl+Q closes the window, saving first.
 # Usage: pad_look_session.sh ZEMBOCALC_BINARY ARTEFACT_DIR DISPLAY
 set -uo pipefail
 bin="$1" out="$2" display="${3:-:21}"
@@ -96,5 +97,19 @@ font_name 0 # arial
 e2e_type "7-2"; e2e_key Return
 check_restart black "9/3" " 5:#ffff00:700|9/3:#ffffff:700"
 e2e_screenshot "$out/restarted.png"
-stop
+
+# An Enter held down for a second breaks one line; its release evaluates it.
+e2e_type "2*4"
+xdotool keydown Return; sleep 1.5; xdotool keyup Return
+sleep 0.3
+copy_html "$out/held.html"
+runs "$out/held.html" | tail -n 2 >"$out/held.txt"
+printf '%s\n' "2*4:#ffffff:700" " 8:#ffff00:700" >"$out/held.expected"
+diff "$out/held.expected" "$out/held.txt" || fail "a held Enter made other lines"
+
+# Ctrl+Q closes the window as its close button does, saving first.
+xdotool key ctrl+q
+e2e_wait_exit 20
+[[ "$E2E_APP_RC" == 0 ]] || fail "Ctrl+Q: the program ended with $E2E_APP_RC (or not at all)"
+grep -qF ' 8' "$app/zembocalc.wrk" || fail "Ctrl+Q closed without saving the pad"
 echo "pad look session ok"
