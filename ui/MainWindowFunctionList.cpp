@@ -199,6 +199,7 @@ void MainWindow::applyPadColors()
     palette.setColor(QPalette::Text, platform::ToQColor(textColor));
     pad->setPalette(palette);
     pad->SetInsertionAttributes(textColor, true);
+    pad->SetTypedAttributes(textColor, true);
     applyFunctionListFont(functionList->font());
 }
 
