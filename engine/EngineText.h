@@ -24,6 +24,10 @@ inline bool IsRewrittenByte(char c) { return kRewrittenBytes[static_cast<unsigne
 // lowered line without blanks give the same answer.
 bool BaseArgumentGroup(std::string_view text, std::size_t open, std::size_t& close);
 
+// True for the base-conversion functions, which read their argument as a text in
+// another base (so "1e4940" is a number of theirs, not one beyond the range).
+bool ReadsArgumentText(std::string_view name);
+
 // ParseForVariables from text into out.
 void SubstituteVariables(std::string_view text, std::string& out);
 

@@ -779,7 +779,8 @@ void Stream::Apply(std::string_view argument)
     // a number beyond the range is a fault.
     Extended argumentValue = 0;
     if (IsNumber(argument) && !TryTextToFloat(argument, argumentValue)) {
-        if (zembo::IsNumberText(argument)) return Fail(o, Pass::Functions, order, ceNoError, ConvertFault(argument));
+        if (zembo::IsNumberText(argument) && !ReadsArgumentText(name))
+            return Fail(o, Pass::Functions, order, ceNoError, ConvertFault(argument));
         argumentValue = 0;
     }
     Extended value = 0;
@@ -1049,7 +1050,7 @@ bool Evaluator::ApplyFunction(std::uint32_t cur, CalcError& code)
     Extended argValue = 0;
     if (IsNumber(argText) && !TryTextToFloat(argText, argValue)) {
         // A number beyond the range is no text that counts as 0.
-        if (zembo::IsNumberText(argText)) TextToFloat(argText);
+        if (zembo::IsNumberText(argText) && !ReadsArgumentText(name)) TextToFloat(argText);
         argValue = 0;
     }
     Extended value = 0;

@@ -39,6 +39,13 @@ constexpr const char* kBaseNames[] = {
 
 } // namespace
 
+bool ReadsArgumentText(std::string_view name)
+{
+    for (const char* base : kBaseNames)
+        if (name == base) return true;
+    return false;
+}
+
 bool BaseArgumentGroup(std::string_view text, std::size_t open, std::size_t& close)
 {
     // Every base name ends in one of these; most words before "(" do not.

@@ -198,8 +198,11 @@ TEST_F(TypedLines, ANumberBeyondTheRangeIsNeverZero)
         std::string answer;
         EXPECT_THROW(CalcExpression(line, answer), zembo::EConvertError) << line;
     }
-    // A word or another text that is no number still counts as 0.
+    // A word or another text that is no number still counts as 0; a base conversion
+    // reads its own text.
     ExpectCases({
+        {"hexdec(1e4940)", ceNoError, "1984832"},
+        {"bindec(1e4940)", ceFunctionError, nullptr},
         {"cos[xyz]", ceNoError, "1"},
         {"1e-5000", ceNoError, "0"},
     });
