@@ -53,6 +53,7 @@ private:
     bool ReadPaste(std::string* text);
     unsigned char Complete();
     unsigned char Paste();
+    void DropPaste();
     void InsertText(std::string_view text);
     void ListCandidates(const Completion& completion);
     void Write(std::string_view text);
@@ -66,6 +67,7 @@ private:
     std::string historyPath_;
     std::string last_;
     bool saveFailed_ = false;
+    bool historyChanged_ = false;
     bool bracketedPaste_ = false;
     bool handlesInterrupt_ = false;
     struct sigaction previousInterrupt_ {};
@@ -74,6 +76,12 @@ private:
     std::string lastTab_; // the line and cursor after the last Tab
     std::string taken_;   // a line that a long paste completed
     bool hasTaken_ = false;
+    std::string pasted_; // a paste whose lines are taken one by one
+    std::size_t pastedAt_ = 0;
+    bool pasteReplayed_ = false; // the next paste start is ours, for the rest of pasted_
+    std::string replay_;         // keys given to the editor before the terminal's
+    std::size_t replayAt_ = 0;
+    bool interruptShown_ = false;
 };
 
 } // namespace evalterm
