@@ -130,6 +130,7 @@ TerminalInput::TerminalInput(std::FILE* out) : out_(out), in_(fileno(stdin)), hi
     std::setlocale(LC_CTYPE, "");
     el_ = el_init("zembocalc-eval", stdin, out, stderr);
     history_ = history_init();
+    if (!Ready()) return;
     HistEvent event;
     history(history_, &event, H_SETSIZE, kHistoryLines);
     el_set(el_, EL_HIST, history, history_);
@@ -181,8 +182,8 @@ TerminalInput::~TerminalInput()
     if (historyChanged_) SaveHistory();
     if (handlesInterrupt_) sigaction(SIGINT, &previousInterrupt_, nullptr);
     terminalOut = -1;
-    el_end(el_);
-    history_end(history_);
+    if (el_) el_end(el_);
+    if (history_) history_end(history_);
 }
 
 bool TerminalInput::Next(std::string& line)

@@ -38,6 +38,8 @@ public:
     TerminalInput(const TerminalInput&) = delete;
     TerminalInput& operator=(const TerminalInput&) = delete;
 
+    // False when the editor could not be set up: the terminal is then read as a pipe.
+    bool Ready() const { return el_ && history_; }
     // The next line, kept in the history; false at the end (Ctrl+D on an empty line).
     bool Next(std::string& line);
 
