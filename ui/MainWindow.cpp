@@ -25,6 +25,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent)
     applyPadColors();
     createCommandMenu();
     createAccessibility();
+    createKeyboardReach();
     pad->OnKeyDown = [this](int& key, Qt::KeyboardModifiers shift) { onPadKeyDown(pad, key, shift); };
     pad->OnKeyUp = [this](int& key, Qt::KeyboardModifiers shift) { onPadKeyUp(pad, key, shift); };
     platform::RunGuarded(this, [this] { openSettings(); });
