@@ -409,18 +409,27 @@ int main(int argc, char** argv)
     const bool terminalOut = isatty(STDOUT_FILENO) == 1;
     Output output(terminalOut);
     LinePrinter printer(commandLine.options, output);
-    bool allOk = true;
     if (!commandLine.expressions.empty()) {
+        bool allOk = true;
         for (std::string& line : commandLine.expressions) allOk &= printer.Run(line.data(), line.size());
+        output.Flush();
+        return allOk && !output.Failed() ? 0 : 1;
+    }
+    bool allOk = true;
+    bool typed = false;
 #if ZEMBO_HAVE_LIBEDIT
-    } else if (isatty(STDIN_FILENO) == 1 && (terminalOut || isatty(STDERR_FILENO) == 1)) {
+    if (isatty(STDIN_FILENO) == 1 && (terminalOut || isatty(STDERR_FILENO) == 1)) {
         // A person at a terminal: a prompt, line editing and the history.
         evalterm::TerminalInput input(terminalOut ? stdout : stderr);
-        Output eachLine(true);
-        LinePrinter interactive(commandLine.options, eachLine);
-        for (std::string line; input.Next(line);) allOk &= interactive.Run(line.data(), line.size());
+        if (input.Ready()) {
+            typed = true;
+            Output eachLine(true);
+            LinePrinter interactive(commandLine.options, eachLine);
+            for (std::string line; input.Next(line);) allOk &= interactive.Run(line.data(), line.size());
+        }
+    }
 #endif
-    } else {
+    if (!typed) {
         LineReader reader(output);
         char* data;
         std::size_t size;

@@ -130,6 +130,7 @@ TerminalInput::TerminalInput(std::FILE* out) : out_(out), in_(fileno(stdin)), hi
     std::setlocale(LC_CTYPE, "");
     el_ = el_init("zembocalc-eval", stdin, out, stderr);
     history_ = history_init();
+    if (!Ready()) return;
     HistEvent event;
     history(history_, &event, H_SETSIZE, kHistoryLines);
     el_set(el_, EL_HIST, history, history_);
@@ -178,10 +179,11 @@ TerminalInput::TerminalInput(std::FILE* out) : out_(out), in_(fileno(stdin)), hi
 
 TerminalInput::~TerminalInput()
 {
+    if (historyChanged_) SaveHistory();
     if (handlesInterrupt_) sigaction(SIGINT, &previousInterrupt_, nullptr);
     terminalOut = -1;
-    el_end(el_);
-    history_end(history_);
+    if (el_) el_end(el_);
+    if (history_) history_end(history_);
 }
 
 bool TerminalInput::Next(std::string& line)
@@ -205,10 +207,16 @@ bool TerminalInput::Next(std::string& line)
             line.assign(typed, std::size_t(count));
             while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
         } else if (interruptSeen) {
-            // As shells do: the line is dropped and a fresh prompt starts below it.
-            Write("^C\n");
-            pending_.clear();
-            at_ = 0;
+            // As shells do: the line is dropped and a fresh prompt starts below it;
+            // so are the lines of a paste still to come.
+            if (!interruptShown_) {
+                Write("^C\n");
+                pending_.clear();
+                at_ = 0;
+            }
+            // Else the paste is skipped, and what follows it was typed after Ctrl+C.
+            interruptShown_ = false;
+            DropPaste();
             continue;
         } else {
             // Ctrl+D: the shell's prompt goes on a line of its own.
@@ -261,6 +269,7 @@ int TerminalInput::ReadWide(wchar_t& c)
 // The next byte typed, -2 at the end of the input, -1 on Ctrl+C or an error.
 int TerminalInput::NextByte()
 {
+    if (replayAt_ < replay_.size()) return static_cast<unsigned char>(replay_[replayAt_++]);
     if (at_ == pending_.size()) {
         const int filled = Fill();
         if (filled <= 0) return filled == 0 ? -2 : -1;
@@ -272,6 +281,10 @@ int TerminalInput::NextByte()
 // Ctrl+C blocked until the wait starts: one that came just before still ends it.
 int TerminalInput::Fill()
 {
+    if (historyChanged_) {
+        historyChanged_ = false;
+        SaveHistory();
+    }
     if (at_ > 0) {
         pending_.erase(0, at_);
         at_ = 0;
@@ -334,41 +347,67 @@ bool TerminalInput::ReadPaste(std::string* text)
 
 unsigned char TerminalInput::Paste()
 {
-    std::string text;
-    if (!ReadPaste(&text)) {
-        // Ctrl+C: the rest of the paste is no typing.
-        if (interruptSeen) {
-            const std::string::size_type end = pending_.find(kPasteEnd, at_);
-            if (end != std::string::npos) at_ = end + kPasteEnd.size();
+    if (!pasteReplayed_) {
+        DropPaste();
+        if (!ReadPaste(&pasted_)) {
+            if (interruptSeen) {
+                // Ctrl+C: the rest of the paste, still coming, is no typing. A
+                // second Ctrl+C stops the wait for its end.
+                Write("^C\n");
+                interruptShown_ = true;
+                interruptSeen = 0;
+                // The editor's own handler has given the terminal back its echo.
+                el_set(el_, EL_PREP_TERM, 1);
+                ReadPaste(nullptr);
+                interruptSeen = 1;
+            }
+            return CC_EOF;
         }
-        return CC_EOF;
     }
-    // A pasted line end ends the line, as Enter would; the lines after it come
-    // back as pastes of their own at the next prompts.
-    std::string again;
+    pasteReplayed_ = false;
+    replay_.clear();
+    replayAt_ = 0;
+    // A pasted line end ends the line, as Enter would; the text after it comes
+    // back as a paste of its own at the next prompt.
+    std::string_view text = std::string_view(pasted_).substr(pastedAt_);
     const std::size_t cut = text.find_first_of("\r\n");
-    if (cut != std::string::npos) {
-        std::size_t next = cut + 1;
+    std::size_t next = text.size();
+    if (cut != std::string_view::npos) {
+        next = cut + 1;
         if (text[cut] == '\r' && next < text.size() && text[next] == '\n') ++next;
-        if (next < text.size()) again = std::string(kPasteStart) + text.substr(next) + std::string(kPasteEnd);
-        text.resize(cut);
+        text = text.substr(0, cut);
     }
+    pastedAt_ += next;
+    const bool more = pastedAt_ < pasted_.size();
+    if (more) pasteReplayed_ = true;
     if (text.size() > kEditablePaste) {
         const LineInfo* info = el_line(el_);
         taken_.assign(info->buffer, info->cursor);
         taken_ += text;
         taken_.append(info->cursor, info->lastchar);
         hasTaken_ = true;
-        pending_.insert(at_, again);
         // Its beginning and its length stand for it on the screen.
         std::size_t shown = 40;
         while (shown < text.size() && IsUtf8Continuation(text[shown])) ++shown;
-        Write(text.substr(0, shown) + "... (" + std::to_string(CharacterCount(text)) + " characters pasted)\n");
+        Write(std::string(text.substr(0, shown)) + "... (" + std::to_string(CharacterCount(text))
+              + " characters pasted)\n");
+        if (!more) DropPaste();
+        else replay_ = kPasteStart;
         return CC_EOF;
     }
     InsertText(text);
-    if (cut != std::string::npos) pending_.insert(at_, "\r" + again);
+    if (!more) DropPaste();
+    if (cut != std::string_view::npos) replay_ = more ? "\r" + std::string(kPasteStart) : "\r";
     return CC_REFRESH;
+}
+
+void TerminalInput::DropPaste()
+{
+    pasted_ = std::string();
+    pastedAt_ = 0;
+    pasteReplayed_ = false;
+    replay_.clear();
+    replayAt_ = 0;
 }
 
 // Puts text in at the cursor, in pieces of whole characters; control
@@ -435,7 +474,8 @@ void TerminalInput::Remember(const std::string& line)
     last_ = line;
     HistEvent event;
     history(history_, &event, H_ENTER, line.c_str());
-    SaveHistory();
+    // Saved before the next wait for a key: once for all the lines of a paste.
+    historyChanged_ = true;
 }
 
 // The whole history replaces the old file durably, so that an interrupted save or

@@ -38,6 +38,8 @@ public:
     TerminalInput(const TerminalInput&) = delete;
     TerminalInput& operator=(const TerminalInput&) = delete;
 
+    // False when the editor could not be set up: the terminal is then read as a pipe.
+    bool Ready() const { return el_ && history_; }
     // The next line, kept in the history; false at the end (Ctrl+D on an empty line).
     bool Next(std::string& line);
 
@@ -53,6 +55,7 @@ private:
     bool ReadPaste(std::string* text);
     unsigned char Complete();
     unsigned char Paste();
+    void DropPaste();
     void InsertText(std::string_view text);
     void ListCandidates(const Completion& completion);
     void Write(std::string_view text);
@@ -66,6 +69,7 @@ private:
     std::string historyPath_;
     std::string last_;
     bool saveFailed_ = false;
+    bool historyChanged_ = false;
     bool bracketedPaste_ = false;
     bool handlesInterrupt_ = false;
     struct sigaction previousInterrupt_ {};
@@ -74,6 +78,12 @@ private:
     std::string lastTab_; // the line and cursor after the last Tab
     std::string taken_;   // a line that a long paste completed
     bool hasTaken_ = false;
+    std::string pasted_; // a paste whose lines are taken one by one
+    std::size_t pastedAt_ = 0;
+    bool pasteReplayed_ = false; // the next paste start is ours, for the rest of pasted_
+    std::string replay_;         // keys given to the editor before the terminal's
+    std::size_t replayAt_ = 0;
+    bool interruptShown_ = false;
 };
 
 } // namespace evalterm

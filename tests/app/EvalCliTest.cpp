@@ -90,6 +90,14 @@ TEST(EvalCli, ArgumentsAreLinesAndVariablesPersist)
     EXPECT_EQ(run.status, 0);
 }
 
+// A script reads x=$(zembocalc-eval "$expr") as a number, bare points as the pad fixes them.
+TEST(EvalCli, ANumberPrintsAsAnAnswer)
+{
+    const EvalRun run = Eval("--separator . --decimals 2 5 1.50 ' 7 ' 1.2345 '.5*2' '2^.5' 'sin(.5)'");
+    EXPECT_EQ(run.out, "5\n1.50\n7\n1.23\n1\n1.41\n0.47\n");
+    EXPECT_EQ(run.status, 0);
+}
+
 TEST(EvalCli, UsageErrorsAndInformation)
 {
     for (const char* bad :

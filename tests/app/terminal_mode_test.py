@@ -44,6 +44,7 @@ class Session:
             if not chunk:
                 raise AssertionError(f"ended while waiting for {text!r}: {self.seen!r}")
             self.seen += chunk
+        self.seen_before_last = self.seen[:self.seen.index(want)]
         self.seen = self.seen[self.seen.index(want) + len(want):]
 
     def type(self, keys):
@@ -122,6 +123,17 @@ def manners(binary, env):
     s.expect("2\r\n")
     s.expect("6\r\n")
     s.expect("2\r\n")
+    s.type(PASTE_START + b"7*7\r\n" + PASTE_END)
+    s.expect("49\r\n")
+    # Ctrl+C before a paste's end drops all of it, what is still to come included.
+    s.type(PASTE_START + b"1+2\n" * 1000)
+    time.sleep(0.3)
+    s.type(CTRL_C)
+    s.expect("^C\r\n")
+    s.type(b"1+2\n" * 1000 + PASTE_END)
+    s.type(b"5*5\r")
+    s.expect("25\r\n")
+    assert b"3\r\n" not in s.seen_before_last, "a line of the dropped paste was evaluated"
     assert s.close() == 0, "Ctrl+C at the prompt is no failed line"
 
 
