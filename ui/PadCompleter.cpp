@@ -213,17 +213,19 @@ void PadCompleter::place()
     int nameWidth = 0;
     int descriptionWidth = 0;
     int shown = 0;
+    int firstRow = -1;
     const QFontMetrics names(nameFont);
     const QFontMetrics descriptions(font);
     for (std::size_t i = 0; i < items_.size(); ++i) {
         if (items_[i]->isHidden()) continue;
-        ++shown;
+        if (shown++ == 0) firstRow = int(i);
         items_[i]->setFont(0, nameFont);
         nameWidth = std::max(nameWidth, names.horizontalAdvance(entries_[i].name));
         descriptionWidth = std::max(descriptionWidth, descriptions.horizontalAdvance(entries_[i].description));
     }
     const int rows = std::min(shown, visibleRows);
-    const int rowHeight = std::max(names.height(), descriptions.height()) + 4;
+    // Every row is as high as the first (uniform rows); the style decides how high.
+    const int rowHeight = firstRow >= 0 ? popup_->sizeHintForRow(firstRow) : 0;
     const int frame = 2 * popup_->frameWidth();
     const int scrollBar = shown > rows ? popup_->verticalScrollBar()->sizeHint().width() : 0;
     popup_->setColumnWidth(0, nameWidth + cellPadding);
