@@ -126,14 +126,15 @@ bool PadCompleter::filter(const QString& word)
 void PadCompleter::afterPadKey(bool typedWordCharacter)
 {
     const Word word = wordAtCaret();
-    const bool longEnough = word.text.size() >= shortestWord;
+    const QTextCursor cursor = pad_->textCursor();
+    const QString line = cursor.block().text();
+    const int column = cursor.positionInBlock();
+    // Never in the middle of a word: the name would go in front of the rest of it.
+    const bool completable =
+        word.text.size() >= shortestWord && !(column < line.size() && isWordCharacter(line[column]));
     if (!isShown()) {
-        // Only typing opens it, and not in the middle of a word.
-        if (!typedWordCharacter || !longEnough) return;
-        const QTextCursor cursor = pad_->textCursor();
-        const QString line = cursor.block().text();
-        const int column = cursor.positionInBlock();
-        if (column < line.size() && isWordCharacter(line[column])) return;
+        // Only typing opens it.
+        if (!typedWordCharacter || !completable) return;
         if (!filter(word.text)) return;
         wordStart_ = word.start;
         place();
@@ -141,7 +142,7 @@ void PadCompleter::afterPadKey(bool typedWordCharacter)
         popup_->scrollToItem(popup_->currentItem());
         return;
     }
-    if (!longEnough || !filter(word.text)) {
+    if (!completable || !filter(word.text)) {
         hide();
         return;
     }

@@ -202,6 +202,13 @@ TEST_F(Completion, KeysThePopupDoesNotUseGoToThePad)
     const int open = form->functionPanel->width();
     click(Qt::Key_F10);
     EXPECT_NE(form->functionPanel->width(), open) << "F10 still toggles the list";
+    type("r");
+    click(Qt::Key_Left);
+    EXPECT_FALSE(completer->isShown()) << "the caret went into the word";
+    click(Qt::Key_End);
+    click(Qt::Key_Backspace);
+    type("r");
+    ASSERT_TRUE(completer->isShown());
     click(Qt::Key_Home);
     EXPECT_FALSE(completer->isShown());
     EXPECT_EQ(caret(), (Caret{0, 0}));
