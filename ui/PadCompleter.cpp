@@ -118,8 +118,9 @@ bool PadCompleter::filter(const QString& word)
         return false;
     for (std::size_t i = 0; i < items_.size(); ++i)
         items_[i]->setHidden(!std::binary_search(matches.begin(), matches.end(), i));
+    // Each opening starts at the first name; filtering keeps the chosen one while it matches.
     QTreeWidgetItem* current = popup_->currentItem();
-    if (!current || current->isHidden()) popup_->setCurrentItem(items_[matches.front()]);
+    if (!isShown() || !current || current->isHidden()) popup_->setCurrentItem(items_[matches.front()]);
     return true;
 }
 

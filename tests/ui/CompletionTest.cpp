@@ -216,6 +216,19 @@ TEST_F(Completion, KeysThePopupDoesNotUseGoToThePad)
     EXPECT_EQ(form->functionPanel->width(), open);
 }
 
+TEST_F(Completion, EachOpeningStartsAtTheFirstNameAndFilteringKeepsTheChosenOne)
+{
+    type("co");
+    click(Qt::Key_Down);
+    click(Qt::Key_Down);
+    EXPECT_EQ(completer->currentName(), "cot");
+    type("t");
+    EXPECT_EQ(completer->currentName(), "cot");
+    click(Qt::Key_Escape);
+    type("+co");
+    EXPECT_EQ(completer->currentName(), "cos");
+}
+
 TEST_F(Completion, OneUndoTakesTheCompletionBack)
 {
     type("co");
