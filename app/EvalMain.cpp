@@ -7,6 +7,7 @@
 #include "engine/MathExpression.h"
 #include "engine/NumberText.h"
 #include "platform/LocaleSeparator.h"
+#include "text/TextHelpers.h"
 #include "zemboVersion.h"
 
 #if ZEMBO_HAVE_LIBEDIT
@@ -35,10 +36,15 @@ const char kUsage[] = "Usage: zembocalc-eval [OPTION]... [EXPRESSION]...\n"
                       "\"\u00F7\" and \"\u2212\" read as \"*\", \"/\" and \"-\", a no-break space as a blank; a line\n"
                       "with another character that no expression uses is an error that names it.\n"
                       "\n"
+                      "A 0 goes in front of every decimal point that follows the start of the line, \"(\",\n"
+                      "\"+\", \"-\", \"*\", \"/\" or \"^\" (\".5\", \"2*.5\"), as the pad puts it in while one types.\n"
+                      "\n"
                       "Output, one line per input line, as the calculator's pad shows it: the answer with\n"
                       "the decimal separator and cut (not rounded) to the decimal places, or the status\n"
-                      "text (\"<ok>\", \"<ok> assigned variable\", \"<!> division by zero\", ...). An empty\n"
-                      "line prints an empty line and is not evaluated; a line of blanks prints \"<ok>\".\n"
+                      "text (\"<ok> assigned variable\", \"<!> division by zero\", ...). A line that is a\n"
+                      "number prints that number in the same way (\"1.50\" prints 1.50), so that\n"
+                      "x=$(zembocalc-eval \"$expr\") is a number or a status. An empty line prints an\n"
+                      "empty line and is not evaluated; a line of blanks prints \"<ok>\".\n"
                       "\n"
                       "Options:\n"
                       "  --raw            print CODE<TAB>ANSWER: the engine's result code and its answer\n"
@@ -54,11 +60,17 @@ const char kUsage[] = "Usage: zembocalc-eval [OPTION]... [EXPRESSION]...\n"
                       "\n"
                       "At a terminal, lines are read with the prompt \"> \", line editing and a history\n"
                       "kept in $XDG_STATE_HOME/zembocalc/history (by default in\n"
-                      "~/.local/state/zembocalc/history); Ctrl+D ends. Pipes and files are read as they are.\n"
+                      "~/.local/state/zembocalc/history). Tab completes a function name; a second Tab\n"
+                      "lists the names that fit, with their descriptions. Ctrl+C drops the line being\n"
+                      "typed, or stops the line being evaluated (\"<!> interrupted\"); Ctrl+D on an empty\n"
+                      "line ends. A line end in pasted text ends the line as Enter does; a paste of more\n"
+                      "than 64 KiB is evaluated at once. Pipes and files are read as they are, without a\n"
+                      "prompt, and Ctrl+C ends the program there.\n"
 #endif
                       "\n"
                       "Exit status: 0 when every line succeeded (an answer, an assignment or \"<ok>\"),\n"
-                      "1 when any line gave an error code or raised an error, 2 for a usage error.\n";
+                      "1 when any line gave an error code, raised an error or was interrupted, 2 for a\n"
+                      "usage error.\n";
 
 struct Options {
     bool raw = false;
@@ -120,7 +132,13 @@ public:
             else output_.Line("<!> " + e.Message());
             return false;
         }
-        const std::string_view line(data, size);
+        std::string_view line(data, size);
+        // The pad puts a 0 in front of every bare decimal point as it is typed; the
+        // engine would read ".5" as "." and "2*.5" as 2.
+        if (zembo::HasBarePoint(line)) {
+            fixed_ = zembo::WithoutBarePoints(line);
+            line = fixed_;
+        }
         answer_.clear();
         MathExpression::CalcError code = MathExpression::ceNoError;
         try {
@@ -136,12 +154,13 @@ public:
             else Emit("<!> " + e.Message());
             return false;
         }
-        // A line that is its own answer (a line of blanks among them) is "<ok>".
-        const bool same = zembo::IsOwnAnswer(line, answer_);
-        const bool ok = same || code == MathExpression::ceNoError || code == MathExpression::ceAssignedVariable;
+        // A line of blanks is "<ok>"; a number that is its own answer prints as
+        // any answer does, so that a script reads a number.
+        const bool blank = zembo::IsOwnAnswer(line, answer_) && zembo::IsOwnAnswer(answer_, "");
+        const bool ok = blank || code == MathExpression::ceNoError || code == MathExpression::ceAssignedVariable;
         if (options_.raw) {
             Emit(std::to_string(int(code)) + "\t" + answer_);
-        } else if (same) {
+        } else if (blank) {
             Emit("<ok>");
         } else if (code != MathExpression::ceNoError) {
             Emit(MathExpression::CalcErrorToStr(code));
@@ -171,6 +190,7 @@ private:
     const Options& options_;
     Output& output_;
     std::string answer_;
+    std::string fixed_;
 };
 
 // Standard input in large reads, cut into lines of any length.

@@ -235,11 +235,10 @@ void BinToOct(std::string_view s, std::string& message, std::string& result)
     else result = IntToAnyBase(value, 8, 0);
 }
 
-// Every factor is the extended value nearest to its decimal. The two rows of
-// two steps carry the first step's rounding error into the second: near
-// 32 °F and -17.78 °C the steps cancel, and each would otherwise show its own
-// rounding error as digits of the result. Far out the errors are below the
-// last digit and the splitting would overflow.
+// Every factor is the extended value nearest to its decimal. The subtraction
+// of FarhToCels comes first, so near 32 °F it is exact; elsewhere its rounding
+// error goes into the product, rounded as if once. Far out the error is below
+// the last digit and the splitting would overflow.
 Extended FarhToCels(Extended x)
 {
     return zembo::Guarded(
@@ -254,16 +253,11 @@ Extended FarhToCels(Extended x)
         x);
 }
 
+// x 1.8 + 32 as (9x + 160) / 5, rounded once: with the factor 1.8 rounded, the
+// sum near -17.78 °C would cancel down to that rounding error.
 Extended CelsToFarh(Extended x)
 {
-    return zembo::Guarded(
-        [](Extended v) {
-            const Extended p = v * 1.8L;
-            const Extended s = p + 32;
-            if (!zembo::Splittable(v, 1.8L)) return s;
-            return s + (zembo::SumError(p, 32, s) + zembo::ProductError(v, 1.8L, p));
-        },
-        x);
+    return zembo::Guarded([](Extended v) { return zembo::Ratio(v, 9, 160, 5); }, x);
 }
 
 Extended YardToMeter(Extended x)

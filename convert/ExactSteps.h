@@ -2,7 +2,9 @@
 #pragma once
 // The rounding errors of extended sums and products as exact extended values,
 // so that a formula of two steps can carry the first step's error into the
-// second and be rounded as if once.
+// second and be rounded as if once; and formulas built on them that round
+// once: a product with a constant held to twice the extended precision, and
+// a linear map with a whole-number ratio.
 #include "engine/NumberText.h"
 
 #include <cmath>
@@ -34,6 +36,62 @@ inline Extended SumError(Extended a, Extended b, Extended s)
 {
     const Extended back = s - a;
     return (a - (s - back)) + (b - back);
+}
+
+// Values beyond these are scaled by a power of two, which is exact, so that the
+// splitting neither overflows nor works on subnormal values; back multiplies
+// the result back, as exactly where it stays normal.
+struct SplitScaling {
+    Extended by;
+    Extended back;
+};
+
+inline SplitScaling SplitScale(Extended x)
+{
+    const Extended a = std::fabs(x);
+    if (a > kSplitMax) return {1 / kSplitMax, kSplitMax};
+    if (a < 1 / kSplitMax) return {kSplitMax, 1 / kSplitMax};
+    return {1, 1};
+}
+
+// x * (hi + lo), for a constant c = hi + lo to 128 bits, rounded once: the
+// product with hi alone would be off by the rounding of c, one unit in the
+// last place for many arguments.
+inline Extended TimesPair(Extended x, Extended hi, Extended lo)
+{
+    // Zeros keep their sign, which the sums of the splitting would drop.
+    if (x == 0 || !std::isfinite(x)) return x * hi;
+    const SplitScaling scale = SplitScale(x);
+    const Extended y = x * scale.by;
+    const Extended p = y * hi;
+    return (p + (ProductError(y, hi, p) + y * lo)) * scale.back;
+}
+
+// (n x + m) / k rounded once, for whole numbers n, m and k of a few bits: the
+// factor n/k is exact, and near the zero of n x + m nothing cancels but the
+// exact argument itself.
+inline Extended Ratio(Extended x, Extended n, Extended m, Extended k)
+{
+    if (x == 0 || !std::isfinite(x)) return m == 0 ? x * n / k : (x * n + m) / k;
+    const SplitScaling scale = SplitScale(x);
+    const Extended y = x * scale.by;
+    const Extended p = y * n;
+    const Extended mm = m * scale.by;
+    const Extended s = p + mm;
+    const Extended q = s / k;
+    const Extended back = q * k;
+    // n x + m - q k exactly as c: s - back is exact, back being within a few
+    // units of s, and so is its sum with the product's error. The sum's error
+    // can lie far below their last bit, where its sign still decides a tie:
+    // what the addition loses leaves its mark in the last bit.
+    Extended c = ((s - back) - ProductError(q, k, back)) + ProductError(y, n, p);
+    if (mm != 0) {
+        const Extended e = SumError(p, mm, s);
+        const Extended sum = c + e;
+        const Extended lost = SumError(c, e, sum);
+        c = lost == 0 ? sum : std::nextafter(sum, lost > 0 ? HUGE_VALL : -HUGE_VALL);
+    }
+    return (q + c / k) * scale.back;
 }
 
 } // namespace zembo

@@ -38,20 +38,27 @@ using TextToNumber = std::optional<std::int32_t> (*)(std::string_view);
 constexpr Extended tiny = 1E-16L;
 constexpr Extended infinity = std::numeric_limits<Extended>::infinity();
 constexpr Extended halfPi = 1.570796326794896619231321691639751442099L;
-constexpr Extended degToRad = 0.01745329251994329576923690768488612713443L;
-constexpr Extended radToDeg = 57.29577951308232087679815481410517033241L;
-constexpr Extended gradToRad = 0.01570796326794896619231321691639751442099L;
-constexpr Extended radToGrad = 63.66197723675813430755350534900574481378L;
-constexpr Extended twoPi = 6.283185307179586476925286766559005768394L;
+// The angle units' factors with pi, to twice the extended precision: each row
+// rounds once from the true conversion. The other angle rows convert with the
+// exact ratio of their units.
+struct Pair {
+    Extended hi;
+    Extended lo;
+};
+constexpr Pair radToDeg{0xE52EE0D31E0FBDC3p-58L, 0xA97537F40D257D73p-126L};
+constexpr Pair radToGrad{0xFEA5DD5C5A4A6112p-58L, -0xCC050D8FE1BACB05p-123L};
+constexpr Pair radToCycle{0xA2F9836E4E44152Ap-66L, -0xF62A0B82B2C88FC9p-136L};
+constexpr Pair degToRad{0x8EFA351294E9C8AEp-69L, 0xEC5F66E9485C4D90p-137L};
+constexpr Pair gradToRad{0x80ADFC90B938CE36p-69L, 0x80FDEEC70B572F20p-134L};
+constexpr Pair twoPi{0xC90FDAA22168C235p-61L, -0xECE675D1FC8F8CBBp-127L};
 
-// A unit conversion held as data: one or two steps, each with its constant.
-enum class Step { none, times, over, plus };
+// A unit conversion held as data: one operation with a constant.
+enum class Step { times, over, plus, timesPair, ratio };
 
 struct Scaling {
-    Step firstStep;
-    Extended first;
-    Step secondStep = Step::none;
-    Extended second = 0;
+    Step step;
+    Extended constant;   // the factor, divisor or addend; a pair's hi; a ratio's numerator
+    Extended second = 0; // a pair's lo; a ratio's denominator
 };
 
 constexpr Scaling Times(Extended factor) { return {Step::times, factor}; }
@@ -60,54 +67,21 @@ constexpr Scaling Over(Extended divisor) { return {Step::over, divisor}; }
 
 constexpr Scaling Plus(Extended addend) { return {Step::plus, addend}; }
 
-// Angle units convert through radians, one factor after the other.
-constexpr Scaling ThroughRadians(Extended toRadians, Extended fromRadians)
-{
-    return {Step::times, toRadians, Step::times, fromRadians};
-}
+constexpr Scaling Times(Pair factor) { return {Step::timesPair, factor.hi, factor.lo}; }
 
-constexpr Scaling ToCycles(Extended toRadians) { return {Step::times, toRadians, Step::over, twoPi}; }
-
-Extended Apply(Step step, Extended x, Extended constant)
-{
-    switch (step) {
-    case Step::times: return x * constant;
-    case Step::over: return x / constant;
-    case Step::plus: return x + constant;
-    case Step::none: break;
-    }
-    return x;
-}
-
-// x * first * second or x * first / second, rounded as if once: the first
-// product's rounding error goes into the second step. Far out and far in x is
-// scaled by a power of two, so that the splitting neither overflows nor
-// works on subnormal values; the scaling back is exact within the range.
-Extended TwoSteps(const Scaling& s, Extended x)
-{
-    const Extended a = std::fabs(x);
-    const Extended scale = a > 0x1p8000L ? 0x1p-8000L : a < 0x1p-8000L ? 0x1p8000L : 1;
-    const Extended y = x * scale;
-    const Extended p = y * s.first;
-    const Extended error = zembo::ProductError(y, s.first, p);
-    Extended r;
-    if (s.secondStep == Step::over) {
-        const Extended q = p / s.second;
-        const Extended back = q * s.second;
-        // p - q * second exactly; back is within two units of p.
-        const Extended rest = (p - back) - zembo::ProductError(q, s.second, back);
-        r = q + (rest + error) / s.second;
-    } else {
-        const Extended q = p * s.second;
-        r = q + (zembo::ProductError(p, s.second, q) + error * s.second);
-    }
-    return r / scale;
-}
+// x * numerator / denominator, whole numbers.
+constexpr Scaling Ratio(Extended numerator, Extended denominator) { return {Step::ratio, numerator, denominator}; }
 
 Extended Scale(const Scaling& s, Extended x)
 {
-    if (s.secondStep == Step::none) return Apply(s.firstStep, x, s.first);
-    return TwoSteps(s, x);
+    switch (s.step) {
+    case Step::times: return x * s.constant;
+    case Step::over: return x / s.constant;
+    case Step::plus: return x + s.constant;
+    case Step::timesPair: return zembo::TimesPair(x, s.constant, s.second);
+    case Step::ratio: return zembo::Ratio(x, s.constant, 0, s.second);
+    }
+    return x;
 }
 
 struct Row {
@@ -449,16 +423,16 @@ constexpr auto rows = std::to_array<Row>({
     {"binoct", &FromText<BinToOct>},
     {"raddeg", Times(radToDeg)},
     {"radgrad", Times(radToGrad)},
-    {"radcycle", Over(twoPi)},
+    {"radcycle", Times(radToCycle)},
     {"degrad", Times(degToRad)},
-    {"deggrad", ThroughRadians(degToRad, radToGrad)},
-    {"degcycle", ToCycles(degToRad)},
-    {"graddeg", ThroughRadians(gradToRad, radToDeg)},
+    {"deggrad", Ratio(10, 9)},
+    {"degcycle", Over(360)},
+    {"graddeg", Ratio(9, 10)},
     {"gradrad", Times(gradToRad)},
-    {"gradcycle", ToCycles(gradToRad)},
+    {"gradcycle", Over(400)},
     {"cyclerad", Times(twoPi)},
-    {"cyclegrad", ThroughRadians(twoPi, radToGrad)},
-    {"cycledeg", ThroughRadians(twoPi, radToDeg)},
+    {"cyclegrad", Times(400.0L)},
+    {"cycledeg", Times(360.0L)},
     {"fahrcels", &FarhToCels},
     {"fahrrank", Plus(459.7L)},
     {"celsfahr", &CelsToFarh},

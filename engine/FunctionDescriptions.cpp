@@ -132,10 +132,12 @@ std::string describe(std::string_view name)
 
 const std::vector<ListedFunction>& ListedFunctions()
 {
-    // Every function of the engine once, sorted by name.
+    // Every function of the engine once and the two words, sorted by name.
     static const std::vector<ListedFunction> items = [] {
         std::vector<ListedFunction> list;
         for (std::string_view name : FunctionNames()) list.push_back({name, describe(name)});
+        list.push_back({"pi", "the number pi, 3.14159265358979", true});
+        list.push_back({"ans", "the last answer (0 before the first)", true});
         std::sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
         return list;
     }();

@@ -11,9 +11,10 @@ namespace MathExpression {
 struct ListedFunction {
     std::string_view name;
     std::string description;
+    bool constant = false; // a word that stands for a number: no argument follows it
 };
 
-// Every listed name, sorted by name.
+// Every listed name (the functions and the words pi and ans), sorted by name.
 const std::vector<ListedFunction>& ListedFunctions();
 
 // The description of a listed name; empty for a name the list does not hold.

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <limits>
 #include <memory>
 #include <type_traits>
@@ -256,38 +257,97 @@ bool IsProductOperator(std::string_view t) { return t.size() == 1 && (t[0] == '*
 // text, sink.PushText(text, cls) for a text made here (the "0" before a leading
 // sign, a negated group). A sink that returns false stops the cutting.
 //
-// The sign rule: a "+" or "-" right after a one-character "*", "/" or "^" entry
-// goes with the number or group that follows it: "-" negates that entry, "+" is
-// dropped. Such a sign is held back until the next entry shows whether it goes.
+// The sign rule: a "+" or "-" right after a one-character "*", "/" or "^" entry,
+// or right after a function's name, goes with the number or group that follows
+// it: "-" negates that entry, "+" is dropped. Such a sign is held back until the
+// next entry shows whether it goes.
+//
+// What may stand side by side: an operand (a number, a group, any other term) or
+// a "!" is followed by an operator, never by another operand or a name; a name is
+// followed by its argument; an operator is one character. Whatever else the
+// tokeniser meets ends it with the code in Error(), before anything is evaluated.
 template <class Text, class Sink>
 class Tokeniser {
 public:
     // first: the text starts the chain (a later piece of it has no leading sign).
     Tokeniser(const Text& s, Sink& sink, bool first = true) : s_(s), sink_(sink), nothingListed_(first) {}
     bool Run();
+    CalcError Error() const { return error_; }
+    // The class of the one entry of a text that is a single term.
+    bool Lone(Cls& cls) const
+    {
+        cls = firstCls_;
+        return count_ == 1;
+    }
 
 private:
+    enum class Kind : unsigned char { Start, Operand, Name, Operator, Factorial };
+
     bool Emit(std::size_t offset, std::size_t length, Cls cls)
     {
-        afterProduct_ = length == 1 && (s_[offset] == '*' || s_[offset] == '/' || s_[offset] == '^');
+        if (!Check(std::string_view(s_).substr(offset, length), cls)) return false;
         return sink_.Push(offset, length, cls);
     }
     bool EmitText(std::string_view text, Cls cls)
     {
-        afterProduct_ = IsProductOperator(text);
+        if (!Check(text, cls)) return false;
         return sink_.PushText(text, cls);
+    }
+    bool Check(std::string_view text, Cls cls);
+    bool Fail(CalcError code)
+    {
+        error_ = code;
+        return false;
     }
     bool Token(std::size_t offset, std::size_t length, Cls cls);
 
     const Text& s_;
     Sink& sink_;
-    bool afterProduct_ = false; // the last entry handed on is a one-character "*", "/" or "^"
-    bool held_ = false;         // a sign of one character waits at heldOffset_
+    bool signJoins_ = false; // the last entry is a one-character "*", "/" or "^", or a name
+    bool held_ = false;      // a sign of one character waits at heldOffset_
     std::size_t heldOffset_ = 0;
     Cls heldCls_ = Cls::None;
     bool nothingListed_;
     std::string negated_;
+    Kind last_ = Kind::Start;
+    bool lastNameKnown_ = false;
+    CalcError error_ = ceNoError;
+    std::size_t count_ = 0;
+    Cls firstCls_ = Cls::None;
 };
+
+template <class Text, class Sink>
+bool Tokeniser<Text, Sink>::Check(std::string_view text, Cls cls)
+{
+    Kind kind = Kind::Operand;
+    switch (cls) {
+    case Cls::Plus:
+    case Cls::Minus:
+    case Cls::Times:
+    case Cls::Divide:
+    case Cls::Power:
+    case Cls::Factorial:
+        // "//", "^^", "!!": no rule joins them.
+        if (text.size() != 1) return Fail(ceExpressionError);
+        kind = cls == Cls::Factorial ? Kind::Factorial : Kind::Operator;
+        break;
+    case Cls::Group:
+        // A name in square brackets is still a name, except as an argument.
+        if (last_ != Kind::Name && IsFunction(text)) kind = Kind::Name;
+        break;
+    default:
+        if (IsFunction(text)) kind = Kind::Name;
+        break;
+    }
+    if (last_ == Kind::Name && kind != Kind::Operand) return Fail(lastNameKnown_ ? ceFunctionError : ceUnknownFunction);
+    if ((last_ == Kind::Operand || last_ == Kind::Factorial) && (kind == Kind::Operand || kind == Kind::Name))
+        return Fail(ceExpressionError);
+    if (kind == Kind::Name) lastNameKnown_ = text.size() <= kLongestName && IsFunctionName(text);
+    signJoins_ = kind == Kind::Name || (kind == Kind::Operator && IsProductOperator(text));
+    last_ = kind;
+    if (count_++ == 0) firstCls_ = cls;
+    return true;
+}
 
 template <class Text, class Sink>
 bool Tokeniser<Text, Sink>::Token(std::size_t offset, std::size_t length, Cls cls)
@@ -306,7 +366,7 @@ bool Tokeniser<Text, Sink>::Token(std::size_t offset, std::size_t length, Cls cl
         }
         if (!Emit(heldOffset_, 1, heldCls_)) return false;
     }
-    if ((cls == Cls::Plus || cls == Cls::Minus) && length == 1 && afterProduct_) {
+    if ((cls == Cls::Plus || cls == Cls::Minus) && length == 1 && signJoins_) {
         held_ = true;
         heldOffset_ = offset;
         heldCls_ = cls;
@@ -370,8 +430,11 @@ bool Tokeniser<Text, Sink>::Run()
     if (i > start && !Token(start, i - start, inGroup ? Cls::Group : cls)) return false;
     if (held_) {
         held_ = false;
-        return Emit(heldOffset_, 1, heldCls_);
+        if (!Emit(heldOffset_, 1, heldCls_)) return false;
     }
+    // A name with nothing to apply to (a text in square brackets on its own is verbatim).
+    if (last_ == Kind::Name && !(count_ == 1 && firstCls_ == Cls::Group))
+        return Fail(lastNameKnown_ ? ceFunctionError : ceUnknownFunction);
     return true;
 }
 
@@ -478,9 +541,11 @@ thread_local bool streamEnabled = true;
 // a line of megabytes needs no memory of its own. The passes reduce the same
 // tree: the functions, then "!", then one level of "^", "/", "*", "-", "+" after
 // the other, each from left to right; so the same operations meet the same
-// operands, each result through its 15-digit text. Any other shape, and any
-// failure, makes the stream give up with nothing changed (the functions it
-// calls have no effects); the passes then run and decide what the line reports.
+// operands, each result through its 15-digit text. A failing operation does not
+// stop the stream: it notes the failure and goes on, and of all failures reports
+// the one the passes meet first (the earliest pass, then the leftmost), as they
+// would report it. Any other shape makes the stream give up with nothing changed
+// (the functions it calls have no effects); the passes then decide.
 class Stream {
 public:
     // Starts a new chain.
@@ -491,6 +556,8 @@ public:
         expectOperand_ = true;
         gaveUp_ = false;
         function_ = {};
+        order_ = 0;
+        failure_ = Failure{};
     }
     // The text that Push offsets refer to: the whole chain, or its next piece.
     void SetText(std::string_view text) { text_ = text; }
@@ -503,18 +570,27 @@ public:
     }
     bool PushText(std::string_view text, Cls cls) { return Take(text, cls, true); }
     bool GaveUp() const { return gaveUp_; }
-    // The answer, or false when the passes must evaluate the line.
-    bool Finish(std::string& result);
+    // The answer, or false when the passes must evaluate the line. A failure the
+    // passes would report is returned as its code, or thrown as its fault.
+    bool Finish(std::string& result, CalcError& code);
 
 private:
     struct Operand {
         std::string_view text; // a term as it stands, or a text of its own in own
         bool computed = false; // a result: raw is the value before its round trip
         bool readable = false; // and value what reading its text gives
+        bool failed = false;   // the result of an operation that failed, or of one on such a result
         Extended raw = 0;
         Extended value = 0;
         zembo::Rounded15 rounded{};
         std::string own;
+    };
+    struct Failure {
+        bool set = false;
+        Pass pass = Pass::None;
+        std::size_t order = 0;
+        CalcError code = ceNoError;
+        std::exception_ptr fault;
     };
     static constexpr int kDepth = 8; // one operator per precedence level, five levels
 
@@ -524,9 +600,13 @@ private:
         gaveUp_ = true;
         return false;
     }
-    bool Apply(std::string_view argument);
-    bool ApplyFactorial();
-    bool Reduce();
+    // Notes a failure of the operation at (pass, order); o becomes a failed result.
+    void Fail(Operand& o, Pass pass, std::size_t order, CalcError code, std::exception_ptr fault = nullptr);
+    // The failure the passes report for an operand that does not read as a number.
+    void FailUnread(Operand& o, Pass pass, std::size_t order, const Operand& unread);
+    void Apply(std::string_view argument);
+    void ApplyFactorial();
+    void Reduce();
     void SetResult(Operand& o, Extended r);
     static void Own(Operand& o, std::string_view text)
     {
@@ -534,16 +614,21 @@ private:
         o.text = o.own;
     }
     static bool ValueOf(const Operand& o, Extended& value);
+    static std::string TextOf(const Operand& o);
 
     std::string_view text_;
     Operand operands_[kDepth];
     int count_ = 0;
     char operators_[kDepth];
+    std::size_t operatorOrders_[kDepth];
     int pending_ = 0;
     bool expectOperand_ = true;
     bool gaveUp_ = false;
     std::string_view function_; // a name waiting for its argument
+    std::size_t functionOrder_ = 0;
     std::string functionOwn_;
+    std::size_t order_ = 0; // entries taken so far: the passes' left-to-right order
+    Failure failure_;
 };
 
 // An operator binds the tighter the earlier its pass runs; 0 for no operator.
@@ -576,9 +661,16 @@ bool PlainOperand(std::string_view text, Cls cls)
     return !(c == '+' || c == '-' || c == '*' || c == '/' || c == '^' || c == '!');
 }
 
+std::exception_ptr ConvertFault(std::string_view text)
+{
+    return std::make_exception_ptr(
+        zembo::EConvertError("'" + std::string(text) + "' is not a valid floating point value"));
+}
+
 void Stream::SetResult(Operand& o, Extended r)
 {
     o.computed = true;
+    o.failed = false;
     o.raw = r;
     o.text = {};
     // The text itself is written only if the result is the answer.
@@ -600,11 +692,34 @@ bool Stream::ValueOf(const Operand& o, Extended& value)
     return IsNumber(o.text) && TryTextToFloat(o.text, value);
 }
 
+std::string Stream::TextOf(const Operand& o)
+{
+    if (!o.computed) return std::string(o.text);
+    char buf[kMaxFloatText];
+    return std::string(buf, zembo::WriteRounded(o.rounded, buf));
+}
+
+void Stream::Fail(Operand& o, Pass pass, std::size_t order, CalcError code, std::exception_ptr fault)
+{
+    o.failed = true;
+    o.computed = false;
+    o.text = {};
+    if (failure_.set && (failure_.pass < pass || (failure_.pass == pass && failure_.order < order))) return;
+    failure_ = Failure{true, pass, order, code, std::move(fault)};
+}
+
+void Stream::FailUnread(Operand& o, Pass pass, std::size_t order, const Operand& unread)
+{
+    const std::string text = TextOf(unread);
+    if (!IsNumber(text)) Fail(o, pass, order, ceIncorrectNumber);
+    else Fail(o, pass, order, ceNoError, ConvertFault(text));
+}
+
 void Stream::Detach()
 {
     for (int k = 0; k < count_; ++k) {
         Operand& o = operands_[k];
-        if (!o.computed && o.text.data() != o.own.data()) Own(o, o.text);
+        if (!o.computed && !o.failed && o.text.data() != o.own.data()) Own(o, o.text);
     }
     if (!function_.empty() && function_.data() != functionOwn_.data()) {
         functionOwn_.assign(function_);
@@ -615,20 +730,24 @@ void Stream::Detach()
 bool Stream::Take(std::string_view text, Cls cls, bool made)
 {
     if (gaveUp_) return false;
+    const std::size_t order = order_++;
     if (!function_.empty()) {
         if (cls != Cls::Number && cls != Cls::Group) return GiveUp();
-        return Apply(text);
+        Apply(text);
+        return !gaveUp_;
     }
     if (expectOperand_) {
         if (count_ == kDepth) return GiveUp();
         if (cls == Cls::Word) {
             if (!PlainFunction(text)) return GiveUp();
             function_ = text;
+            functionOrder_ = order;
             return true;
         }
         if (!PlainOperand(text, cls)) return GiveUp();
         Operand& o = operands_[count_++];
         o.computed = false;
+        o.failed = false;
         // A text made by the tokeniser lives only until its next one.
         if (made) Own(o, text);
         else o.text = text;
@@ -636,87 +755,121 @@ bool Stream::Take(std::string_view text, Cls cls, bool made)
         return true;
     }
     if (text.size() != 1) return GiveUp();
-    if (cls == Cls::Factorial) return ApplyFactorial();
+    if (cls == Cls::Factorial) {
+        ApplyFactorial();
+        return true;
+    }
     const int precedence = Precedence(text[0]);
     if (precedence == 0 || cls == Cls::Group || cls == Cls::Number) return GiveUp();
-    while (pending_ > 0 && Precedence(operators_[pending_ - 1]) >= precedence)
-        if (!Reduce()) return false;
-    operators_[pending_++] = text[0];
+    while (pending_ > 0 && Precedence(operators_[pending_ - 1]) >= precedence) Reduce();
+    operators_[pending_] = text[0];
+    operatorOrders_[pending_++] = order;
     expectOperand_ = true;
     return true;
 }
 
-bool Stream::Apply(std::string_view argument)
+void Stream::Apply(std::string_view argument)
 {
-    // As the passes give it: the argument's value when it reads as a number, else 0.
-    Extended argumentValue = 0;
-    if (IsNumber(argument) && !TryTextToFloat(argument, argumentValue)) argumentValue = 0;
-    Extended value = 0;
-    std::string textResult;
-    try {
-        if (DoFuncCalc(std::string(function_), std::string(argument), value, argumentValue, textResult) != ceNoError)
-            return GiveUp();
-    } catch (const zembo::Exception&) {
-        return GiveUp();
-    }
+    const std::size_t order = functionOrder_;
+    const std::string name(function_);
     function_ = {};
     Operand& o = operands_[count_++];
     expectOperand_ = false;
-    if (textResult.empty()) {
-        SetResult(o, value);
-        return true;
+    // As the passes give it: the argument's value when it reads as a number, else 0;
+    // a number beyond the range is a fault.
+    Extended argumentValue = 0;
+    if (IsNumber(argument) && !TryTextToFloat(argument, argumentValue)) {
+        if (zembo::IsNumberText(argument)) return Fail(o, Pass::Functions, order, ceNoError, ConvertFault(argument));
+        argumentValue = 0;
     }
+    Extended value = 0;
+    std::string textResult;
+    try {
+        const CalcError code = DoFuncCalc(name, std::string(argument), value, argumentValue, textResult);
+        if (code != ceNoError) return Fail(o, Pass::Functions, order, code);
+    } catch (const zembo::Exception&) {
+        return Fail(o, Pass::Functions, order, ceNoError, std::current_exception());
+    }
+    if (textResult.empty()) return SetResult(o, value);
     // A text the passes would apply as a function again, or take for an operator.
-    if (!PlainOperand(textResult, Cls::Group)) return GiveUp();
+    if (!PlainOperand(textResult, Cls::Group)) {
+        GiveUp();
+        return;
+    }
     o.computed = false;
+    o.failed = false;
     o.own = std::move(textResult);
     o.text = o.own;
-    return true;
 }
 
-bool Stream::ApplyFactorial()
+void Stream::ApplyFactorial()
 {
+    const std::size_t order = order_ - 1;
     Operand& o = operands_[count_ - 1];
+    if (o.failed) return;
     Extended v;
-    if (!ValueOf(o, v) || v < 0) return GiveUp();
+    if (!ValueOf(o, v)) return FailUnread(o, Pass::Factorials, order, o);
+    if (v < 0) return Fail(o, Pass::Factorials, order, ceExpressionError);
     try {
         SetResult(o, FactorialOf(v));
     } catch (const zembo::Exception&) {
-        return GiveUp();
+        Fail(o, Pass::Factorials, order, ceNoError, std::current_exception());
     }
-    return true;
 }
 
-bool Stream::Reduce()
+void Stream::Reduce()
 {
-    const char op = operators_[--pending_];
+    --pending_;
+    const char op = operators_[pending_];
+    const std::size_t order = operatorOrders_[pending_];
+    const Pass pass = PassOfSign(op);
     Operand& a = operands_[count_ - 2];
     const Operand& right = operands_[count_ - 1];
+    --count_;
+    if (a.failed || right.failed) {
+        // Its failure comes after the one that made the operand.
+        a.failed = true;
+        a.computed = false;
+        a.text = {};
+        return;
+    }
     Extended x, y;
-    if (!ValueOf(a, x) || !ValueOf(right, y)) return GiveUp();
+    const bool readLeft = ValueOf(a, x);
+    const bool readRight = ValueOf(right, y);
+    if (!readLeft || !readRight) {
+        // As the passes test them: both texts first, then the left one is read.
+        const std::string left = TextOf(a);
+        if (!IsNumber(left) || !IsNumber(TextOf(right))) return Fail(a, pass, order, ceIncorrectNumber);
+        return Fail(a, pass, order, ceNoError, ConvertFault(readLeft ? TextOf(right) : left));
+    }
     Extended r = 0;
     try {
-        if (Operate(op, x, y, r) != ceNoError) return GiveUp();
+        if (const CalcError code = Operate(op, x, y, r); code != ceNoError) return Fail(a, pass, order, code);
     } catch (const zembo::Exception&) {
-        return GiveUp();
+        return Fail(a, pass, order, ceNoError, std::current_exception());
     }
-    if (std::isinf(r) || std::isnan(r)) return GiveUp();
-    --count_;
+    if (std::isinf(r)) return Fail(a, pass, order, ceNoError, std::make_exception_ptr(zembo::EOverflow()));
+    if (std::isnan(r)) return Fail(a, pass, order, ceNoError, std::make_exception_ptr(zembo::EInvalidOp()));
     SetResult(a, r);
-    return true;
 }
 
-bool Stream::Finish(std::string& result)
+bool Stream::Finish(std::string& result, CalcError& code)
 {
     if (gaveUp_ || !function_.empty()) return false;
+    code = ceNoError;
     if (count_ == 0) {
         result.clear();
         return true;
     }
     // An operator at the end has no right operand: the passes leave it alone.
     if (expectOperand_) --pending_;
-    while (pending_ > 0)
-        if (!Reduce()) return false;
+    while (pending_ > 0) Reduce();
+    if (failure_.set) {
+        result.clear();
+        if (failure_.fault) std::rethrow_exception(failure_.fault);
+        code = failure_.code;
+        return true;
+    }
     const Operand& o = operands_[0];
     if (o.computed) {
         char buf[kMaxFloatText];
@@ -769,6 +922,58 @@ bool PlainNumber(std::string_view text)
     return true;
 }
 
+// An answer as the engine writes numbers, or a number typed plainly: what "ans" may
+// stand for. By its characters alone: every such text reads as a number.
+bool NumberAnswer(std::string_view answer)
+{
+    if (answer.empty() || answer.size() > kMaxAnswerText || !IsNumber(answer)) return false;
+    bool digit = false;
+    for (const char c : answer) {
+        if (IsDigit(c)) digit = true;
+        else if (c != '-' && c != 'E' && c != zembo::DecimalSeparator) return false;
+    }
+    return digit;
+}
+
+// Digits with at most one separator: a number that reads, without reading it.
+bool PlainDigits(std::string_view term)
+{
+    if (term.empty() || term.size() > 4000) return false;
+    int separators = 0;
+    for (const char c : term) {
+        if (c == zembo::DecimalSeparator) ++separators;
+        else if (!IsDigit(c)) return false;
+    }
+    return separators <= 1 && term.size() > std::size_t(separators);
+}
+
+// A text that is a single term is its own value, verbatim; a term that should be
+// a number and is none is an error, never an answer.
+CalcError LoneTermCode(Cls cls, const std::string& term)
+{
+    Extended value;
+    if (PlainDigits(term)) return ceNoError;
+    if (cls == Cls::Number || cls == Cls::None) {
+        // "." reads as 0 inside an operation, but is no number on its own.
+        const bool digit = std::any_of(term.begin(), term.end(), [](char c) { return IsDigit(c); });
+        if (!digit || !IsNumber(term)) return ceIncorrectNumber;
+        if (!TryTextToFloat(term, value)) {
+            // Beyond the range: the same fault as in an operation.
+            if (zembo::IsNumberText(term)) TextToFloat(term);
+            return ceIncorrectNumber;
+        }
+    }
+    return ceNoError;
+}
+
+CalcError LoneTerm(Cls cls, std::string& term)
+{
+    const CalcError code = LoneTermCode(cls, term);
+    // What failed is no answer, nor the line's own text.
+    if (code != ceNoError) term.clear();
+    return code;
+}
+
 class Evaluator {
 public:
     // Evaluates buffer[from, end); the rewriting happens in place, shortening the buffer.
@@ -798,10 +1003,11 @@ private:
         bool inGroup = false;                   // the tokeniser's group state there
         std::size_t closed = std::string::npos; // where the last "]" ended a group
         std::size_t cut = 0;                    // the last place to cut before, 0 for none
+        CalcError error = ceNoError;            // entries that cannot stand side by side
     };
     // The bracket-free top level after DoCalc with pieces: the answer, or false
     // when the stream gave up and the line must be evaluated again by the passes.
-    bool FinishPieces(std::string& result);
+    bool FinishPieces(std::string& result, CalcError& code);
     void ScanForCut();
     void FeedPiece(std::size_t end);
 
@@ -841,7 +1047,11 @@ bool Evaluator::ApplyFunction(std::uint32_t cur, CalcError& code)
     if (!IsFunction(name)) return false;
     const std::string argText(chain_.Text(chain_.Next(cur)));
     Extended argValue = 0;
-    if (IsNumber(argText) && !TryTextToFloat(argText, argValue)) argValue = 0;
+    if (IsNumber(argText) && !TryTextToFloat(argText, argValue)) {
+        // A number beyond the range is no text that counts as 0.
+        if (zembo::IsNumberText(argText)) TextToFloat(argText);
+        argValue = 0;
+    }
     Extended value = 0;
     std::string textResult;
     code = DoFuncCalc(std::string(name), argText, value, argValue, textResult);
@@ -944,17 +1154,31 @@ CalcError Evaluator::DoMathCalc(std::string& buffer, std::size_t from, std::stri
     if (buffer.size() == from) return ceNoError;
     if (rewrite_ || !streamEnabled) buffer.resize(from + Rewrite(&buffer[from], buffer.size() - from));
     const std::string_view text = std::string_view(buffer).substr(from);
+    Cls lone = Cls::None;
     if (streamEnabled) {
         stream_.Reset();
         stream_.SetText(text);
-        if (Tokeniser(text, stream_).Run() && stream_.Finish(result)) return ceNoError;
+        Tokeniser tokens(text, stream_);
+        const bool ran = tokens.Run();
+        // Entries that cannot stand side by side are found before anything is
+        // evaluated, by the stream's cutting as by the passes'.
+        if (tokens.Error() != ceNoError) return tokens.Error();
+        CalcError code = ceNoError;
+        if (ran && stream_.Finish(result, code)) {
+            if (code != ceNoError) return code;
+            return tokens.Lone(lone) ? LoneTerm(lone, result) : ceNoError;
+        }
     }
     std::string& store = chain_.Reset(text.size());
     store.assign(text);
     ChainBuilder builder{chain_};
-    Tokeniser(store, builder).Run();
+    Tokeniser tokens(store, builder);
+    tokens.Run();
+    if (tokens.Error() != ceNoError) return tokens.Error();
     if (chain_.Count() == 0) return ceNoError;
-    return SolveChain(result);
+    const CalcError code = SolveChain(result);
+    if (code == ceNoError && tokens.Lone(lone)) return LoneTerm(lone, result);
+    return code;
 }
 
 // Replaces each round-bracket group, innermost first, by "[" its value "]".
@@ -1018,18 +1242,26 @@ CalcError Evaluator::DoCalc(std::string_view text, std::string& failed, bool pie
                 lastStart = std::string::npos;
             }
         } else {
+            // At the top level a long run goes on in pieces, each fed before the next.
+            const std::size_t stop = pieces && starts_.Empty() ? std::min(n, i + kPiece) : n;
             std::size_t j = i + 1;
-            while (j < n && text[j] != '(' && text[j] != ')') ++j;
+            while (j < stop && text[j] != '(' && text[j] != ')') ++j;
             out.append(text, i, j - i);
             i = j - 1;
             lastStart = std::string::npos;
         }
         // What stands outside every group is final: a long front goes to the top level.
-        if (pieces && starts_.Empty() && out.size() >= pieces_.scanned + kPiece && !top_.GaveUp()) {
-            ScanForCut();
-            if (pieces_.cut > 0) {
-                FeedPiece(pieces_.cut);
+        if (pieces && starts_.Empty()) {
+            if (pieces_.error != ceNoError) {
+                // The top level cannot stand: only a group may still fail before it.
+                out.clear();
                 lastStart = lastEnd = std::string::npos;
+            } else if (out.size() >= pieces_.scanned + kPiece && !top_.GaveUp()) {
+                ScanForCut();
+                if (pieces_.cut > 0) {
+                    FeedPiece(pieces_.cut);
+                    lastStart = lastEnd = std::string::npos;
+                }
             }
         }
     }
@@ -1077,7 +1309,9 @@ void Evaluator::FeedPiece(std::size_t end)
     const std::size_t n = rewrite_ ? Rewrite(&out[0], end) : end;
     const std::string_view piece(out.data(), n);
     top_.SetText(piece);
-    Tokeniser(piece, top_, !pieces_.fed).Run();
+    Tokeniser tokens(piece, top_, !pieces_.fed);
+    tokens.Run();
+    pieces_.error = tokens.Error();
     top_.Detach();
     pieces_.fed = true;
     out.erase(0, end);
@@ -1087,18 +1321,24 @@ void Evaluator::FeedPiece(std::size_t end)
     pieces_.cut = 0;
 }
 
-bool Evaluator::FinishPieces(std::string& result)
+bool Evaluator::FinishPieces(std::string& result, CalcError& code)
 {
     if (!pieces_.fed) return false;
-    if (!top_.GaveUp() && !groups_.empty()) FeedPiece(groups_.size());
-    return top_.Finish(result);
+    if (!top_.GaveUp() && pieces_.error == ceNoError && !groups_.empty()) FeedPiece(groups_.size());
+    if (pieces_.error != ceNoError) {
+        // As the passes find it in the whole text, before they evaluate anything.
+        result.clear();
+        code = pieces_.error;
+        return true;
+    }
+    return top_.Finish(result, code);
 }
 
 CalcError Evaluator::EvaluateGroups(std::string_view text, std::string& result)
 {
-    const CalcError code = DoCalc(text, result, true);
+    CalcError code = DoCalc(text, result, true);
     if (code != ceNoError) return code;
-    if (FinishPieces(result)) return ceNoError;
+    if (FinishPieces(result, code)) return code;
     if (pieces_.fed) {
         // The stream gave up after pieces of the text were dropped: the whole again.
         if (const CalcError again = DoCalc(text, result, false); again != ceNoError) return again;
@@ -1144,9 +1384,31 @@ CalcError CalcExpression(std::string_view input, std::string& answer)
     // Without groups the text is its own result of the bracket pass.
     const CalcError code =
         compacted.groups ? eval.EvaluateGroups(expr, answer) : eval.DoMathCalc(text, assignment ? 2 : 0, answer);
-    if (!assignment || code != ceNoError) return code;
+    if (code != ceNoError) {
+        // What the evaluation left behind is no answer.
+        answer.clear();
+        return code;
+    }
     Extended value;
-    if (!IsNumber(answer) || !TryTextToFloat(answer, value)) return ceFunctionError;
+    if (!assignment) {
+        // A number typed in scientific notation (the engine writes an upper-case
+        // "E", the line is lowered) answers as the engine writes numbers, so that
+        // an answer typed back answers the same; beyond the range it is no answer.
+        if (answer.find('e') != std::string::npos && IsNumber(answer)) {
+            if (!TryTextToFloat(answer, value)) {
+                if (zembo::IsNumberText(answer)) TextToFloat(answer);
+                return code;
+            }
+            char buf[kMaxFloatText];
+            answer.assign(buf, FormatFloat(value, buf));
+        }
+        if (NumberAnswer(answer)) SetLastAnswer(answer);
+        return code;
+    }
+    if (!IsNumber(answer) || !TryTextToFloat(answer, value)) {
+        answer.clear();
+        return ceFunctionError;
+    }
     return AssignVariable(text, value);
 }
 

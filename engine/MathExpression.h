@@ -67,4 +67,10 @@ void ParseForVariables(std::string& text);
 CalcError AssignVariable(std::string_view name, Extended value);
 void ResetVars();
 
+// The last answer of this run, which the word "ans" stands for; empty (read as 0)
+// before the first. Only a number's text is kept.
+inline constexpr std::size_t kMaxAnswerText = 64;
+const std::string& LastAnswer();
+void SetLastAnswer(std::string_view answer);
+
 } // namespace MathExpression

@@ -588,6 +588,12 @@ bool TryTextToFloat(std::string_view text, Extended& value) noexcept
     return LongValue(parts, value);
 }
 
+bool IsNumberText(std::string_view text) noexcept
+{
+    NumberParts parts;
+    return ScanNumber(text, parts);
+}
+
 Extended TextToFloat(std::string_view text)
 {
     Extended value;

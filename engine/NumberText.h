@@ -48,6 +48,9 @@ std::size_t WriteRounded(const Rounded15& rounded, char* out);
 // Throws EConvertError "'%s' is not a valid floating point value".
 Extended TextToFloat(std::string_view text);
 bool TryTextToFloat(std::string_view text, Extended& value) noexcept;
+// True when the text has the form TextToFloat reads, whether or not its value is
+// within the range.
+bool IsNumberText(std::string_view text) noexcept;
 
 // The integer parser of the run-time library, the one reading of integers in
 // texts, base texts and settings: optional blanks and sign, decimal digits, or

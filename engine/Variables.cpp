@@ -13,7 +13,19 @@ namespace MathExpression {
 std::array<Extended, VariableCount> variableValues{};
 
 namespace {
+std::string lastAnswer;
+} // namespace
 
+const std::string& LastAnswer() { return lastAnswer; }
+
+void SetLastAnswer(std::string_view answer)
+{
+    if (answer.size() <= kMaxAnswerText) lastAnswer.assign(answer);
+}
+
+namespace {
+
+using zembo::IsDigit;
 using zembo::IsLetter;
 using zembo::IsLetterOrDigit;
 using zembo::ToLowerLetter;
@@ -169,7 +181,8 @@ inline bool StandsAlone(std::string_view text, std::size_t letter, char before)
 }
 
 // The texts that stand for the variables in one substitution, each made when first
-// needed: the number text, in "[" "]" when it is in scientific notation.
+// needed: "[" the number text "]", one term as a bracketed group is, so that its
+// sign binds as a group's does and its digits never join a number's.
 class VariableTexts {
 public:
     std::string_view Of(char letter)
@@ -183,16 +196,10 @@ private:
     void Make(std::size_t v)
     {
         char* text = texts_[v];
-        std::size_t length = zembo::FormatFloat(variableValues[v], text + 1);
-        // Scientific notation would fall apart into number and word.
-        if (std::memchr(text + 1, 'E', length) != nullptr) {
-            text[0] = '[';
-            text[length + 1] = ']';
-            length += 2;
-        } else {
-            std::memmove(text, text + 1, length);
-        }
-        lengths_[v] = static_cast<unsigned char>(length);
+        const std::size_t length = zembo::FormatFloat(variableValues[v], text + 1);
+        text[0] = '[';
+        text[length + 1] = ']';
+        lengths_[v] = static_cast<unsigned char>(length + 2);
         made_ |= 1u << v;
     }
 
@@ -210,11 +217,86 @@ char LastNonBlank(std::string_view text, char before)
     return before;
 }
 
+bool IsMantissaByte(char c) { return IsDigit(c) || c == zembo::DecimalSeparator; }
+
+// Where the number in scientific notation that ends the run text[from, e) and goes on
+// with the exponent letter at e begins, or npos: a mantissa (digits with at most one
+// separator, at least one digit) right before the "E" or "e", which an optional sign
+// and at least one digit follow; end receives the position after its last digit. A
+// mantissa that a letter, a point or another number character stands against is part
+// of a word or of some other text, and stays as it is.
+std::size_t ScientificNumber(std::string_view text, std::size_t from, std::size_t e, std::size_t& end)
+{
+    std::size_t k = e + 1;
+    if (k < text.size() && (text[k] == '+' || text[k] == '-')) ++k;
+    if (k == text.size() || !IsDigit(text[k])) return std::string_view::npos;
+    std::size_t begin = e;
+    int separators = 0;
+    bool digit = false;
+    while (begin > from && IsMantissaByte(text[begin - 1])) {
+        --begin;
+        digit |= IsDigit(text[begin]);
+        separators += text[begin] == zembo::DecimalSeparator;
+    }
+    if (!digit || separators > 1) return std::string_view::npos;
+    if (begin > 0) {
+        const char c = text[begin - 1];
+        if (IsLetterOrDigit(c) || c == '.' || c == ',' || c == zembo::DecimalSeparator) return std::string_view::npos;
+    }
+    while (k < text.size() && IsDigit(text[k])) ++k;
+    end = k;
+    return begin;
+}
+
+// Whether a place of the text lies inside square brackets the user typed, which
+// hold a verbatim text; asked for places further and further on.
+class SquareBrackets {
+public:
+    bool Inside(std::string_view text, std::size_t at)
+    {
+        for (; scanned_ < at; ++scanned_) {
+            if (text[scanned_] == '[') inside_ = true;
+            else if (text[scanned_] == ']') inside_ = false;
+        }
+        return inside_;
+    }
+
+private:
+    std::size_t scanned_ = 0;
+    bool inside_ = false;
+};
+
+// Words that stand for a number of their own: "pi" and the last answer.
+std::size_t ConstantText(std::string_view word, char* out)
+{
+    if (word.size() == 2 && ToLowerLetter(word[0]) == 'p' && ToLowerLetter(word[1]) == 'i') {
+        // Enough digits to read back as the nearest extended value; the exponent
+        // makes it a number that, on its own, answers as the engine writes numbers.
+        constexpr std::string_view pi = "[3.14159265358979323846264338e0]";
+        std::memcpy(out, pi.data(), pi.size());
+        return pi.size();
+    }
+    if (word.size() == 3 && ToLowerLetter(word[0]) == 'a' && ToLowerLetter(word[1]) == 'n'
+        && ToLowerLetter(word[2]) == 's') {
+        const std::string& answer = LastAnswer();
+        if (answer.empty()) {
+            std::memcpy(out, "[0]", 3);
+            return 3;
+        }
+        out[0] = '[';
+        std::memcpy(out + 1, answer.data(), answer.size());
+        out[answer.size() + 1] = ']';
+        return answer.size() + 2;
+    }
+    return 0;
+}
+
 template <class Writer>
 void Substitute(std::string_view text, Writer& out)
 {
     VariableTexts values;
     char before = 0; // the last character that is not a blank
+    SquareBrackets square;
     const std::size_t n = text.size();
     std::size_t steps = 0;
     for (std::size_t i = 0; i < n; ++i) {
@@ -224,9 +306,23 @@ void Substitute(std::string_view text, Writer& out)
             // Copy the run up to the next letter or "(" at once.
             std::size_t j = i + 1;
             while (j < n && !IsLetter(text[j]) && text[j] != '(') ++j;
-            out.Append(text.data() + i, j - i);
-            before = LastNonBlank(text.substr(i, j - i), before);
-            i = j - 1;
+            std::size_t end = 0;
+            const std::size_t number = j < n && (text[j] == 'e' || text[j] == 'E') && !square.Inside(text, j)
+                                           ? ScientificNumber(text, i, j, end)
+                                           : std::string_view::npos;
+            if (number == std::string_view::npos) {
+                out.Append(text.data() + i, j - i);
+                before = LastNonBlank(text.substr(i, j - i), before);
+                i = j - 1;
+                continue;
+            }
+            // One number: a group of its own, which no variable and no sign rule enters.
+            out.Append(text.data() + i, number - i);
+            out.Put('[');
+            out.Append(text.data() + number, end - number);
+            out.Put(']');
+            before = ']';
+            i = end - 1;
             continue;
         }
         std::size_t close;
@@ -237,13 +333,28 @@ void Substitute(std::string_view text, Writer& out)
             i = close;
             continue;
         }
-        if (IsLetter(c) && StandsAlone(text, i, before)) {
+        if (c == '(') {
+            out.Put(c);
+            before = c;
+            continue;
+        }
+        // A word: only a letter on its own can be a variable; a letter that follows
+        // another letter belongs to a name, also before a sign or an operator.
+        std::size_t j = i + 1;
+        while (j < n && IsLetter(text[j])) ++j;
+        const std::string_view word = text.substr(i, j - i);
+        if (word.size() == 1 && StandsAlone(text, i, before)) {
             const std::string_view value = values.Of(c);
             out.Append(value.data(), value.size());
+        } else if (const bool alone = j == n || !IsDigit(text[j]); alone && word.size() <= 3) {
+            char constant[kMaxAnswerText + 2];
+            if (const std::size_t length = ConstantText(word, constant); length > 0) out.Append(constant, length);
+            else out.Append(word.data(), word.size());
         } else {
-            out.Put(c);
+            out.Append(word.data(), word.size());
         }
-        before = c;
+        before = text[j - 1];
+        i = j - 1;
     }
 }
 

@@ -5,11 +5,13 @@
 #include "platform/HandlerGuard.h"
 #include "platform/VirtualKeys.h"
 
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 
 #include <algorithm>
 
@@ -21,6 +23,7 @@ RichEdit::RichEdit(QWidget* parent) : QPlainTextEdit(parent)
     setTabChangesFocus(true);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    connect(document(), &QTextDocument::contentsChange, this, &RichEdit::onContentsChange);
 }
 
 int RichEdit::LineFromChar(int position) const
@@ -136,7 +139,36 @@ void RichEdit::EraseText()
     setTextCursor(cursor);
 }
 
+void RichEdit::SetTypedAttributes(ColorRef color, bool bold)
+{
+    typed_ = QTextCharFormat();
+    typed_.setForeground(ToQColor(color));
+    typed_.setFontWeight(bold ? QFont::Bold : QFont::Normal);
+}
+
 namespace {
+
+// Counts the events a control is handling while they run.
+struct Depth {
+    explicit Depth(int& depth) : depth_(depth) { ++depth_; }
+    ~Depth() { --depth_; }
+    Depth(const Depth&) = delete;
+    Depth& operator=(const Depth&) = delete;
+    int& depth_;
+};
+
+bool isEnter(const QKeyEvent& event) { return event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter; }
+
+// A key press that the control turns into text or a line break.
+bool insertsText(const QKeyEvent& event)
+{
+    // A key held with Ctrl, Alt or Super is a shortcut; Ctrl and Alt together are AltGr.
+    const Qt::KeyboardModifiers held = event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (held && held != (Qt::ControlModifier | Qt::AltModifier)) return false;
+    if (isEnter(event)) return !held;
+    const QString text = event.text();
+    return !text.isEmpty() && text.at(0).isPrint();
+}
 
 // The same physical key: by its scan code where the platform gives one (a shifted
 // key reports another Qt key on release once Shift is up), else by its Qt key.
@@ -150,6 +182,11 @@ bool sameKey(quint32 scanCode, int key, const QKeyEvent& event)
 
 void RichEdit::keyPressEvent(QKeyEvent* event)
 {
+    // An Enter held down breaks one line, not one per repeat of the keyboard.
+    if (event->isAutoRepeat() && isEnter(*event)) {
+        event->accept();
+        return;
+    }
     // Only the keyboard's presses: the End key this control sends itself has no release.
     if (event->spontaneous() && !event->isAutoRepeat()) {
         std::erase_if(held_, [event](const HeldKey& k) { return sameKey(k.scanCode, k.key, *event); });
@@ -164,6 +201,38 @@ void RichEdit::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    // Tab moves the focus (the widget tried that before the key got here); where
+    // there is nowhere to go it does nothing: a tab is no part of an expression.
+    if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) {
+        event->accept();
+        return;
+    }
+    // Ctrl+Y redoes, as on the other desktops, besides Ctrl+Shift+Z.
+    if (event->key() == Qt::Key_Y && (event->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier) {
+        redo();
+        event->accept();
+        return;
+    }
+    if (!typed_.isEmpty() && insertsText(*event)) {
+        if (!textCursor().hasSelection()) {
+            // Keys typed one after another stay one undo step, as the control makes them.
+            prepareTyping();
+            pressInControl(event, pressed);
+            return;
+        }
+        // One edit with what the key replaces, so a single undo takes both back.
+        QTextCursor edit(document());
+        edit.beginEditBlock();
+        prepareTyping();
+        pressInControl(event, pressed);
+        edit.endEditBlock();
+        return;
+    }
+    pressInControl(event, pressed);
+}
+
+void RichEdit::pressInControl(QKeyEvent* event, int pressed)
+{
     // Every line stays one paragraph: a shifted Enter breaks the paragraph too.
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
         && (event->modifiers() & ~Qt::KeypadModifier)) {
@@ -211,16 +280,116 @@ void RichEdit::focusOutEvent(QFocusEvent* event)
     QPlainTextEdit::focusOutEvent(event);
 }
 
+bool RichEdit::canInsertFromMimeData(const QMimeData* source) const
+{
+    return source && (source->hasText() || source->hasHtml());
+}
+
 void RichEdit::insertFromMimeData(const QMimeData* source)
 {
-    // Pasted text joins as plain paragraphs in the insertion attributes.
-    if (!source || !source->hasText()) return;
-    QString text = source->text();
+    // Pasted text joins as plain paragraphs in the typed look; a clipboard that
+    // offers only a page gives its text.
+    if (!source) return;
+    QString text;
+    if (source->hasText()) text = source->text();
+    else if (source->hasHtml()) text = QTextDocumentFragment::fromHtml(source->html()).toPlainText();
+    else return;
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(QChar('\r'), QChar('\n'));
     text.replace(QChar::LineSeparator, QChar('\n'));
     text.replace(QChar::ParagraphSeparator, QChar('\n'));
-    ReplaceSel(text);
+    text.replace(QChar::Nbsp, QChar(' '));
+    if (typed_.isEmpty()) ReplaceSel(text);
+    else insertTyped(text);
+}
+
+void RichEdit::insertTyped(const QString& text)
+{
+    QTextCursor cursor = textCursor();
+    cursor.insertText(text, typed_);
+    setTextCursor(cursor);
+    setCurrentCharFormat(typed_);
+    ensureCursorVisible();
+}
+
+void RichEdit::prepareTyping()
+{
+    QTextCursor cursor = textCursor();
+    if (cursor.hasSelection()) {
+        cursor.removeSelectedText();
+        setTextCursor(cursor);
+    }
+    if (currentCharFormat() != typed_) setCurrentCharFormat(typed_);
+}
+
+void RichEdit::inputMethodEvent(QInputMethodEvent* event)
+{
+    // What an input method commits (a composed character, a word) is typed text.
+    if (typed_.isEmpty() || event->commitString().isEmpty()) {
+        QPlainTextEdit::inputMethodEvent(event);
+        return;
+    }
+    QTextCursor edit(document());
+    edit.beginEditBlock();
+    prepareTyping();
+    QPlainTextEdit::inputMethodEvent(event);
+    edit.endEditBlock();
+}
+
+bool RichEdit::event(QEvent* event)
+{
+    const Depth handling(ownEvents_);
+    return QPlainTextEdit::event(event);
+}
+
+bool RichEdit::viewportEvent(QEvent* event)
+{
+    const Depth handling(ownEvents_);
+    return QPlainTextEdit::viewportEvent(event);
+}
+
+void RichEdit::onContentsChange(int position, int removed, int added)
+{
+    // Only what assistive technology inserts: an insertion from outside this control's
+    // own events; neither the replacements nor the loads (they come without undo) that
+    // the window makes from its commands.
+    if (typed_.isEmpty() || restyling_ || ownEvents_ > 0 || removed != 0 || added == 0
+        || !document()->isUndoRedoEnabled())
+        return;
+    const int end = position + added;
+    // The look an inserting cursor takes at a position: that of the character in front
+    // of it, or at the start of a line that holds text, of the one behind it.
+    QTextCursor probe(document());
+    probe.setPosition(position);
+    const QTextBlock first = probe.block();
+    // An empty line has the typed look already.
+    QTextCharFormat neighbour;
+    if (position > first.position()) {
+        neighbour = probe.charFormat();
+    } else if (end < first.position() + first.length() - 1) {
+        probe.setPosition(end + 1);
+        neighbour = probe.charFormat();
+    } else {
+        return;
+    }
+    // Text with a look of its own (an answer, a function name) was put there on purpose.
+    for (QTextBlock block = first; block.isValid() && block.position() < end; block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.position() + fragment.length() <= position || fragment.position() >= end) continue;
+            if (fragment.charFormat() != neighbour) return;
+        }
+    }
+    if (neighbour == typed_) return;
+    restyling_ = true;
+    QTextCursor cursor(document());
+    // Joined to the insertion's undo step where the document allows it.
+    cursor.joinPreviousEditBlock();
+    cursor.setPosition(position);
+    cursor.setPosition(end, QTextCursor::KeepAnchor);
+    cursor.setCharFormat(typed_);
+    cursor.endEditBlock();
+    restyling_ = false;
 }
 
 } // namespace platform

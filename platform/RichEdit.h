@@ -10,6 +10,7 @@
 #include "platform/ColorRef.h"
 
 #include <QPlainTextEdit>
+#include <QTextCharFormat>
 
 #include <functional>
 #include <vector>
@@ -64,16 +65,28 @@ public:
     // Erases the text as an edit, so undo and the insertion attributes survive.
     void EraseText();
 
+    // The look of text that arrives through the keyboard, a paste, a drop, an input
+    // method or assistive technology, wherever the caret stands: typing does not
+    // continue the look of the character in front of it.
+    void SetTypedAttributes(ColorRef color, bool bold);
+    QTextCharFormat TypedFormat() const { return typed_; }
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
+    bool canInsertFromMimeData(const QMimeData* source) const override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    bool event(QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     ColorRef colorOf(const QTextCharFormat& format) const;
     // The control's own handling of a key press, with other modifiers or text.
     void pressAs(QKeyEvent& event, Qt::KeyboardModifiers modifiers, const QString& text);
+    // The key as the control handles it; pressed is its virtual-key code.
+    void pressInControl(QKeyEvent* event, int pressed);
 
     // Keys held down whose press reached this control.
     struct HeldKey {
@@ -82,6 +95,17 @@ private:
         Qt::KeyboardModifiers modifiers;
     };
     std::vector<HeldKey> held_;
+
+    // Text typed or pasted replaces the selection in the typed look, in one edit.
+    void insertTyped(const QString& text);
+    // The typed look goes on at the caret before a key or an input method inserts.
+    void prepareTyping();
+    // Text that another program put in (assistive technology's editable text) took the
+    // look of its neighbour: it takes the typed look.
+    void onContentsChange(int position, int removed, int added);
+    QTextCharFormat typed_;
+    int ownEvents_ = 0; // depth of the events this control is handling
+    bool restyling_ = false;
 };
 
 } // namespace platform

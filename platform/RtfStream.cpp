@@ -46,6 +46,12 @@ public:
         body += "\\viewkind4\\uc1\\pard\\plain";
         RunStyle current{-1, -1, false, -1};
         for (QTextBlock block = document_.begin(); block.isValid(); block = block.next()) {
+            // An empty line keeps the look that text typed into it takes.
+            if (block.length() <= 1) {
+                const RunStyle style = StyleOf(block.charFormatIndex(), block.charFormat());
+                WriteStyleChange(body, current, style);
+                current = style;
+            }
             for (auto it = block.begin(); !it.atEnd(); ++it) {
                 const QTextFragment fragment = it.fragment();
                 if (!fragment.isValid()) continue;
@@ -390,6 +396,8 @@ private:
 
     State& Top() { return stack_.back(); }
 
+    Style StyleOf(const State& s) const { return {s.bold, s.color, s.font < 0 ? defaultFont_ : s.font, s.halfPoints}; }
+
     void Push()
     {
         FlushBytes();
@@ -642,7 +650,7 @@ private:
             cursor_.insertBlock();
             pendingParagraph_ = false;
         }
-        const Style style{s.bold, s.color, s.font < 0 ? defaultFont_ : s.font, s.halfPoints};
+        const Style style = StyleOf(s);
         if (!(style == runStyle_) && !run_.isEmpty()) Flush();
         runStyle_ = style;
         run_ += QChar(c);
@@ -654,7 +662,10 @@ private:
         skipFallback_ = 0;
         if (stack_.empty() || Top().dest != Dest::Text) return;
         Flush();
-        if (pendingParagraph_) cursor_.insertBlock();
+        // An empty line takes the look in force at its mark.
+        const QTextCharFormat mark = FormatOf(StyleOf(Top()));
+        if (pendingParagraph_) cursor_.insertBlock(cursor_.blockFormat(), mark);
+        else if (cursor_.block().length() <= 1) cursor_.setBlockCharFormat(mark);
         // The last paragraph mark of a document ends it and makes no empty line.
         pendingParagraph_ = true;
     }

@@ -1,10 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "text/TextHelpers.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 
 namespace zembo {
+
+namespace {
+
+// The characters after which a point is bare, in the order the pad fixes them.
+constexpr std::array<char, 6> kBeforeBarePoint{'(', '+', '-', '*', '/', '^'};
+
+} // namespace
 
 bool IsWholeNumber(float value)
 {
@@ -14,6 +22,57 @@ bool IsWholeNumber(float value)
     if (!(std::fabs(value) < 9223372036854775808.0f)) return true;
     const std::int64_t rounded = std::llrint(value);
     return static_cast<float>(rounded) == value;
+}
+
+template <typename Char>
+std::vector<std::size_t> BarePointZeros(std::basic_string_view<Char> line)
+{
+    std::vector<std::size_t> zeros;
+    if (!line.empty() && line[0] == Char('.')) {
+        zeros.push_back(0);
+        return zeros;
+    }
+    for (const char before : kBeforeBarePoint) {
+        for (std::size_t at = 1; at < line.size(); ++at)
+            if (line[at] == Char('.') && line[at - 1] == Char(before)) zeros.push_back(at);
+        if (!zeros.empty()) break;
+    }
+    return zeros;
+}
+
+template std::vector<std::size_t> BarePointZeros<char>(std::string_view);
+template std::vector<std::size_t> BarePointZeros<char16_t>(std::u16string_view);
+
+namespace {
+
+bool IsBarePoint(std::string_view line, std::size_t at)
+{
+    if (line[at] != '.') return false;
+    if (at == 0) return true;
+    for (const char before : kBeforeBarePoint)
+        if (line[at - 1] == before) return true;
+    return false;
+}
+
+} // namespace
+
+bool HasBarePoint(std::string_view line)
+{
+    for (std::size_t at = line.find('.'); at != std::string_view::npos; at = line.find('.', at + 1))
+        if (IsBarePoint(line, at)) return true;
+    return false;
+}
+
+std::string WithoutBarePoints(std::string_view line)
+{
+    // A zero put in never makes a new bare point, so one pass fixes them all.
+    std::string fixed;
+    fixed.reserve(line.size() + 8);
+    for (std::size_t at = 0; at < line.size(); ++at) {
+        if (IsBarePoint(line, at)) fixed += '0';
+        fixed += line[at];
+    }
+    return fixed;
 }
 
 } // namespace zembo

@@ -23,7 +23,7 @@ const std::vector<FunctionListItem>& functionListItems()
         std::vector<FunctionListItem> list;
         for (const MathExpression::ListedFunction& f : MathExpression::ListedFunctions()) {
             list.push_back({QString::fromLatin1(f.name.data(), qsizetype(f.name.size())),
-                            QString::fromLatin1(f.description.data(), qsizetype(f.description.size()))});
+                            QString::fromLatin1(f.description.data(), qsizetype(f.description.size())), f.constant});
         }
         return list;
     }();
@@ -36,6 +36,14 @@ QString functionListDescription(const QString& name)
         if (item.caption == name) return item.description;
     }
     return {};
+}
+
+bool functionListConstant(const QString& name)
+{
+    for (const FunctionListItem& item : functionListItems()) {
+        if (item.caption == name) return item.constant;
+    }
+    return false;
 }
 
 QPixmap pasteFunctionGlyph()

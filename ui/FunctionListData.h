@@ -10,6 +10,7 @@
 struct FunctionListItem {
     QString caption;
     QString description;
+    bool constant = false; // pasted without brackets
 };
 
 // The panel's rows in the order the list shows them.
@@ -17,6 +18,8 @@ const std::vector<FunctionListItem>& functionListItems();
 
 // The description of a listed name; empty for a name the list does not hold.
 QString functionListDescription(const QString& name);
+// Whether a listed name stands for a number (pi, ans) rather than a function.
+bool functionListConstant(const QString& name);
 
 // Button glyphs, 16 x 16: a page with lines (paste), a red cross (close).
 QPixmap pasteFunctionGlyph();

@@ -27,6 +27,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent)
     createRecalculateCommand();
     createCompletion();
     createAccessibility();
+    createKeyboardReach();
     pad->OnKeyDown = [this](int& key, Qt::KeyboardModifiers shift) { onPadKeyDown(pad, key, shift); };
     pad->OnKeyUp = [this](int& key, Qt::KeyboardModifiers shift) { onPadKeyUp(pad, key, shift); };
     platform::RunGuarded(this, [this] { openSettings(); });

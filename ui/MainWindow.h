@@ -11,6 +11,7 @@
 //   MainWindowFunctionList.cpp  the function list panel, its toggle and the paste
 //   MainWindowAccessibility.cpp roles, names and descriptions; Shift+F10
 //   MainWindowSettings.cpp      the settings file and workspace: create, show, start, close
+//   MainWindowKeyboard.cpp      Ctrl+Q; the function list's descriptions for the keyboard
 #include "platform/ColorRef.h"
 #include "platform/RichEdit.h"
 #include "ui/FunctionListView.h"
@@ -28,6 +29,7 @@ class QAction;
 class QFrame;
 class QMenu;
 class QToolButton;
+class QTreeWidgetItem;
 namespace platform {
 class IniSnapshot;
 } // namespace platform
@@ -128,6 +130,9 @@ public:
     void onPadKeyDown(QObject* sender, int& key, Qt::KeyboardModifiers modifiers);
     void onPadKeyUp(QObject* sender, int& key, Qt::KeyboardModifiers modifiers);
     bool fixDecimalWithoutLeadingZero(int line);
+    // Empty lines take the typed look: text typed into them starts in it, and the
+    // workspace keeps it (MainWindowPad.cpp).
+    void giveEmptyLinesTheTypedLook();
 
     // ---- variables bar (MainWindowVariablesBar.cpp)
     void updateVariablesBar();
@@ -240,6 +245,11 @@ private:
     void saveWorkspace();
     // After a failed save: the error and the question whether to close without saving.
     bool askCloseWithoutSaving(const QString& message);
+
+    // Ctrl+Q, and the function list's descriptions for the keyboard (MainWindowKeyboard.cpp).
+    void createKeyboardReach();
+    void showFunctionDescription(const QTreeWidgetItem* item);
+    QAction* closeWindowAction = nullptr;
 };
 
 // Puts the caret at a column of a line and scrolls it into view.

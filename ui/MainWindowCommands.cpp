@@ -449,6 +449,7 @@ void MainWindow::onColorTheme(QObject* sender)
     answerColor = theme.answer;
     functionNameColor = theme.functionName;
     applyPadColors();
+    giveEmptyLinesTheTypedLook();
     pad->viewport()->update();
 }
 

@@ -14,9 +14,6 @@
 
 namespace {
 
-// The names of the table that stand for a value rather than a function.
-bool isConstantName(std::string_view name) { return name == "pi" || name == "ans"; }
-
 QString latin1(std::string_view text) { return QString::fromLatin1(text.data(), qsizetype(text.size())); }
 
 } // namespace
@@ -27,7 +24,7 @@ void MainWindow::createCompletion()
     for (const MathExpression::ListedFunction& f : MathExpression::ListedFunctions()) {
         // The list shows a few names twice; the popup once.
         if (!entries.empty() && entries.back().name == latin1(f.name)) continue;
-        entries.push_back({latin1(f.name), latin1(f.description), isConstantName(f.name)});
+        entries.push_back({latin1(f.name), latin1(f.description), f.constant});
     }
     completer = new PadCompleter(pad, std::move(entries));
     completer->onChosen = [this](int wordStart, const CompletionEntry& entry) {

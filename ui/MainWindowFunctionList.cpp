@@ -199,6 +199,7 @@ void MainWindow::applyPadColors()
     palette.setColor(QPalette::Text, platform::ToQColor(textColor));
     pad->setPalette(palette);
     pad->SetInsertionAttributes(textColor, true);
+    pad->SetTypedAttributes(textColor, true);
     applyFunctionListFont(functionList->font());
 }
 
@@ -266,7 +267,8 @@ void MainWindow::pasteFunction(const QString& name)
     format.setForeground(platform::ToQColor(functionNameColor));
     cursor.insertText(name, format);
     format.setForeground(platform::ToQColor(textColor));
-    cursor.insertText(QStringLiteral("()"), format);
+    // pi and ans stand for numbers: nothing to apply them to.
+    if (!functionListConstant(name)) cursor.insertText(QStringLiteral("()"), format);
     cursor.endEditBlock();
     pad->setTextCursor(cursor);
     pad->setCurrentCharFormat(format);

@@ -7,6 +7,7 @@
 #include "engine/MathExpression.h"
 #include "platform/VirtualKeys.h"
 
+#include <QTextBlock>
 #include <QTextCursor>
 
 #include <array>
@@ -122,4 +123,21 @@ void SetCaretAtPos(platform::RichEdit* edit, int column, int line)
     if (column > next - start) column = next - start - 1;
     edit->SetSel(start + column, start + column);
     edit->ScrollCaret();
+}
+
+void MainWindow::giveEmptyLinesTheTypedLook()
+{
+    const QTextCharFormat typed = pad->TypedFormat();
+    QTextCursor cursor(pad->document());
+    bool editing = false;
+    for (QTextBlock block = pad->document()->begin(); block.isValid(); block = block.next()) {
+        if (block.length() > 1 || block.charFormat() == typed) continue;
+        if (!editing) cursor.beginEditBlock();
+        editing = true;
+        cursor.setPosition(block.position());
+        cursor.setBlockCharFormat(typed);
+    }
+    if (editing) cursor.endEditBlock();
+    // The caret on such a line takes the look at once.
+    if (!pad->textCursor().hasSelection() && pad->textCursor().block().length() <= 1) pad->setCurrentCharFormat(typed);
 }

@@ -132,6 +132,8 @@ MainWindow::Recalculation MainWindow::recalculatePad()
     }
     for (std::size_t i = 0; i < assigned.size(); ++i)
         if (assigned[i]) MathExpression::variableValues[i] = 0;
+    // «ans» likewise: 0 before the first answer, then each line's answer for the next.
+    MathExpression::SetLastAnswer({});
 
     struct Edit {
         int position, length;

@@ -23,6 +23,7 @@
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QSessionManager>
+#include <QTextDocument>
 
 #include <algorithm>
 #include <functional>
@@ -326,6 +327,13 @@ void MainWindow::loadSettings()
         if (!pad->document()->isEmpty()) applyPadDesignFont();
     }
     loadedSettings |= lWorkspace;
+    // Empty lines (a fresh pad's, those of another writer's file) take the typed look,
+    // as no undo step where there is nothing to undo.
+    QTextDocument* document = pad->document();
+    const bool history = document->isUndoAvailable() || document->isRedoAvailable();
+    if (!history) document->setUndoRedoEnabled(false);
+    giveEmptyLinesTheTypedLook();
+    document->setUndoRedoEnabled(true);
 
     applyStoredPadFontLater();
 }

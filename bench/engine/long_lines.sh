@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Peak resident size and time of zembocalc-eval on lines of 10 MB (GNU time's
-# maximum resident set size, the fastest of three runs). Figures only.
+# Peak resident size and time of zembocalc-eval on lines of 10 MB, or of the size
+# given (GNU time's maximum resident set size, the fastest of three runs); lines
+# that succeed and lines that fail. Figures only.
 # Usage: long_lines.sh [path/to/zembocalc-eval] [megabytes]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -36,4 +37,7 @@ line '(1.5*2-0.25)/3+' 1 > "$work/mixed"; measure '(1.5*2-0.25)/3+...' "$work/mi
 line '(1/3)+' 1 > "$work/third"; measure '(1/3)+...' "$work/third"
 line '1/3+' 1 > "$work/nogroups"; measure '1/3+...' "$work/nogroups"
 nested > "$work/nested"; measure '((((1))))' "$work/nested"
-line '1+' '1/0' > "$work/fails"; measure '1+...+1/0 (passes)' "$work/fails"
+line '1+' '1/0' > "$work/fails"; measure '1+...+1/0' "$work/fails"
+{ printf '1/0+'; line '1+' 1; } > "$work/failsfirst"; measure '1/0+1+...' "$work/failsfirst"
+line 'sin(1)+' '1/0' > "$work/sinfails"; measure 'sin(1)+...+1/0' "$work/sinfails"
+line '1+' '2(3)' > "$work/sidebyside"; measure '1+...+2(3)' "$work/sidebyside"

@@ -14,6 +14,40 @@
 #include <string>
 #include <string_view>
 
+namespace {
+
+// "-", digits, one separator, "E", "-" and digits: a number as the engine writes it.
+bool IsWrittenNumber(const std::string& text)
+{
+    std::size_t i = 0;
+    const auto digits = [&] {
+        const std::size_t from = i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+        return i > from;
+    };
+    if (i < text.size() && text[i] == '-') ++i;
+    if (!digits()) return false;
+    if (i < text.size() && text[i] == zembo::DecimalSeparator) {
+        ++i;
+        if (!digits()) return false;
+    }
+    if (i < text.size() && text[i] == 'E') {
+        ++i;
+        if (i < text.size() && text[i] == '-') ++i;
+        if (!digits()) return false;
+    }
+    return i == text.size();
+}
+
+bool HasHex(std::string_view line)
+{
+    for (std::size_t i = 0; i + 3 <= line.size(); ++i)
+        if ((line[i] | 0x20) == 'h' && (line[i + 1] | 0x20) == 'e' && (line[i + 2] | 0x20) == 'x') return true;
+    return false;
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     // The first byte picks the separator and a variable state; the rest are lines.
@@ -32,6 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string_view line = rest.substr(0, end);
         // The streaming way and the passes agree on everything the line gives.
         const auto saved = MathExpression::variableValues;
+        const std::string savedAnswer = MathExpression::LastAnswer();
         std::string byPasses;
         std::string fault;
         int passesCode = -1;
@@ -41,7 +76,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             fault = std::string(e.ClassName()) + e.Message();
         }
         const auto afterPasses = MathExpression::variableValues;
+        const std::string answerAfterPasses = MathExpression::LastAnswer();
         MathExpression::variableValues = saved;
+        MathExpression::SetLastAnswer(savedAnswer);
         std::string answer;
         try {
             const MathExpression::CalcError code = MathExpression::CalcExpression(line, answer);
@@ -49,6 +86,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (code < MathExpression::ceNoError || code > MathExpression::ceAssignedVariable) std::abort();
             if ((code == MathExpression::ceEmptyExpression || code == MathExpression::ceBrackets) && !answer.empty())
                 std::abort();
+            // A number the engine answers, typed back, answers the same (a hexadecimal
+            // text such as "4E3" only looks like one).
+            if (code == MathExpression::ceNoError && IsWrittenNumber(answer) && line.find('[') == std::string_view::npos
+                && !HasHex(line)) {
+                const std::string savedAgain = MathExpression::LastAnswer();
+                std::string again;
+                if (MathExpression::CalcExpression(answer, again) != MathExpression::ceNoError || again != answer)
+                    std::abort();
+                MathExpression::SetLastAnswer(savedAgain);
+            }
         } catch (const zembo::EAssertionFailed&) {
             // A broken precondition is a fault of ours, never of the line.
             std::abort();
@@ -57,6 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (fault != std::string(e.ClassName()) + e.Message()) std::abort();
         }
         if (MathExpression::variableValues != afterPasses) std::abort();
+        if (MathExpression::LastAnswer() != answerAfterPasses) std::abort();
         // The typed text's mapping refuses the line or gives engine bytes, never more of them.
         std::string mapped(line);
         try {

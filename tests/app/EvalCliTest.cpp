@@ -73,7 +73,7 @@ TEST(EvalCli, GoldenFiles)
     const Golden cases[] = {
         {"pad", "--separator .", 1},
         {"raw", "--raw --separator .", 1},
-        {"comma", "--separator , --decimals 3", 0},
+        {"comma", "--separator , --decimals 3", 1},
     };
     for (const Golden& g : cases) {
         const std::string input = ReadFile(std::string(GOLDEN_DIR) + "/" + g.name + ".in");

@@ -313,4 +313,22 @@ TEST(Measurement, Formulas)
     EXPECT_THROW(MileToYard(-LDBL_MAX), zembo::EOverflow);
 }
 
+TEST(Measurement, CelsToFarhRoundsOnceFromTheExactRatio)
+{
+    using zembo::Extended;
+    // x 9/5 + 32 as the extended value nearest to it: at the neighbours of
+    // -160/9 the sum cancels, far out the 32 decides a tie of x 9/5 (also
+    // beyond the range where the splitting works unscaled).
+    const struct {
+        Extended x;
+        Extended fahrenheit;
+    } cases[] = {
+        {-0x8E38E38E38E38E3Ap-59L, -0x8000000000000000p-121L},    {-0x8E38E38E38E38E39p-59L, -0xCCCCCCCCCCCCCCCDp-125L},
+        {-0x8E38E38E38E38E38p-59L, 0xCCCCCCCCCCCCCCCDp-122L},     {0x900225A247267C4Dp5415L, 0x819B884540090979p5416L},
+        {-0xB2B3636426C24DF5p16091L, -0xA0D4A6408948795Cp16092L},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CelsToFarh(c.x), c.fahrenheit) << c.x;
+    EXPECT_THROW(CelsToFarh(LDBL_MAX), zembo::EOverflow);
+}
+
 } // namespace

@@ -2,8 +2,10 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Checks the running window through AT-SPI, as a screen reader sees it: the window
 is a frame, its controls carry names and descriptions, keys typed through the
-accessibility bus reach the pad and evaluate, Shift+F10 and the Menu key open the
-command menu, and Tab reaches both buttons of the function list."""
+accessibility bus reach the pad and evaluate, text put in through the editable-text
+interface behind an answer looks as typed text does, Shift+F10 and the Menu key open
+the command menu, Tab reaches both buttons of the function list, and the item the
+keyboard reaches in the list is described to the reader and in the status bar."""
 import subprocess
 import sys
 import time
@@ -136,6 +138,22 @@ keys("6*7", RETURN)
 if not wait_for(lambda: pad_text(pad) == "6*7\n 42", 10):
     fail("typing through the bus left the pad as %r" % pad_text(pad))
 
+# Text put in through the editable-text interface right behind an answer takes the
+# look of typed text, not the answer's.
+def look(acc, offset):
+    attributes, _, _ = acc.queryText().getAttributeRun(offset, True)
+    found = dict(a.split(":", 1) for a in attributes if ":" in a)
+    return found.get("fg-color"), found.get("weight")
+
+
+end = pad.queryText().characterCount
+pad.queryEditableText().insertText(end, "*2", 2)
+if not wait_for(lambda: pad_text(pad) == "6*7\n 42*2", 5):
+    fail("the editable-text insertion left the pad as %r" % pad_text(pad))
+elif look(pad, end + 1) != look(pad, 0) or look(pad, end + 1) == look(pad, end - 1):
+    fail("text put in behind an answer looks %s, typed text %s, the answer %s" % (
+        look(pad, end + 1), look(pad, 0), look(pad, end - 1)))
+
 # The command menu is a popup, which the bus lists under no window: its first item
 # ("clear screen"), chosen with Down and Return, shows that it opened. Had it not,
 # Return would have broken the line and evaluated it.
@@ -154,6 +172,33 @@ for _ in range(3):
     order.append(wait_for(lambda: focused(frame), 3))
 if order != ["function list", "paste function", "close function list"]:
     fail("Tab from the pad went through %s" % order)
+
+# The item the keyboard reaches is described in the status bar and to the reader.
+keys(0xFE20, 0xFE20)  # Shift+Tab twice, back onto the list
+tree = find(frame, pyatspi.ROLE_TREE, "function list")
+status = find(frame, pyatspi.ROLE_STATUS_BAR, "status")
+
+
+def status_text():
+    status.clearCache()
+    return " ".join(status.getChildAtIndex(i).name for i in range(status.childCount))
+
+
+def current_item():
+    tree.clearCache()
+    return next((acc for acc in walk(tree) if acc.getRole() in (pyatspi.ROLE_TABLE_CELL, pyatspi.ROLE_TREE_ITEM)
+                 and has_state(acc, pyatspi.STATE_FOCUSED)), None)
+
+
+keys(DOWN)
+item = wait_for(lambda: current_item() if current_item() is not None and current_item().name == "acos" else None, 3)
+if item is None:
+    fail("Down on the list did not reach \"acos\"")
+elif item.description != "ArcCoSine":
+    fail("the item \"acos\" is described as %r" % item.description)
+if not wait_for(lambda: status_text() == "ArcCoSine", 3):
+    fail("the status bar shows %r for the item \"acos\"" % status_text())
+keys(TAB, TAB)
 keys(SPACE)
 tree = find(frame, pyatspi.ROLE_TREE, "function list")
 if tree is not None and not wait_for(lambda: not has_state(tree, pyatspi.STATE_SHOWING), 5):
@@ -161,4 +206,4 @@ if tree is not None and not wait_for(lambda: not has_state(tree, pyatspi.STATE_S
 
 if failures:
     sys.exit(1)
-print("atspi: frame, names, typing, menu keys and Tab order as expected")
+print("atspi: frame, names, typing, inserted text, menu keys, Tab order and item descriptions as expected")

@@ -114,7 +114,7 @@ TEST_F(Engine, FactorialIsTheTrueFactorialOfTheTruncatedCount)
         {"20!", ceNoError, "2.43290200817664E18"},
         {"1754!", ceNoError, "1.97926189010501E4930"},
         {"2^3!", ceNoError, "64"},
-        {"3!!", ceNoError, "3"},
+        {"3!!", ceExpressionError, nullptr},
         {"(-3)!", ceExpressionError, nullptr},
         {"(-0.5)!", ceExpressionError, nullptr},
         {"(1.2.3)!", ceIncorrectNumber, nullptr},
@@ -140,7 +140,7 @@ TEST_F(Engine, DetectedFailuresEndTheEvaluation)
         {")(", ceBrackets, ""},
         {"(()", ceBrackets, ""},
         {"[(]", ceBrackets, ""}, // square brackets do not count
-        {"1e5", ceUnknownFunction, nullptr},
+        {"1e5", ceNoError, "100000"},
         {"foo(1)", ceUnknownFunction, nullptr},
     });
 }
@@ -269,8 +269,7 @@ TEST_F(Engine, DeepNestingAndLongLines)
     std::string wrapped = std::string(100000, '(') + "[" + digits + "]" + std::string(100000, ')');
     EXPECT_EQ(CalcExpression(wrapped, answer), ceNoError);
     EXPECT_EQ(answer, digits);
-    EXPECT_EQ(CalcExpression("((((2]))))", answer), ceNoError);
-    EXPECT_EQ(answer, "2");
+    EXPECT_EQ(CalcExpression("((((2]))))", answer), ceIncorrectNumber); // "2]" is no number
     EXPECT_EQ(CalcExpression("(((1+-1)))", answer), ceNoError);
     EXPECT_EQ(answer, "0");
 

@@ -187,6 +187,10 @@ inline constexpr Case angleUnits[] = {
     {"cyclegrad(1)", "400"},
     {"cycledeg(0.5)", "180"},
     {"sin(degrad(30))", "0.5"},
+    // Half-way cases of the 15th digit: rounded once from the exact conversion.
+    {"radgrad([6.79372976236334470039])", "432.502269484261"},
+    {"deggrad([27156772.2286009349555])", "30174191.3651121"},
+    {"cyclerad([73.0482702035622165349])", "458.975818057906"},
 };
 
 inline constexpr Case measurementUnits[] = {
@@ -194,7 +198,11 @@ inline constexpr Case measurementUnits[] = {
     {"fahrcels(-40)", "-40"},
     {"fahrcels(100)", "37.7777777777778"},
     {"celsfahr(100)", "212"},
-    {"celsfahr([-17.7777777777777778])", "-4.01684858215074E-17"},
+    // Near its zero, with the factor 9/5 exact: a rounded 1.8 would show here.
+    {"celsfahr([-17.7777777777777778])", "-4.09394740330526E-17"},
+    {"celsfahr([-17.77777757206333263480916695])", "3.7028600125763E-7"},
+    {"fahrrank([-459.7])", "0"},
+    {"celskel([-273.15])", "0"},
     {"celskel(1)", "274.15"},
     {"fahrrank(0)", "459.7"},
     {"kelrank(1)", "1.8"},

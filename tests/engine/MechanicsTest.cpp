@@ -73,12 +73,12 @@ TEST_F(Mechanics, NamesWithDigitsStayOneWord)
     const Case cases[] = {
         {"log10(100)", "log10", "100"},   {"log2(8)", "log2", "8"},   {"logxp1(0)", "logxp1", "0"},
         {"[log10](100)", "log10", "100"}, {"log(100)", "log", "100"}, {"log100", "log", "100"},
-        {"log10e", "log10e", ""},
+        {"log10e(1)", "log10e", ""},
     };
     for (const Case& c : cases) {
         recording::calls.clear();
         std::string answer;
-        CalcExpression(std::string(c.line) + "(1)", answer);
+        CalcExpression(c.line, answer);
         ASSERT_FALSE(recording::calls.empty()) << c.line;
         EXPECT_EQ(recording::calls[0].name, c.name) << c.line;
         if (*c.argument) {
@@ -91,12 +91,12 @@ TEST_F(Mechanics, ArgumentValueAndResultOfAFunctionEntry)
 {
     EXPECT_EQ(Answer("twice(4)"), "8");
     EXPECT_EQ(Answer("1+twice 4*2"), "17");
-    EXPECT_EQ(Answer("twice[1.2.3]"), "0");  // not a number: the value is 0
-    EXPECT_EQ(Answer("twice[1.23.4]"), "0"); // a number by the quick test only
-    EXPECT_EQ(Answer("upper[ab1]"), "AB1");  // a text result replaces the entry
-    EXPECT_EQ(Answer("twice."), "twice.");   // nothing follows: not evaluated
+    EXPECT_EQ(Answer("twice[1.2.3]"), "0");             // not a number: the value is 0
+    EXPECT_EQ(Answer("twice[1.23.4]"), "0");            // a number by the quick test only
+    EXPECT_EQ(Answer("upper[ab1]"), "AB1");             // a text result replaces the entry
+    EXPECT_EQ(Answer("twice.", ceUnknownFunction), ""); // nothing to apply to
     EXPECT_TRUE(recording::calls.size() == 5);
-    EXPECT_EQ(Answer("nosuch(1)+5", ceUnknownFunction), "0");
+    EXPECT_EQ(Answer("nosuch(1)+5", ceUnknownFunction), ""); // a failure leaves no answer
     // A sign before a word keeps standing alone.
     std::string answer;
     EXPECT_THROW(CalcExpression("2*-twice(3)", answer), zembo::EConvertError);

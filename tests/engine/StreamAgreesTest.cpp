@@ -79,6 +79,10 @@ TEST(StreamAndPasses, AgreeOnLinesOfEveryShape)
         "[*]-3", "2+[!]", "[sin]cos(1)", "x2", "log10(100)*2", "2 + 3 * 4", "1,5*2", "10^14*10", "1.5E300*1E300",
         "asec(0)", "asec(0)+1", "fact(3.5)", "ln(0-1)", "trunc(2.7)^2", "1+2+", "1+2*", "2^(1/2)^2",
         "[x(]3)", "2*(]5)+1", "(5])", "[(1)", "(1)]", "((5]))",
+        // Several failures: the passes' first is reported, whichever the stream met first.
+        "1/0+10^5000", "10^5000+1/0", "1/0+ln(0)", "1/0*2+(-3)!", "2^10000*2^10000+1/0", "1/0+2*1.23.4",
+        "1..2*3+1/0", "1/0-(-8)^(1/3)", "1e4930*10+1/0", "0^-1+1/0", "5-1/0+sqrt(-1)", "2^(1/0)+1/0",
+        "1/0+2(3)", "3!!+1/0", "sin(1e5000)+1/0",
     };
     // clang-format on
     std::array<zembo::Extended, VariableCount> start{};
@@ -120,17 +124,19 @@ TEST(StreamAndPasses, AgreeOnLongLinesCutIntoPieces)
 {
     // Long enough that the top level goes to the stream piece by piece; each
     // has something near its end that only the passes decide, or nothing.
-    const std::string tails[] = {"1", "1/0", "[x]", "2*-[3]", "sin(1)!", "dechex(255)", "0^(-1)", "(a=5)", "+", "e"};
+    const std::string tails[] = {"1", "1/0", "[x]",  "2*-[3]", "sin(1)!",     "dechex(255)", "0^(-1)",      "(a=5)",
+                                 "+", "e",   "2(3)", "1//2",   "10^5000+1/0", "ln(0)",       "1/0+sqrt(-1)"};
     std::array<zembo::Extended, VariableCount> start{};
     for (const std::string& unit : {std::string("(1/3)+"), std::string("sin(1)*2-"), std::string("(2^(1/2))/7+")}) {
         std::string body;
         while (body.size() < 300000) body += unit;
         for (const std::string& tail : tails) {
-            const std::string line = body + tail;
-            const Outcome passes = Evaluated(line, start, CalcExpressionByPasses);
-            const Outcome stream = Evaluated(line, start, CalcExpression);
-            EXPECT_EQ(stream, passes) << unit << "... " << tail << ": " << passes.answer << " / " << stream.answer
-                                      << " " << passes.fault << " / " << stream.fault;
+            for (const std::string& line : {body + tail, "1/0+" + body + tail}) {
+                const Outcome passes = Evaluated(line, start, CalcExpressionByPasses);
+                const Outcome stream = Evaluated(line, start, CalcExpression);
+                EXPECT_EQ(stream, passes) << line.substr(0, 12) << "... " << tail << ": " << passes.answer << " / "
+                                          << stream.answer << " " << passes.fault << " / " << stream.fault;
+            }
         }
     }
     ResetVars();

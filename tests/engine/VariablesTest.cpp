@@ -47,12 +47,32 @@ TEST_F(Variables, SubstitutionOfLettersThatStandAlone)
         const char* in;
         const char* out;
     };
+    // A value stands in brackets: one term, whose sign and digits keep to themselves.
     const Case cases[] = {
-        {"a+b", "2+3"},     {"A*B", "2*3"},         {"a!", "2!"},        {"b-n", "3--3"},
-        {"2a", "22"},       {"sin(x)", "sin(0.5)"}, {"sin+1", "si-3+1"}, {"(ab)", "(ab)"},
-        {"a=5", "a=5"},     {"a + b", "2 + 3"},                       // blanks do not change the neighbours
-        {"A = 5", "A = 5"}, {"( a )", "( 2 )"},     {"b a)", "b a)"}, // a letter before ")" after another letter stays
-        {"[a]", "[2]"},     {"a^2", "2^2"},         {"a.5", "a.5"},
+        {"a+b", "[2]+[3]"},
+        {"A*B", "[2]*[3]"},
+        {"a!", "[2]!"},
+        {"b-n", "[3]-[-3]"},
+        {"2a", "2[2]"},
+        {"sin(x)", "sin([0.5])"},
+        {"sin+1", "sin+1"}, // a letter after a letter belongs to the name
+        {"cosh-1", "cosh-1"},
+        {"sqrt -4", "sqrt -4"},
+        {"(ab)", "(ab)"},
+        {"a=5", "a=5"},
+        {"a + b", "[2] + [3]"}, // blanks do not change the neighbours
+        {"A = 5", "A = 5"},
+        {"( a )", "( [2] )"},
+        {"b a)", "b a)"}, // a letter before ")" after another letter stays
+        {"[a]", "[[2]]"},
+        {"a^2", "[2]^2"},
+        {"a.5", "a.5"},
+        {"1.5E-20*e", "[1.5E-20]*[0]"}, // a number in scientific notation is one term
+        {"2e3+E", "[2e3]+[0]"},
+        {"x2e3", "x2e3"}, // the mantissa is part of a word
+        {"1.2.3e4", "1.2.3e4"},
+        {"1e+x", "1[0]+[0.5]"},
+        {"hexdec(1e3)", "hexdec(1e3)"},
     };
     for (const Case& c : cases) {
         std::string text = c.in;
@@ -69,10 +89,24 @@ TEST_F(Variables, ReadInExpressions)
         const char* answer;
     };
     const Case cases[] = {
-        {"a+b", ceNoError, "5"},   {"A*B", ceNoError, "6"},    {"a!", ceNoError, "2"},
-        {"b-n", ceNoError, "6"},   {"b+n", ceNoError, "0"},    {"2a", ceNoError, "22"},
-        {"a + b", ceNoError, "5"}, {"n^2", ceNoError, "-9"},   {"(n)^2", ceNoError, "9"},
-        {"2*n", ceNoError, "-6"},  {"2*(n)", ceNoError, "-6"}, {"sin+1", ceUnknownFunction, nullptr},
+        {"a+b", ceNoError, "5"},
+        {"A*B", ceNoError, "6"},
+        {"a!", ceNoError, "2"},
+        {"b-n", ceNoError, "6"},
+        {"b+n", ceNoError, "0"},
+        {"2a", ceExpressionError, nullptr}, // no digits of the value join the number
+        {"2 a", ceExpressionError, nullptr},
+        {"a + b", ceNoError, "5"},
+        {"n^2", ceNoError, "9"}, // the value is one term, as (n) is
+        {"-n^2", ceNoError, "-9"},
+        {"(n)^2", ceNoError, "9"},
+        {"n!", ceExpressionError, nullptr},
+        {"2*n", ceNoError, "-6"},
+        {"2-n", ceNoError, "5"},
+        {"2^n", ceNoError, "0.125"},
+        {"2*(n)", ceNoError, "-6"},
+        {"sin+1", ceNoError, "0.841470984807897"}, // the name takes the signed number
+        {"1e", ceExpressionError, nullptr},
     };
     for (const Case& c : cases) {
         std::string answer;
@@ -116,7 +150,8 @@ TEST_F(Variables, AssignmentTakesTheWholeRest)
         {"a=b", ceAssignedVariable, 'a', 3},
         {"a=a*a+1", ceAssignedVariable, 'a', 5},
         {"z=1/3", ceAssignedVariable, 'z', 0.333333333333333L},
-        {"q=1e3*2", ceUnknownFunction, 'q', 0}, // the rest fails: nothing stored
+        {"q=1e3*2", ceAssignedVariable, 'q', 2000},
+        {"q=2(3)", ceExpressionError, 'q', 0}, // the rest fails: nothing stored
         {"q=1/0", ceDivisionByZero, 'q', 0},
         {"q=()", ceFunctionError, 'q', 0}, // no number
         {"q=[ff]", ceFunctionError, 'q', 0},

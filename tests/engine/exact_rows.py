@@ -13,8 +13,13 @@ conversion rounds to 18 digits before it rounds to 15, so a value just below a
 half-way point of the 15th digit can come out rounded up; no row can do better
 while its result is an 80-bit value.
 
-Usage: exact_rows.py ZEMBOCALC_EVAL [--list]   (--list prints every accepted
-difference as well)."""
+With --values, the rows that round once, those of plain arithmetic and the
+square root, are checked below the 15 digits as well: ROW_VALUES prints the
+row's 80-bit value, which must be the correctly rounded one (where it is a
+normal number; the text of a subnormal one is 0).
+
+Usage: exact_rows.py ZEMBOCALC_EVAL [--values ROW_VALUES] [--list]   (--list
+prints every accepted difference as well)."""
 
 import math
 import random
@@ -150,8 +155,9 @@ def exact(f):
 
 # The reference of each number row: a function of the exact argument (a
 # Fraction) returning a Fault, ("exact", Fraction) or an mpf value. Rows with
-# constants use them as the table holds them: the 80-bit values nearest their
-# decimals, and for the angle rows those of pi/180, 180/pi, pi/200, 200/pi, 2pi.
+# constants use them as the table holds them, the 80-bit values nearest their
+# decimals; but the angle rows convert exactly (pi to the working precision)
+# and celsfahr multiplies by 9/5 itself.
 def m(x):
     d = x.denominator
     if d & (d - 1) == 0:
@@ -310,11 +316,7 @@ def plus(addend):
     return linear(Fraction(1), constant(addend))
 
 
-DEG_RAD = "0.01745329251994329576923690768488612713443"
-RAD_DEG = "57.29577951308232087679815481410517033241"
-GRAD_RAD = "0.01570796326794896619231321691639751442099"
-RAD_GRAD = "63.66197723675813430755350534900574481378"
-TWO_PI = "6.283185307179586476925286766559005768394"
+PI = to_fraction(mpmath.pi)
 
 ROWS = {
     "ln": ln_row,
@@ -351,21 +353,21 @@ ROWS = {
     "exp": exp_row,
     "ctg": ctg_row,
     "fact": fact_row,
-    "raddeg": times(RAD_DEG),
-    "radgrad": times(RAD_GRAD),
-    "radcycle": over(TWO_PI),
-    "degrad": times(DEG_RAD),
-    "deggrad": times(DEG_RAD, RAD_GRAD),
-    "degcycle": linear(ld(DEG_RAD) / ld(TWO_PI)),
-    "graddeg": times(GRAD_RAD, RAD_DEG),
-    "gradrad": times(GRAD_RAD),
-    "gradcycle": linear(ld(GRAD_RAD) / ld(TWO_PI)),
-    "cyclerad": times(TWO_PI),
-    "cyclegrad": times(TWO_PI, RAD_GRAD),
-    "cycledeg": times(TWO_PI, RAD_DEG),
+    "raddeg": linear(180 / PI),
+    "radgrad": linear(200 / PI),
+    "radcycle": linear(1 / (2 * PI)),
+    "degrad": linear(PI / 180),
+    "deggrad": linear(Fraction(10, 9)),
+    "degcycle": linear(Fraction(1, 360)),
+    "graddeg": linear(Fraction(9, 10)),
+    "gradrad": linear(PI / 200),
+    "gradcycle": linear(Fraction(1, 400)),
+    "cyclerad": linear(2 * PI),
+    "cyclegrad": linear(Fraction(400)),
+    "cycledeg": linear(Fraction(360)),
     "fahrcels": linear(to_ld(Fraction(5, 9)), -32 * to_ld(Fraction(5, 9))),
     "fahrrank": plus("459.7"),
-    "celsfahr": linear(ld("1.8"), Fraction(32)),
+    "celsfahr": linear(Fraction(9, 5), Fraction(32)),
     "celskel": plus("273.15"),
     "kelrank": times("1.8"),
     "rankkel": times("0.5556"),
@@ -557,6 +559,71 @@ DOMAINS = {
     "celsfahr": ("all", signed(TEMPERATURES)), "celskel": ("all", signed(TEMPERATURES)),
 }
 DEFAULT = ("all", signed(ANGLES + HUGE[-4:]))
+
+
+# ---------------------------------------------------------------------------
+# The points where a row's formula cancels: its zeros and poles, and where a
+# difference of nearly equal terms leaves a small result. Each is given as the
+# 80-bit values nearest it and at relative distances down to the last bit.
+
+def quantum(v):
+    """The unit in the last place of the 80-bit value v (not 0)."""
+    a = abs(v)
+    e = a.numerator.bit_length() - a.denominator.bit_length()
+    if Fraction(2) ** e > a:
+        e -= 1
+    return Fraction(2) ** max(e - 63, MIN_QUANTUM_EXP)
+
+
+def around(point, units=3, decades=range(4, 19)):
+    """Texts of the 80-bit values within `units` units of `point` (a Fraction),
+    and of point * (1 +- 10^-k) for each k of `decades`."""
+    nearest = to_ld(point)
+    values = [nearest + k * quantum(nearest) for k in range(-units, units + 1)]
+    values += [point * (1 + sign * Fraction(1, 10**k)) for k in decades for sign in (1, -1)]
+    return [text_of(to_ld(v), 21) for v in values]
+
+
+def near_multiples(step):
+    """The 80-bit values nearest k * step for small k, and in each binade up
+    to 2^64 the one nearest a multiple of step (from the continued fraction of
+    step / quantum: its last convergent whose numerator is a significand)."""
+    out = [t for k in range(1, 17) for t in around(k * step, units=1, decades=[])]
+    for e in range(0, 65):
+        alpha = step / Fraction(2) ** (e - 63)
+        best, (p0, q0), (p1, q1), rest = None, (1, 0), (math.floor(alpha), 1), alpha - math.floor(alpha)
+        while p1 < 2**64 and rest:
+            if p1 >= 2**63:
+                best = p1
+            a = math.floor(1 / rest)
+            rest = 1 / rest - a
+            (p0, q0), (p1, q1) = (p1, q1), (a * p1 + p0, a * q1 + q0)
+        if best:
+            out.append(text_of(Fraction(best) * Fraction(2) ** (e - 63), 21))
+    return out
+
+
+def one_and_minus_one():
+    return around(Fraction(1), units=4, decades=range(10, 20)) + around(Fraction(-1), units=4, decades=range(10, 20))
+
+
+SMALL_RESULTS = [f"1E-{k}" for k in range(4, 16)]
+TRIG_POINTS = near_multiples(PI / 2)
+CANCELLATIONS = {
+    "celsfahr": around(Fraction(-160, 9)) + ["-17.77777757206333263480916695"],
+    "fahrcels": around(Fraction(32)),
+    "fahrrank": around(Fraction(-4597, 10)),
+    "celskel": around(Fraction(-27315, 100)),
+    "graddeg": ["-0.0000002147647946782794439"],
+    "gradcycle": ["-2195033025570.885998", "-2093.39691712768999804"],
+    "ln": one_and_minus_one(), "log10": one_and_minus_one(), "log2": one_and_minus_one(),
+    "acosh": one_and_minus_one(), "asin": one_and_minus_one(), "acos": one_and_minus_one(),
+    "atanh": one_and_minus_one() + SMALL_RESULTS, "acoth": one_and_minus_one(),
+    "asec": one_and_minus_one(), "acsc": one_and_minus_one(), "acot": one_and_minus_one(),
+    "logxp1": around(Fraction(-1), units=4, decades=range(10, 20)) + SMALL_RESULTS,
+    "sinh": SMALL_RESULTS, "tanh": SMALL_RESULTS, "asinh": SMALL_RESULTS,
+    **{name: TRIG_POINTS for name in ("sin", "cos", "tan", "sec", "csc", "cot", "ctg")},
+}
 RANDOM_PER_ROW = 300
 # Rows over the whole range also get arguments where most of their digits show.
 MODERATE_PER_ROW = 100
@@ -569,7 +636,7 @@ def grid():
     for name in ROWS:
         kind, edges = DOMAINS.get(name, DEFAULT)
         rng = random.Random(name)
-        args = signed(EXTREMES) + edges + samples(rng, kind, RANDOM_PER_ROW)
+        args = signed(EXTREMES) + edges + signed(CANCELLATIONS.get(name, [])) + samples(rng, kind, RANDOM_PER_ROW)
         if kind in ("all", "exp"):
             args += samples(rng, "moderate", MODERATE_PER_ROW)
         ties = near_ties(rng, name, NEAR_TIES_PER_ROW) if hasattr(ROWS[name], "inverse") or name == "fact" else []
@@ -639,10 +706,57 @@ def run_engine(evaluator, lines):
     return [line.split("\t", 1) for line in out[: len(lines)]]
 
 
+def from_hex(text):
+    """The value of a C "%La" text ("-0xc.90fdaa22168c235p-2", "0x0p+0")."""
+    sign = -1 if text.startswith("-") else 1
+    significand, exponent = text.lstrip("-")[2:].split("p")
+    whole, _, fraction = significand.partition(".")
+    return sign * Fraction(int(whole + fraction, 16), 16 ** len(fraction)) * Fraction(2) ** int(exponent)
+
+
+def rounds_once(name):
+    return hasattr(ROWS[name], "inverse") or name in ("abs", "sqr", "trunc", "round", "fact", "sqrt")
+
+
+def correctly_rounded(name, arg):
+    """The row's true value rounded to 80 bits; None for a fault, a value
+    beyond the range or below the normal ones."""
+    r = ROWS[name](to_ld(Fraction(arg)))
+    if isinstance(r, Fault):
+        return None
+    best = to_ld(r[1] if isinstance(r, tuple) else to_fraction(r))
+    return None if best is None or abs(best) < MIN_NORMAL else best
+
+
+def value_failures(program, cases):
+    """The cases whose 80-bit value is not the correctly rounded one."""
+    cases = [(name, arg) for name, arg, _ in cases if rounds_once(name)]
+    try:
+        result = subprocess.run([program], input="".join(f"{name} {arg}\n" for name, arg in cases),
+                                capture_output=True, text=True, check=False)
+    except OSError as e:
+        sys.exit(f"cannot run {program}: {e}")
+    out = result.stdout.split("\n")
+    if len(out) < len(cases):
+        sys.exit(f"{program} printed {len(out)} lines for {len(cases)}: {result.stderr}")
+    failures = []
+    for (name, arg), line in zip(cases, out):
+        best = correctly_rounded(name, arg)
+        code, value = line.split("\t")
+        if best is None or code != "0":
+            continue  # faults and codes are the answers' part
+        got = from_hex(value)
+        if got != best:
+            failures.append(f"{name}({arg}): 80-bit value {(got - best) / quantum(best)} units off")
+    return len(cases), failures
+
+
 def main():
     if len(sys.argv) < 2:
         sys.exit(__doc__)
-    evaluator, listing = sys.argv[1], "--list" in sys.argv[2:]
+    evaluator, options = sys.argv[1], sys.argv[2:]
+    listing = "--list" in options
+    values = options[options.index("--values") + 1] if "--values" in options[:-1] else None
     cases = grid()
     answers = run_engine(evaluator, [f"{name}([{typed(arg)}])" for name, arg, _ in cases])
     failures, conversion, conversion_at_ties = [], [], 0
@@ -674,6 +788,10 @@ def main():
     if listing:
         for c in conversion:
             print("  " + c)
+    if values:
+        checked, wrong_values = value_failures(values, cases)
+        print(f"{checked} 80-bit values of the rows that round once, {len(wrong_values)} not correctly rounded")
+        failures += wrong_values
     for f in failures:
         print("FAIL " + f)
     print(f"{len(failures)} wrong answers")

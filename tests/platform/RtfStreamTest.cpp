@@ -318,6 +318,40 @@ TEST(RtfWrite, RoundTripKeepsTextColoursAndBoldness)
     EXPECT_EQ(emptyBack.toPlainText(), "");
 }
 
+TEST(RtfWrite, EmptyLinesKeepTheLookTypingStartsWith)
+{
+    QTextDocument doc;
+    QTextCursor cursor(&doc);
+    QTextCharFormat typed;
+    typed.setForeground(QColor(Qt::white));
+    typed.setFontWeight(QFont::Bold);
+    cursor.setBlockCharFormat(typed);
+    cursor.insertBlock(QTextBlockFormat(), typed);
+    AddRun(cursor, " 7", Qt::yellow, true);
+    QTextCharFormat grey = typed;
+    grey.setForeground(QColor(Qt::gray));
+    grey.setFontWeight(QFont::Normal);
+    cursor.insertBlock(QTextBlockFormat(), grey);
+    cursor.insertBlock(QTextBlockFormat(), typed);
+
+    QTextDocument back;
+    ReadRtf(WriteRtf(doc), back);
+    ASSERT_EQ(back.blockCount(), 4);
+    auto look = [](const QTextBlock& block) {
+        const QTextCharFormat f = block.charFormat();
+        return f.foreground().color().name() + (f.fontWeight() >= QFont::Bold ? " bold" : " normal");
+    };
+    const QStringList expected{"#ffffff bold", "", "#a0a0a4 normal", "#ffffff bold"};
+    for (int line : {0, 2, 3}) EXPECT_EQ(look(back.findBlockByNumber(line)), expected[line]) << line;
+    EXPECT_EQ(Describe(back), "\nB#ffff00: 7\n\n");
+
+    // The look in force at an empty line's mark, as other writers put it.
+    ReadRtf("{\\rtf1{\\colortbl ;\\red255\\green255\\blue0;\\red255\\green255\\blue255;}\\b\\cf1  7\\par\\cf2\\par}",
+            back);
+    ASSERT_EQ(back.blockCount(), 2);
+    EXPECT_EQ(look(back.findBlockByNumber(1)), "#ffffff bold");
+}
+
 TEST(RtfRead, ReplacesTheContentAndStartsTheUndoHistoryAfresh)
 {
     QTextDocument doc;

@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <limits>
+#include <string>
+#include <string_view>
+#include <vector>
 
 using namespace zembo;
 
@@ -15,4 +19,47 @@ TEST(TextHelpers, IsWholeNumberOfTheSinglePrecisionValue)
     EXPECT_TRUE(IsWholeNumber(static_cast<float>(1e10 + 0.5)));
     EXPECT_TRUE(IsWholeNumber(1e30f)); // beyond 64 bits a float is whole
     EXPECT_FALSE(IsWholeNumber(std::numeric_limits<float>::quiet_NaN()));
+}
+
+// One key release: the leading point first, else the first kind of pair found, every one of that kind.
+TEST(TextHelpers, BarePointZerosOfOneKeyRelease)
+{
+    struct Case {
+        std::string_view line;
+        std::vector<std::size_t> zeros;
+    };
+    const Case cases[] = {
+        {".5+.5", {0}}, {"2*.5+.5", {5}}, {"(.5)*(.5)", {1, 6}}, {"1-.5^.5", {2}}, {"2/.5", {2}},
+        {"2^.5", {2}},  {"1.5+2", {}},    {" .5", {}},           {"", {}},         {"a.5", {}},
+        {"5.", {}},     {"+..", {1}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(BarePointZeros(c.line), c.zeros) << c.line;
+    // The pad's UTF-16 text gives the same offsets.
+    EXPECT_EQ(BarePointZeros(std::u16string_view(u"\u00D7(.5)")), std::vector<std::size_t>{2});
+}
+
+// The whole fix equals the key releases repeated until the line stays as it is.
+TEST(TextHelpers, WithoutBarePointsIsEveryKeyReleaseAtOnce)
+{
+    EXPECT_EQ(WithoutBarePoints(".5*2"), "0.5*2");
+    EXPECT_EQ(WithoutBarePoints("2*.5+.5-(.5)/.5^.5"), "2*0.5+0.5-(0.5)/0.5^0.5");
+    EXPECT_EQ(WithoutBarePoints("sin(.5)"), "sin(0.5)");
+    EXPECT_EQ(WithoutBarePoints("1.5"), "1.5");
+    const std::string_view alphabet = ".(+-*/^5 a";
+    std::uint32_t seed = 12345;
+    for (int round = 0; round < 20000; ++round) {
+        std::string line;
+        const int length = int(seed % 9);
+        for (int i = 0; i < length; ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            line += alphabet[(seed >> 16) % alphabet.size()];
+        }
+        seed = seed * 1664525u + 1013904223u;
+        std::string released = line;
+        for (auto zeros = BarePointZeros(std::string_view(released)); !zeros.empty();
+             zeros = BarePointZeros(std::string_view(released)))
+            for (auto it = zeros.rbegin(); it != zeros.rend(); ++it) released.insert(*it, "0");
+        ASSERT_EQ(WithoutBarePoints(line), released) << line;
+        ASSERT_EQ(HasBarePoint(line), released != line) << line;
+    }
 }

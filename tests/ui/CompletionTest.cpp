@@ -138,13 +138,21 @@ TEST_F(Completion, TheNameTakesTheFunctionNameColourAndTheBracketsTheTextColour)
 
 TEST_F(Completion, AConstantGoesInWithoutBrackets)
 {
-    type("2*");
-    form->insertCompletion(2, "pi", true);
-    EXPECT_EQ(lines(), QStringList({"2*pi"}));
-    EXPECT_EQ(caret(), (Caret{0, 4}));
+    type("2*an");
+    ASSERT_EQ(shown(), QStringList({"ans"}));
+    click(Qt::Key_Return);
+    EXPECT_EQ(lines(), QStringList({"2*ans"}));
+    EXPECT_EQ(caret(), (Caret{0, 5}));
     EXPECT_EQ(pad->CharColor(2), form->functionNameColor);
     type("+1");
-    EXPECT_EQ(pad->CharColor(4), form->textColor);
+    EXPECT_EQ(pad->CharColor(5), form->textColor);
+    // Typed out whole, a constant leaves nothing to complete: Return evaluates.
+    click(Qt::Key_Return);
+    click(Qt::Key_Return);
+    type("2*pi");
+    EXPECT_FALSE(completer->isShown());
+    click(Qt::Key_Return);
+    EXPECT_EQ(lines().value(3), " 6.2831853071");
 }
 
 // The pad evaluates on the release of Enter and clears on Esc: a key the popup took

@@ -20,9 +20,15 @@ TEST(FunctionListData, EveryFunctionOfTheEngineOnceSortedAndDescribed)
     for (std::string_view name : MathExpression::FunctionNames())
         engineNames << QString::fromLatin1(name.data(), qsizetype(name.size()));
     ASSERT_EQ(engineNames.size(), 93);
+    // And the two words that stand for numbers.
+    engineNames << "pi"
+                << "ans";
     engineNames.sort();
     EXPECT_EQ(captions, engineNames);
     EXPECT_EQ(captions.removeDuplicates(), 0);
+    EXPECT_TRUE(functionListConstant("pi"));
+    EXPECT_TRUE(functionListConstant("ans"));
+    EXPECT_FALSE(functionListConstant("sin"));
 }
 
 TEST(FunctionListData, Descriptions)

@@ -67,12 +67,14 @@ void f10(MainWindow& form) { menutest::key(form.pad, Qt::Key_F10); }
 
 } // namespace
 
-TEST(FunctionList, ShowsTheNinetyThreeFunctions)
+TEST(FunctionList, ShowsTheNinetyThreeFunctionsAndTwoWords)
 {
     auto form = activeForm();
-    ASSERT_EQ(form->functionList->topLevelItemCount(), 93);
+    ASSERT_EQ(form->functionList->topLevelItemCount(), 95);
     EXPECT_EQ(form->functionList->topLevelItem(0)->text(0), "abs");
-    EXPECT_EQ(form->functionList->topLevelItem(92)->text(0), "yardmile");
+    EXPECT_EQ(form->functionList->topLevelItem(94)->text(0), "yardmile");
+    EXPECT_EQ(form->functionList->findItems("pi", Qt::MatchExactly).size(), 1);
+    EXPECT_EQ(form->functionList->findItems("ans", Qt::MatchExactly).size(), 1);
     EXPECT_EQ(form->functionList->findItems("acoth", Qt::MatchExactly).size(), 1);
     EXPECT_EQ(form->functionList->findItems("acosh", Qt::MatchExactly).size(), 1);
     EXPECT_EQ(form->functionList->headerItem()->text(0), "Functions");
@@ -195,6 +197,9 @@ TEST(FunctionList, DoubleClickPastesNameAndBracketsInTheirColours)
     EXPECT_EQ(pad->SelEnd(), 6);
     EXPECT_TRUE(form->functionList->hasFocus()) << "the focus stays in the list";
     EXPECT_EQ(pad->InsertionColor(), form->textColor);
+    // A word that stands for a number comes without brackets.
+    doubleClick(form->functionList->viewport(), centreOf(*form, "pi"));
+    EXPECT_EQ(pad->toPlainText(), "sqrt()pi");
 }
 
 TEST(FunctionList, PasteReplacesTheSelection)

@@ -26,6 +26,7 @@
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QTimer>
 #include <QWindow>
 
@@ -875,6 +876,70 @@ TEST_F(MainWindowSettings, TerminationSignalsSaveAsACloseDoes)
         EXPECT_FALSE(form->isVisible());
         EXPECT_TRUE(contents(wrk()).contains(text.toLatin1()));
     }
+}
+
+// The pad as a copy of it gives it: every character with its colour and boldness, and
+// the look of each empty line.
+QString CopiedPad(const MainWindow& form)
+{
+    QTextCursor all(form.pad->document());
+    all.select(QTextCursor::Document);
+    return QTextDocumentFragment(all).toHtml();
+}
+
+TEST_F(MainWindowSettings, ARestartGivesBackThePadAsItWasShown)
+{
+    const struct {
+        const char* theme;
+        const char* font;
+    } cases[] = {
+        {nullptr, nullptr},
+        {"themeWhiteFluffyAction", "fontTahomaAction"},
+        {"themeOrangeZemboAction", "fontArialAction"},
+        {"themeBlackCatAction", "fontSize14Action"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.theme ? c.theme : "first start");
+        QFile::remove(ini());
+        QFile::remove(wrk());
+        QString before;
+        {
+            auto form = start();
+            if (c.theme) form->findChild<QAction*>(c.theme)->trigger();
+            if (c.font) form->findChild<QAction*>(c.font)->trigger();
+            // Lines before the first answer, an answer with a line typed behind it, and
+            // an empty last line after an answer.
+            for (const char* line : {"a=5", "1+1", "*3", ""}) {
+                QTest::keyClicks(form->pad, line);
+                QTest::keyClick(form->pad, Qt::Key_Return);
+            }
+            ASSERT_EQ(lines(*form), "a=5\n1+1\n 2*3\n 6\n");
+            before = CopiedPad(*form);
+            EXPECT_EQ(stop(*form), QString());
+            EXPECT_FALSE(contents(wrk()).contains("\\cf0 ")) << "text saved without its colour";
+        }
+        auto form = start();
+        EXPECT_EQ(CopiedPad(*form), before);
+        // Typing goes on at the end in the typed look.
+        QTest::keyClicks(form->pad, "9");
+        const int typed = form->pad->TextLength() - 1;
+        EXPECT_EQ(form->pad->LineText(form->pad->LineCount() - 1), "9");
+        EXPECT_EQ(form->pad->CharColor(typed), form->textColor);
+        EXPECT_TRUE(form->pad->CharBold(typed));
+        EXPECT_EQ(stop(*form), QString());
+    }
+}
+
+TEST_F(MainWindowSettings, CtrlQClosesTheWindowAsItsCloseButtonDoes)
+{
+    auto form = start();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    form->pad->setFocus();
+    QTest::keyClicks(form->pad, "kept by Ctrl+Q");
+    QTest::keyClick(form->pad, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(contents(wrk()).contains("kept by Ctrl+Q"));
 }
 
 } // namespace

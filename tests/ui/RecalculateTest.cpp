@@ -137,6 +137,10 @@ TEST_F(Recalculate, EachLineAsEnterWouldEvaluateItNow)
          {"a*2", " 0", "a=3", "a*2", " 6"},
          "<ok> 2 answers changed"},
         {"a variable that no line assigns keeps its value", {"b*2", " 0"}, {"b*2", " 8"}, "<ok> 1 answer changed"},
+        {"ans as the lines above leave it",
+         {"ans+1", " 5", "2*3", " 6", "ans*2", " 1"},
+         {"ans+1", " 1", "2*3", " 6", "ans*2", " 12"},
+         "<ok> 2 answers changed"},
         {"decimal places and the locale's separator",
          {"1/3", " 0.3333333333"},
          {"1/3", " 0,33"},
@@ -151,6 +155,7 @@ TEST_F(Recalculate, EachLineAsEnterWouldEvaluateItNow)
         SCOPED_TRACE(c.name);
         SetUp();
         MathExpression::variableValues[1] = 4;
+        MathExpression::SetLastAnswer("100");
         form->decimalPlaces = c.decimalPlaces;
         zembo::DecimalSeparator = c.separator;
         setPad(c.before);

@@ -1,0 +1,251 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Lines as people type them: numbers in scientific notation, entries side by side,
+// lone terms, the words pi and ans, names before a sign, and answers typed back.
+#include "engine/Exceptions.h"
+#include "engine/MathExpression.h"
+#include "engine/NumberText.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace MathExpression;
+
+namespace {
+
+class TypedLines : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetVars();
+        zembo::DecimalSeparator = '.';
+        SetLastAnswer("");
+    }
+    void TearDown() override
+    {
+        ResetVars();
+        zembo::DecimalSeparator = '.';
+        SetLastAnswer("");
+    }
+};
+
+struct Case {
+    const char* line;
+    CalcError code;
+    const char* answer; // nullptr: not checked
+};
+
+void ExpectCases(const std::vector<Case>& cases)
+{
+    for (const Case& c : cases) {
+        std::string answer;
+        CalcError code = ceNoError;
+        ASSERT_NO_THROW(code = CalcExpression(c.line, answer)) << c.line;
+        EXPECT_EQ(code, c.code) << c.line;
+        if (c.answer) {
+            EXPECT_EQ(answer, c.answer) << c.line;
+        }
+        // The reduction passes alone agree.
+        std::string byPasses;
+        EXPECT_EQ(CalcExpressionByPasses(c.line, byPasses), code) << c.line;
+        if (code == ceNoError) {
+            EXPECT_EQ(byPasses, answer) << c.line;
+        }
+    }
+}
+
+std::string Answer(const std::string& line, CalcError* code = nullptr)
+{
+    std::string answer;
+    const CalcError got = CalcExpression(line, answer);
+    if (code) *code = got;
+    return got == ceNoError ? answer : "<" + std::to_string(got) + ">";
+}
+
+} // namespace
+
+TEST_F(TypedLines, ScientificNotationIsOneNumber)
+{
+    ExpectCases({
+        {"1.5E-20*2", ceNoError, "3E-20"},
+        {"6.02e+23/2", ceNoError, "3.01E23"},
+        {"2e3", ceNoError, "2000"},
+        {"1e3", ceNoError, "1000"},
+        {"1.2676506002E30", ceNoError, "1.2676506002E30"},
+        {"1.2676506002E+30", ceNoError, "1.2676506002E30"},
+        {".5e1", ceNoError, "5"},
+        {"5.e-1", ceNoError, "0.5"},
+        {"-2.5E20", ceNoError, "-2.5E20"},
+        {"2*-1e2", ceNoError, "-200"},
+        {"(1e2)^2", ceNoError, "10000"},
+        {"sin(1e0)", ceNoError, "0.841470984807897"},
+        {"e+1", ceNoError, "1"}, // elsewhere E is the variable E
+        {"2*e", ceNoError, "0"},
+        {"hexdec(1e3)", ceNoError, "483"}, // a base conversion reads its text
+        {"1e", ceExpressionError, nullptr},
+        {"2e+", ceExpressionError, nullptr},
+        {"1e3.5", ceExpressionError, nullptr},
+        {"1.2.3e4", ceExpressionError, nullptr},
+    });
+}
+
+TEST_F(TypedLines, ScientificNotationWithTheLocalesSeparator)
+{
+    zembo::DecimalSeparator = ',';
+    ExpectCases({
+        {"1,5E3", ceNoError, "1500"},
+        {"1,5e-1*2", ceNoError, "0,3"},
+        {"2,5E20", ceNoError, "2,5E20"},
+    });
+}
+
+TEST_F(TypedLines, EntriesSideBySideAreAnError)
+{
+    variableValues['a' - 'a'] = 5;
+    ExpectCases({
+        {"2(3)", ceExpressionError, nullptr},
+        {"(2)(3)", ceExpressionError, nullptr},
+        {"2sin(1)+1", ceExpressionError, nullptr},
+        {"3!!", ceExpressionError, nullptr},
+        {"3!2", ceExpressionError, nullptr},
+        {"3!(2)", ceExpressionError, nullptr},
+        {" 42sin(1)+0.5", ceExpressionError, nullptr},
+        {"12//12", ceExpressionError, nullptr},
+        {"100//0.1", ceExpressionError, nullptr},
+        {"2^^3", ceExpressionError, nullptr},
+        {"2a", ceExpressionError, nullptr},
+        {"(1+1)2", ceExpressionError, nullptr},
+        // Kept: a trailing operator, blanks between digits, a factorial before an operator.
+        {"2+", ceNoError, "2"},
+        {"1+2+", ceNoError, "3"},
+        {"2*", ceNoError, "2"},
+        {"2 3", ceNoError, "23"},
+        {"3!+1", ceNoError, "7"},
+        {"2^3!", ceNoError, "64"},
+    });
+}
+
+TEST_F(TypedLines, ALoneTermThatIsNoNumberIsAnError)
+{
+    ExpectCases({
+        {"1..2", ceIncorrectNumber, nullptr},
+        {"1.2.3", ceIncorrectNumber, nullptr},
+        {".", ceIncorrectNumber, nullptr},
+        {"1.23.4", ceIncorrectNumber, nullptr},
+        {"5", ceNoError, "5"},
+        {"1.50", ceNoError, "1.50"},
+        {"007", ceNoError, "007"},
+        {"5.", ceNoError, "5."},
+        {"[2+3]", ceNoError, "2+3"}, // square brackets hold a verbatim text
+        {"()", ceNoError, ""},
+    });
+}
+
+TEST_F(TypedLines, NamesTakeTheSignedNumberAfterThem)
+{
+    variableValues['h' - 'a'] = 5;
+    variableValues['t' - 'a'] = 7;
+    ExpectCases({
+        {"sqrt -4", ceFunctionError, nullptr}, // as sqrt(-4)
+        {"cosh -1", ceNoError, "1.54308063481524"},
+        {"cosh-1", ceNoError, "1.54308063481524"},
+        {"sinh -0.5", ceNoError, "-0.521095305493747"},
+        {"sin+1", ceNoError, "0.841470984807897"},
+        {"sqrt+4*2", ceNoError, "4"},
+        {"2*sin -1", ceNoError, "-1.68294196961579"},
+        {"sin", ceFunctionError, nullptr}, // a name with nothing to apply to
+        {"sin+", ceFunctionError, nullptr},
+        {"sin*2", ceFunctionError, nullptr},
+        {"1+cos", ceFunctionError, nullptr},
+        {"foo", ceUnknownFunction, nullptr},
+        {"sin-cos1", ceFunctionError, nullptr},
+    });
+}
+
+TEST_F(TypedLines, PiAndTheLastAnswer)
+{
+    ExpectCases({
+        {"ans", ceNoError, "0"}, // before the first answer
+        {"pi", ceNoError, "3.14159265358979"},
+        {"pi*2", ceNoError, "6.28318530717959"},
+        {"PI/pi", ceNoError, "1"},
+        {"pi2", ceUnknownFunction, nullptr},
+        {"spin", ceUnknownFunction, nullptr},
+    });
+    EXPECT_EQ(Answer("6*7"), "42");
+    EXPECT_EQ(Answer("ans+1"), "43");
+    EXPECT_EQ(Answer("ans"), "43");
+    // An assignment or an error leaves it as it was.
+    EXPECT_EQ(Answer("a=5"), "<8>");
+    EXPECT_EQ(Answer("1/0"), "<5>");
+    std::string answer;
+    EXPECT_THROW(CalcExpression("10^5000", answer), zembo::EOverflow);
+    EXPECT_EQ(Answer("ans*2"), "86");
+    EXPECT_EQ(Answer("-1e-20"), "-1E-20");
+    EXPECT_EQ(Answer("ans*-2"), "2E-20");
+    EXPECT_EQ(Answer("2^ans"), "1");
+    // pi goes into an operation with all the digits of its extended value.
+    EXPECT_EQ(Answer("pi-3.14159265358979"), zembo::FloatToText(3.14159265358979323846264338L - 3.14159265358979L));
+}
+
+TEST_F(TypedLines, ANumberBeyondTheRangeIsNeverZero)
+{
+    const char* lines[] = {"cosh([1E4940])", "sin([1E4940])", "cosh(1e4940)", "[1E4940]*1", "1e4940", "sqrt(-1e5000)"};
+    for (const char* line : lines) {
+        std::string answer;
+        EXPECT_THROW(CalcExpression(line, answer), zembo::EConvertError) << line;
+    }
+    // A word or another text that is no number still counts as 0.
+    ExpectCases({
+        {"cos[xyz]", ceNoError, "1"},
+        {"1e-5000", ceNoError, "0"},
+    });
+}
+
+// Every answer the engine writes, typed back as a line, gives the same answer.
+TEST_F(TypedLines, AnswersTypedBackAnswerTheSame)
+{
+    std::mt19937_64 random(20270103);
+    std::uniform_int_distribution<int> exponent(-4930, 4930);
+    std::uniform_real_distribution<long double> mantissa(1, 10);
+    std::uniform_int_distribution<int> pick(0, 9);
+    const char* operators[] = {"+", "-", "*", "/", "^"};
+    const char* functions[] = {"sin", "sqrt", "ln", "exp", "trunc", "round", "abs", "cosh"};
+    for (const char separator : {'.', ','}) {
+        zembo::DecimalSeparator = separator;
+        for (int i = 0; i < 20000; ++i) {
+            std::string line;
+            if (i % 2 == 0) {
+                // A value anywhere in the range.
+                Extended v = mantissa(random) * std::pow(10.0L, exponent(random));
+                if (pick(random) < 3) v = -v;
+                line = zembo::FloatToText(v);
+            } else {
+                // A small expression of numbers, operators and functions.
+                line = std::to_string(pick(random) + 1);
+                for (int k = pick(random) % 4; k >= 0; --k) {
+                    line += operators[pick(random) % 5];
+                    if (pick(random) < 3) line += std::string(functions[pick(random) % 8]) + "(";
+                    line += zembo::FloatToText(mantissa(random) * std::pow(10.0L, exponent(random) % 20));
+                    if (line.back() != ')' && line.find('(') != std::string::npos && line.rfind('(') > line.rfind(')'))
+                        line += ")";
+                }
+            }
+            std::string answer;
+            CalcError code;
+            try {
+                code = CalcExpression(line, answer);
+            } catch (const zembo::Exception&) {
+                continue;
+            }
+            if (code != ceNoError) continue;
+            std::string again;
+            ASSERT_NO_THROW(code = CalcExpression(answer, again)) << line << " answered " << answer;
+            EXPECT_EQ(code, ceNoError) << line << " answered " << answer;
+            EXPECT_EQ(again, answer) << line;
+        }
+    }
+}
