@@ -24,6 +24,8 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent)
     createControls();
     applyPadColors();
     createCommandMenu();
+    createRecalculateCommand();
+    createCompletion();
     createAccessibility();
     createKeyboardReach();
     pad->OnKeyDown = [this](int& key, Qt::KeyboardModifiers shift) { onPadKeyDown(pad, key, shift); };

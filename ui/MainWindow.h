@@ -24,6 +24,7 @@
 #include <functional>
 #include <memory>
 
+class PadCompleter;
 class QAction;
 class QFrame;
 class QMenu;
@@ -203,6 +204,25 @@ public:
     void applyFunctionListFont(const QFont& font);
     // The pad's background and typed-text colour, and the list's colours.
     void applyPadColors();
+
+    // ---- completion of function names (MainWindowCompletion.cpp, PadCompleter.cpp)
+    PadCompleter* completer = nullptr;
+    void createCompletion();
+    // Puts the chosen name in place of the word from wordStart to the caret: a function
+    // with its brackets and the caret between them, a constant without brackets.
+    void insertCompletion(int wordStart, const QString& name, bool constant);
+
+    // ---- recalculation of the pad (MainWindowRecalculate.cpp)
+    QAction* recalculateAction = nullptr;
+    void createRecalculateCommand();
+    void onRecalculate(QObject* sender);
+    struct Recalculation {
+        int changed = 0; // answer lines rewritten
+        int failed = 0;  // expression lines whose evaluation failed; their answer lines stay
+    };
+    // Evaluates every expression line from the top and rewrites the answer lines whose
+    // answer changed, in one undo step.
+    Recalculation recalculatePad();
 
 protected:
     void showEvent(QShowEvent* event) override;

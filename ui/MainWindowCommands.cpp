@@ -273,7 +273,7 @@ void MainWindow::makeMenus()
     // The hint says why "always on top" is off on Wayland.
     if (onWayland()) displayMenu->setToolTipsVisible(true);
     settingsMenu->addAction(limitToOneInstanceAction);
-    commandMenu->addActions({copyAnswerAction, aboutAction});
+    commandMenu->addActions({recalculateAction, copyAnswerAction, aboutAction});
     createSystemMenu();
     createFunctionPopupMenu();
 }

@@ -5,10 +5,12 @@
 #include "app/MenuPlacement.h"
 #include "platform/AppPaths.h"
 #include "platform/Profile.h"
+#include "ui/PadCompleter.h"
 
 #include <QFile>
 #include <QMenu>
 #include <QTest>
+#include <QTreeWidget>
 #include <QWindow>
 #include <gtest/gtest.h>
 
@@ -95,6 +97,25 @@ TEST(WaylandWindow, MenusNearTheWindowsEdgesOpenWithinIt)
         form->commandMenu->close();
         QTest::qWait(100);
     }
+}
+
+// The completion popup is a popup of the window that leaves the keyboard with the pad.
+TEST(WaylandWindow, TheCompletionPopupLeavesTheKeyboardWithThePad)
+{
+    ASSERT_TRUE(OnWayland());
+    auto form = menutest::activeForm();
+    QTest::keyClicks(form->pad, "2*co");
+    QTreeWidget* popup = form->completer->popup();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(popup));
+    EXPECT_EQ(popup->windowHandle()->transientParent(), form->windowHandle());
+    QTest::qWait(200);
+    EXPECT_EQ(QGuiApplication::focusWindow(), form->windowHandle());
+    EXPECT_TRUE(form->pad->hasFocus());
+    QTest::keyClick(form->pad, Qt::Key_Down);
+    QTest::keyClick(form->pad, Qt::Key_Return);
+    EXPECT_EQ(form->pad->toPlainText(), "2*cosh()");
+    EXPECT_FALSE(popup->isVisible());
+    form->close();
 }
 
 } // namespace

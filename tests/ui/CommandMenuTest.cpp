@@ -125,6 +125,7 @@ TEST(CommandMenu, ItemsInOrderWithCaptionsTagsShortcutsAndMarks)
         "    saveWorkspaceAction|save workspace|ticked",
         "    decimalPlacesAction|decimal places|tag 10",
         "  limitToOneInstanceAction|limit to one instance|ticked",
+        "recalculateAction|recalculate|F5",
         "copyAnswerAction|copy answer|Ctrl+Shift+C",
         "aboutAction|about",
     };

@@ -339,9 +339,9 @@ TEST_F(PadTest, BarePointsGetALeadingZeroOneKindPerRelease)
          {"0."}, {0, 2}},
         {"point typed on the last line", "x\n", {1, 0}, Qt::Key_Period, {"0."}, {1, 2}},
         {"arrow onto a line that needs a zero", ".5+1\nx", {1, 0}, Qt::Key_Up, {"0.5+1"}, {0, 1}},
-        {"plus before times", "2*.5+.5\nx", {0, 0}, Qt::Key_F5, {"2*.5+0.5", "2*0.5+0.5"}, {0, 2}},
-        {"leading point first", ".5+.5\nx", {0, 5}, Qt::Key_F5, {"0.5+.5", "0.5+0.5"}, {0, 7}},
-        {"every bracket at once", "(.1)*(.2)\nx", {0, 0}, Qt::Key_F5, {"(0.1)*(0.2)"}, {0, 1}},
+        {"plus before times", "2*.5+.5\nx", {0, 0}, Qt::Key_F6, {"2*.5+0.5", "2*0.5+0.5"}, {0, 2}},
+        {"leading point first", ".5+.5\nx", {0, 5}, Qt::Key_F6, {"0.5+.5", "0.5+0.5"}, {0, 7}},
+        {"every bracket at once", "(.1)*(.2)\nx", {0, 0}, Qt::Key_F6, {"(0.1)*(0.2)"}, {0, 1}},
     };
     // clang-format on
     for (const PointCase& c : cases) {
