@@ -8,11 +8,20 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QThread>
+#include <algorithm>
 #include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <functional>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 using justone_test::Sandbox;
 using justone_test::StandardError;
@@ -29,7 +38,7 @@ std::uint32_t Pid(QProcess* process) { return static_cast<std::uint32_t>(process
 // would run until closed.
 bool EndsAlone(QProcess* process, int* exitCode)
 {
-    if (!process->waitForFinished(15000)) return false;
+    if (!process->waitForFinished(30000)) return false;
     *exitCode = process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -1;
     return true;
 }
@@ -91,7 +100,7 @@ TEST_P(GuardProcessTest, StartWithSettingOffRunsBesideAndTakesTheHandOvers)
     EXPECT_FALSE(StandardError(beside).contains(kFront));
 }
 
-TEST_P(GuardProcessTest, HandOverNobodyTakesStartsANormalInstance)
+TEST_P(GuardProcessTest, HandOverToAnEndedInstanceGoesToTheLiveOne)
 {
     QProcess* first = sandbox.Start("first", true);
     ASSERT_TRUE(sandbox.WaitForId(Pid(first)));
@@ -102,15 +111,54 @@ TEST_P(GuardProcessTest, HandOverNobodyTakesStartsANormalInstance)
     ASSERT_TRUE(beside->waitForFinished(5000));
 
     QProcess* next = sandbox.Start("next", true);
-    ASSERT_TRUE(sandbox.WaitForId(Pid(next))) << StandardError(next).constData();
-    EXPECT_TRUE(KeepsRunning(next));
-
-    // And the new instance is the target of the following start.
-    QProcess* after = sandbox.Start("after", true);
     int exitCode = -1;
-    ASSERT_TRUE(EndsAlone(after, &exitCode));
-    EXPECT_EQ(exitCode, 0);
-    EXPECT_TRUE(WaitForError(next, kFront));
+    ASSERT_TRUE(EndsAlone(next, &exitCode));
+    EXPECT_EQ(exitCode, 0) << StandardError(next).constData();
+    EXPECT_TRUE(WaitForError(first, kFront));
+    // The block names the live instance again.
+    EXPECT_EQ(sandbox.BlockId(), Pid(first));
+}
+
+TEST_P(GuardProcessTest, LiveInstanceThatNeverTakesTheHandOverEndsTheStartWithAMessage)
+{
+    // A live instance whose queue stays full: its id's lock held, its endpoint
+    // listening with room for one connection, which is taken.
+    sandbox.MakeBlockFolder();
+    platform::SharedBlock holder;
+    ASSERT_EQ(holder.Open(sandbox.blockFolder), 0);
+    ASSERT_EQ(holder.Map(), 0);
+    constexpr std::uint32_t id = 4000000001u;
+    ASSERT_EQ(holder.HoldInstanceLock(id, true), 0);
+    holder.SetInstanceId(id);
+    const QByteArray path = QFile::encodeName(sandbox.blockFolder + QString("/zemboCalc-%1").arg(id));
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.constData(), std::size_t(path.size()));
+    const int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listener, 0), 0);
+    std::vector<int> queued;
+    for (;;) {
+        const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+            close(fd);
+            break;
+        }
+        queued.push_back(fd);
+    }
+
+    QProcess* start = sandbox.Start("start", true);
+    int exitCode = -1;
+    ASSERT_TRUE(EndsAlone(start, &exitCode));
+    EXPECT_EQ(exitCode, 1);
+    EXPECT_TRUE(StandardError(start).contains(
+        QString("the running instance (process %1) did not take the hand-over within 10 seconds; "
+                "no second window is opened")
+            .arg(id)
+            .toUtf8()))
+        << StandardError(start).constData();
+    for (int fd : queued) close(fd);
+    close(listener);
 }
 
 TEST_P(GuardProcessTest, BlockWithoutRegisteredInstanceStartsANormalInstance)
@@ -289,6 +337,107 @@ TEST_P(GuardProcessTest, FilesPlantedByAnotherUserDoNotStopTheGuard)
     }
     if (planted) rmdir(old.constData());
 }
+
+// Every CPU busy, twice over, for as long as it lives: processes of their own, as a
+// loaded machine runs them, so that the starts and the instance get the CPUs as
+// slowly as any other program there.
+class BusyCpus {
+public:
+    BusyCpus()
+    {
+        for (unsigned i = 0; i < 2 * std::max(1u, std::thread::hardware_concurrency()); ++i) {
+            const pid_t pid = fork();
+            if (pid == 0)
+                for (volatile unsigned long spin = 0;; spin = spin + 1) {}
+            if (pid > 0) children_.push_back(pid);
+        }
+    }
+    ~BusyCpus()
+    {
+        for (pid_t pid : children_) kill(pid, SIGKILL);
+        for (pid_t pid : children_) waitpid(pid, nullptr, 0);
+    }
+
+private:
+    std::vector<pid_t> children_;
+};
+
+constexpr int kFlood = 200;
+
+// Windows counted once every start has ended or opened its window; each start
+// either hands over or is the one window.
+void ExpectOutcome(const justone_test::FloodOutcome& outcome, int windows, const char* what)
+{
+    std::printf("%s: %d window(s), %d handed over, %d gave up, of %d starts\n", what, outcome.windows,
+                outcome.handedOver, outcome.gaveUp, kFlood);
+    EXPECT_EQ(outcome.windows, windows) << what;
+    EXPECT_EQ(outcome.gaveUp, 0) << what << ": " << outcome.gaveUpMessage.constData();
+    EXPECT_EQ(outcome.unsettled, 0) << what;
+}
+
+using GuardUnderLoadTest = GuardProcessTest;
+
+TEST_P(GuardUnderLoadTest, FloodOfStartsOnBusyCpusOpensOneWindow)
+{
+    justone_test::FloodOutcome outcome;
+    {
+        const BusyCpus busy;
+        const std::vector<QProcess*> starts = sandbox.StartMany("flood", true, kFlood);
+        outcome = justone_test::WaitForFlood(sandbox, starts);
+    }
+    ExpectOutcome(outcome, 1, "none running before");
+
+    // And beside that one instance, a second flood opens none.
+    {
+        const BusyCpus busy;
+        const std::vector<QProcess*> starts = sandbox.StartMany("again", true, kFlood);
+        outcome = justone_test::WaitForFlood(sandbox, starts);
+    }
+    ExpectOutcome(outcome, 0, "one running");
+}
+
+TEST_P(GuardUnderLoadTest, StartsBesideAStoppedInstanceWaitForIt)
+{
+    QProcess* first = sandbox.Start("first", true);
+    ASSERT_TRUE(sandbox.WaitForId(Pid(first))) << StandardError(first).constData();
+    // Stopped as a pad busy with a long line would hold it, while the starts arrive.
+    ASSERT_EQ(kill(first->processId(), SIGSTOP), 0);
+    const std::vector<QProcess*> starts = sandbox.StartMany("flood", true, kFlood);
+    QThread::sleep(3);
+    ASSERT_EQ(kill(first->processId(), SIGCONT), 0);
+    ExpectOutcome(justone_test::WaitForFlood(sandbox, starts), 0, "instance stopped for 3 s");
+    EXPECT_TRUE(WaitForError(first, kFront));
+    EXPECT_EQ(first->state(), QProcess::Running);
+}
+
+TEST_P(GuardUnderLoadTest, GarbageInTheBlockOfALiveInstanceOpensNoSecondWindow)
+{
+    QProcess* first = sandbox.Start("first", true);
+    ASSERT_TRUE(sandbox.WaitForId(Pid(first))) << StandardError(first).constData();
+    struct Case {
+        const char* name;
+        std::uint32_t id;
+    };
+    const Case cases[] = {
+        {"random bytes", 0},
+        {"a live process that is no instance", static_cast<std::uint32_t>(getpid())},
+    };
+    for (const Case& c : cases) {
+        QByteArray garbage(platform::SharedBlock::kSize, Qt::Uninitialized);
+        for (char& byte : garbage) byte = char(QRandomGenerator::global()->bounded(256));
+        if (c.id != 0) std::memcpy(garbage.data(), &c.id, sizeof c.id);
+        QFile block(sandbox.blockFolder + "/zemboCalc");
+        ASSERT_TRUE(block.open(QIODevice::ReadWrite));
+        ASSERT_EQ(block.write(garbage), garbage.size());
+        block.close();
+        const std::vector<QProcess*> starts = sandbox.StartMany(c.name, true, kFlood);
+        ExpectOutcome(justone_test::WaitForFlood(sandbox, starts), 0, c.name);
+    }
+    EXPECT_EQ(first->state(), QProcess::Running);
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, GuardUnderLoadTest, ::testing::ValuesIn(justone_test::Programs()),
+                         [](const auto& info) { return justone_test::ProgramName(info.param); });
 
 INSTANTIATE_TEST_SUITE_P(Programs, GuardProcessTest, ::testing::ValuesIn(justone_test::Programs()),
                          [](const auto& info) { return justone_test::ProgramName(info.param); });
