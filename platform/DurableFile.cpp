@@ -120,6 +120,9 @@ bool FileLock::Lock(int waitMs, QString* errorText)
                 return true;
             }
             ::close(fd);
+            // Holders that keep coming and going get the same bound as one that stays.
+            if (clock.elapsed() >= waitMs)
+                return Fail(errorText, QStringLiteral("The file is in use by another instance."));
             continue;
         }
         const int error = errno;

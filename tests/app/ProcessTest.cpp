@@ -401,10 +401,12 @@ TEST_P(GuardUnderLoadTest, StartsBesideAStoppedInstanceWaitForIt)
     QProcess* first = sandbox.Start("first", true);
     ASSERT_TRUE(sandbox.WaitForId(Pid(first))) << StandardError(first).constData();
     // Stopped as a pad busy with a long line would hold it, while the starts arrive.
-    ASSERT_EQ(kill(first->processId(), SIGSTOP), 0);
+    const pid_t pid = pid_t(first->processId());
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(kill(pid, SIGSTOP), 0);
     const std::vector<QProcess*> starts = sandbox.StartMany("flood", true, kFlood);
     QThread::sleep(3);
-    ASSERT_EQ(kill(first->processId(), SIGCONT), 0);
+    ASSERT_EQ(kill(pid, SIGCONT), 0);
     ExpectOutcome(justone_test::WaitForFlood(sandbox, starts), 0, "instance stopped for 3 s");
     EXPECT_TRUE(WaitForError(first, kFront));
     EXPECT_EQ(first->state(), QProcess::Running);
