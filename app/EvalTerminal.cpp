@@ -2,6 +2,7 @@
 #include "app/EvalTerminal.h"
 
 #include "files/DurableWrite.h"
+#include "files/SystemReason.h"
 
 #include <editline/readline.h>
 
@@ -85,7 +86,7 @@ void TerminalInput::SaveHistory()
 {
     if (historyPath_.empty() || saveFailed_) return;
     std::string reason;
-    if (!MakeFolders(historyPath_)) reason = std::strerror(errno);
+    if (!MakeFolders(historyPath_)) reason = zembo::SystemReason(errno);
     const auto fill = [](int, const std::string& temporary) {
         // The editor writes the file by its name; the descriptor flushes it after.
         const int error = write_history(temporary.c_str());

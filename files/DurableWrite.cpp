@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "files/DurableWrite.h"
 
+#include "files/SystemReason.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -11,7 +13,6 @@
 #include <cstdlib>
 #include <random>
 #include <string_view>
-#include <system_error>
 
 namespace zembo {
 
@@ -23,7 +24,7 @@ std::function<int(WriteStep, const std::string&)>& StepHook()
     return hook;
 }
 
-std::string Reason(int error) { return std::generic_category().message(error); }
+std::string Reason(int error) { return SystemReason(error); }
 
 bool Fail(std::string* errorText, std::string reason)
 {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/HandOver.h"
 
+#include "files/SystemReason.h"
+
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QSocketNotifier>
@@ -260,7 +262,8 @@ void HandOverWindow::AcceptPending()
         const int fd = ::accept4(socket_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) {
             if (errno == EINTR || errno == ECONNABORTED) continue;
-            if (errno != EAGAIN) qCWarning(lcHandOver, "hand-over not accepted: %s", std::strerror(errno));
+            if (errno != EAGAIN)
+                qCWarning(lcHandOver, "hand-over not accepted: %s", zembo::SystemReason(errno).c_str());
             return;
         }
         if (!PeerIsSameUser(fd)) {

@@ -417,7 +417,6 @@ int GetProfileInt(const QString& fileName, const QString& section, const QString
 EIniFileException::EIniFileException(const QString& fileName, const QString& reason)
     : zembo::Exception((QStringLiteral("Unable to write to %1").arg(fileName)
                         + (reason.isEmpty() ? QString() : QStringLiteral(". ") + reason))
-                           .toLatin1()
                            .toStdString()),
       reason_(reason)
 {}
