@@ -6,8 +6,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
+#include <algorithm>
 #include <cstring>
 #include <grp.h>
+#include <map>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -176,12 +178,16 @@ FloodOutcome WaitForFlood(const Sandbox& sandbox, const std::vector<QProcess*>& 
 {
     QElapsedTimer timer;
     timer.start();
+    std::map<QProcess*, qint64> endedAt; // ms after the waiting began, as first seen
     for (;;) {
         FloodOutcome outcome;
+        QProcess* pending = nullptr;
         for (QProcess* process : starts) {
             if (process->state() == QProcess::NotRunning) {
+                endedAt.emplace(process, timer.elapsed());
                 if (process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0) {
                     ++outcome.handedOver;
+                    outcome.handOverMs.push_back(endedAt[process]);
                 } else {
                     ++outcome.gaveUp;
                     QFile log(process->property("stderrFile").toString());
@@ -192,12 +198,18 @@ FloodOutcome WaitForFlood(const Sandbox& sandbox, const std::vector<QProcess*>& 
             }
             const QString endpoint = sandbox.blockFolder + QStringLiteral("/zemboCalc-%1").arg(process->processId());
             struct stat st {};
-            if (lstat(QFile::encodeName(endpoint).constData(), &st) == 0 && S_ISSOCK(st.st_mode)) ++outcome.windows;
-            else ++outcome.unsettled;
+            if (lstat(QFile::encodeName(endpoint).constData(), &st) == 0 && S_ISSOCK(st.st_mode)) {
+                ++outcome.windows;
+            } else {
+                ++outcome.unsettled;
+                if (!pending) pending = process;
+            }
         }
-        if (outcome.unsettled == 0 || timer.elapsed() > ms) return outcome;
-        for (QProcess* process : starts)
-            if (process->state() != QProcess::NotRunning) process->waitForFinished(20);
+        if (outcome.unsettled == 0 || timer.elapsed() > ms) {
+            std::sort(outcome.handOverMs.begin(), outcome.handOverMs.end());
+            return outcome;
+        }
+        pending->waitForFinished(20);
     }
 }
 

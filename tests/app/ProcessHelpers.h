@@ -71,6 +71,7 @@ struct FloodOutcome {
     int gaveUp = 0;
     int unsettled = 0; // neither, when the waiting ended
     QByteArray gaveUpMessage;
+    std::vector<qint64> handOverMs; // when each hand-over had ended, ascending (a figure, never asserted)
 };
 // Waits until every start has ended or opened its window.
 FloodOutcome WaitForFlood(const Sandbox& sandbox, const std::vector<QProcess*>& starts, int ms = 180000);

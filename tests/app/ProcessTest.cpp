@@ -368,8 +368,15 @@ constexpr int kFlood = 200;
 // either hands over or is the one window.
 void ExpectOutcome(const justone_test::FloodOutcome& outcome, int windows, const char* what)
 {
-    std::printf("%s: %d window(s), %d handed over, %d gave up, of %d starts\n", what, outcome.windows,
-                outcome.handedOver, outcome.gaveUp, kFlood);
+    const auto at = [&](double share) {
+        return outcome.handOverMs.empty()
+                   ? qint64(0)
+                   : outcome.handOverMs[std::size_t(share * double(outcome.handOverMs.size() - 1))];
+    };
+    std::printf("%s: %d window(s), %d handed over, %d gave up, of %d starts; hand-overs done after %lld ms (median), "
+                "%lld ms (last)\n",
+                what, outcome.windows, outcome.handedOver, outcome.gaveUp, kFlood, (long long)at(0.5),
+                (long long)at(1.0));
     EXPECT_EQ(outcome.windows, windows) << what;
     EXPECT_EQ(outcome.gaveUp, 0) << what << ": " << outcome.gaveUpMessage.constData();
     EXPECT_EQ(outcome.unsettled, 0) << what;
