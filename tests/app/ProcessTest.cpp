@@ -362,7 +362,18 @@ private:
     std::vector<pid_t> children_;
 };
 
+// Fewer under the address sanitizer, whose processes are each many times the size.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kFlood = 50;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr int kFlood = 50;
+#else
 constexpr int kFlood = 200;
+#endif
+#else
+constexpr int kFlood = 200;
+#endif
 
 // Windows counted once every start has ended or opened its window; each start
 // either hands over or is the one window.
