@@ -18,6 +18,9 @@ echo "== format (.clang-format)"
 sources=$(git ls-files '*.cpp' '*.h' 2>/dev/null || find . -path './build*' -prune -o \( -name '*.cpp' -o -name '*.h' \) -print)
 echo "$sources" | xargs clang-format-14 --dry-run --Werror
 
+echo "== layers (includes point one way)"
+scripts/check-layers.sh
+
 echo "== sanitizer build (address, undefined)"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZEMBO_SANITIZE=ON -DZEMBO_BUILD_BENCH=OFF -DZEMBO_BUILD_TESTS=ON >/dev/null
 cmake --build build-asan -j "$jobs"

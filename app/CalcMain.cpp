@@ -4,9 +4,9 @@
 #include "app/AppIdentity.h"
 #include "app/JustOne.h"
 #include "app/MenuPlacement.h"
+#include "base/LocaleSeparator.h"
 #include "platform/FirstFrame.h"
 #include "platform/HandlerGuard.h"
-#include "platform/LocaleSeparator.h"
 #include "ui/MainWindow.h"
 #include "zemboVersion.h"
 
@@ -28,7 +28,7 @@ int run(QApplication& app)
     const JustOne::CleanupAtScopeEnd releaseGuard;
 
     // The application object is initialised.
-    platform::ApplyLocaleDecimalSeparator();
+    zembo::ApplyLocaleDecimalSeparator();
 
     MainWindow window;
     window.makeAboutDialog = [&window] { return new AboutDialog(&window); };

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/JustOne.h"
 
-#include "engine/Exceptions.h"
+#include "base/Exceptions.h"
 #include "platform/AppPaths.h"
 #include "platform/Profile.h"
 #include "platform/SharedBlock.h"

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/MathExpression.h"
 
-#include "engine/CharClass.h"
+#include "base/CharClass.h"
+#include "base/Exceptions.h"
+#include "base/NumberText.h"
 #include "engine/EngineText.h"
-#include "engine/Exceptions.h"
-#include "engine/NumberText.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/Profile.h"
 
-#include "engine/NumberText.h"
+#include "base/NumberText.h"
 #include "platform/DurableFile.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/RichEdit.h"
 
-#include "engine/NumberText.h"
+#include "base/NumberText.h"
 #include "platform/HandlerGuard.h"
 #include "platform/VirtualKeys.h"
 

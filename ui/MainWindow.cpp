@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/MainWindow.h"
 
+#include "base/LocaleSeparator.h"
 #include "platform/FirstFrame.h"
 #include "platform/HandlerGuard.h"
-#include "platform/LocaleSeparator.h"
 #include "ui/ScreenFont.h"
 
 #include <QCloseEvent>
@@ -58,7 +58,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
 
 void MainWindow::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::LocaleChange) platform::ApplyLocaleDecimalSeparator();
+    if (event->type() == QEvent::LocaleChange) zembo::ApplyLocaleDecimalSeparator();
     QWidget::changeEvent(event);
 }
 
