@@ -89,16 +89,6 @@ void RichEdit::SetInsertionAttributes(ColorRef color, bool bold)
 
 ColorRef RichEdit::InsertionColor() const { return colorOf(currentCharFormat()); }
 
-bool RichEdit::InsertionBold() const { return currentCharFormat().fontWeight() >= QFont::Bold; }
-
-void RichEdit::SetSelectionAttributes(ColorRef color, bool bold)
-{
-    QTextCharFormat format;
-    format.setForeground(ToQColor(color));
-    format.setFontWeight(bold ? QFont::Bold : QFont::Normal);
-    mergeCurrentCharFormat(format);
-}
-
 ColorRef RichEdit::colorOf(const QTextCharFormat& format) const
 {
     if (format.hasProperty(QTextFormat::ForegroundBrush)) return FromQColor(format.foreground().color());
