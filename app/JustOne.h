@@ -43,7 +43,7 @@ QString GraphicalSession();
 // everything released.
 bool Initialize();
 
-// The hand-over endpoint's window procedure.
+// Handles a message that reached the hand-over endpoint.
 std::intptr_t OnHandOverMessage(platform::HandOverWindow* window, unsigned message, std::uintptr_t wParam,
                                 std::intptr_t lParam);
 
