@@ -36,6 +36,8 @@ namespace JustOne {
 
 namespace {
 
+// The guard's state is process-wide: set up before the window exists, released
+// at the program's end. clazy:excludeall=non-pod-global-static
 bool oneInstanceSetting = true;
 platform::SharedBlock block;
 platform::HandOverWindow* handOverWindow = nullptr;

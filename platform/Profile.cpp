@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QStringDecoder>
+#include <QVarLengthArray>
 
 #include <string_view>
 
@@ -30,7 +31,8 @@ bool ValidUtf8(QByteArrayView bytes)
 {
     if (IsAscii(bytes)) return true;
     QStringDecoder probe(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    [[maybe_unused]] const QString decoded = probe(bytes);
+    QVarLengthArray<QChar, 256> decoded(probe.requiredSpace(bytes.size()));
+    probe.appendToBuffer(decoded.data(), bytes);
     return !probe.hasError();
 }
 
@@ -335,8 +337,8 @@ void ProfileDocument::Delete(const QString& section, const QString& key)
     if (at < 0) return;
     IndexKeys(at);
     Section& s = sections_[at];
-    const auto found = s.keys.find(key.toCaseFolded());
-    if (found == s.keys.end()) return;
+    const auto found = s.keys.constFind(key.toCaseFolded());
+    if (found == s.keys.cend()) return;
     for (qsizetype id : *found) RemoveLine(id);
     s.keys.erase(found);
 }
