@@ -6,6 +6,7 @@
 #include "platform/HandlerGuard.h"
 #include "ui/ScreenFont.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -33,7 +34,9 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent)
     platform::RunGuarded(this, [this] { openSettings(); });
 }
 
-MainWindow::~MainWindow() = default;
+// The base class moves the focus while it tears the widgets down, after this
+// class's part is gone: nothing of this class may hear of it.
+MainWindow::~MainWindow() { disconnect(qApp, &QApplication::focusChanged, this, nullptr); }
 
 void MainWindow::showEvent(QShowEvent* event)
 {
