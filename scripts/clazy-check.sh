@@ -16,10 +16,11 @@ for entry in json.load(open(sys.argv[1])):
 PY
 )
 [[ ${#sources[@]} -gt 0 ]] || { echo "no Qt sources in $build/compile_commands.json" >&2; exit 1; }
+status=0
 report=$(printf '%s\n' "${sources[@]}" | sort -u |
   xargs -P "$(nproc)" -n 4 clazy-standalone -p "$build" -checks=level1 \
-    -header-filter="$root/(ui|platform|app)/" 2>&1 || true)
-if grep -q 'warning:\|error:' <<<"$report"; then
+    -header-filter="$root/(ui|platform|app)/" 2>&1) || status=$?
+if [[ $status -ne 0 ]] || grep -q 'warning:\|error:' <<<"$report"; then
   echo "$report" >&2
   exit 1
 fi
