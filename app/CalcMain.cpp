@@ -4,9 +4,9 @@
 #include "app/AppIdentity.h"
 #include "app/JustOne.h"
 #include "app/MenuPlacement.h"
+#include "base/LocaleSeparator.h"
 #include "platform/FirstFrame.h"
 #include "platform/HandlerGuard.h"
-#include "platform/LocaleSeparator.h"
 #include "ui/MainWindow.h"
 #include "zemboVersion.h"
 
@@ -22,13 +22,13 @@ int run(QApplication& app)
 {
     // A box shown before the main window carries the icon as well.
     std::optional<EarlyBoxIcon> earlyBoxIcon(std::in_place);
-    // Modules initialise: the single-instance guard runs here, before any window
-    // exists, and may end the process after handing over to a running instance.
+    // The single-instance guard runs before any window exists and may end the
+    // process after handing over to a running instance.
     if (const auto exitCode = JustOne::RunGuard()) return *exitCode;
     const JustOne::CleanupAtScopeEnd releaseGuard;
 
-    // The application object is initialised.
-    platform::ApplyLocaleDecimalSeparator();
+    // Numbers are read and shown with the locale's decimal separator.
+    zembo::ApplyLocaleDecimalSeparator();
 
     MainWindow window;
     window.makeAboutDialog = [&window] { return new AboutDialog(&window); };

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/JustOne.h"
 
-#include "engine/Exceptions.h"
+#include "base/Exceptions.h"
 #include "platform/AppPaths.h"
 #include "platform/Profile.h"
 #include "platform/SharedBlock.h"
@@ -39,6 +39,8 @@ namespace JustOne {
 
 namespace {
 
+// The guard's state is process-wide: set up before the window exists, released
+// at the program's end. clazy:excludeall=non-pod-global-static
 bool oneInstanceSetting = true;
 platform::SharedBlock block;
 platform::HandOverWindow* handOverWindow = nullptr;

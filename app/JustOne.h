@@ -3,7 +3,7 @@
 // Keeps the program to one running instance unless the user has switched that off
 // ("form"/"oneinstance"). Runs before any window of the program exists, once the
 // QApplication does.
-#include "engine/Exceptions.h"
+#include "base/Exceptions.h"
 #include "platform/HandOver.h"
 
 #include <QByteArray>
@@ -44,7 +44,7 @@ QString GraphicalSession();
 // everything released.
 bool Initialize();
 
-// The hand-over endpoint's window procedure.
+// Handles a message that reached the hand-over endpoint.
 std::intptr_t OnHandOverMessage(platform::HandOverWindow* window, unsigned message, std::uintptr_t wParam,
                                 std::intptr_t lParam);
 

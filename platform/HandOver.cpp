@@ -117,7 +117,7 @@ void AppendRecord(QByteArray& bytes, quint32 message, quint32 first, quint32 sec
 } // namespace
 
 // One accepted connection: reads records as they come and hands each to the
-// window procedure; dropped at the end of its stream, on a malformed record, or
+// endpoint's handler; dropped at the end of its stream, on a malformed record, or
 // when it stays silent too long.
 class HandOverWindow::Connection : public QObject {
 public:

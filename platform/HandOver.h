@@ -2,8 +2,8 @@
 #pragma once
 // The hand-over endpoint through which a new start reaches the running instance:
 // a local socket "zemboCalc-<id>" beside the shared block, named for the id that
-// the instance publishes at offset 0. It stands for a hidden window: what arrives
-// is a posted message (number and two parameters), dispatched to a window procedure.
+// the instance publishes at offset 0. What arrives is a message (number and two
+// parameters), handed to the endpoint's handler.
 //
 // A plain AF_UNIX stream socket watched by the event loop: the program needs no
 // network library for it.
