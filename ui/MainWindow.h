@@ -17,6 +17,7 @@
 #include "ui/FunctionListView.h"
 #include "ui/PanelSplitter.h"
 #include "ui/StatusBar.h"
+#include "ui/WindowState.h"
 
 #include <QString>
 #include <QWidget>
@@ -59,7 +60,7 @@ public:
     QAction* assignVariablesAction = nullptr;
     QMenu* settingsMenu = nullptr;
     QMenu* resetCursorMenu = nullptr;
-    QAction* resetToExpressionEndAction = nullptr; // the data() of an item is its tag
+    QAction* resetToExpressionEndAction = nullptr;
     QAction* resetToAnswerEndAction = nullptr;
     QAction* resetToLineAfterAnswerAction = nullptr;
     QMenu* fontMenu = nullptr;
@@ -73,7 +74,7 @@ public:
     QAction* fontSize20Action = nullptr;
     QAction* fontSize24Action = nullptr;
     QMenu* fontNameMenu = nullptr;
-    QAction* fontArialAction = nullptr; // the toolTip() of a name item is the font name
+    QAction* fontArialAction = nullptr;
     QAction* fontSystemAction = nullptr;
     QAction* fontTahomaAction = nullptr;
     QAction* fontVerdanaAction = nullptr;
@@ -84,7 +85,7 @@ public:
     QMenu* displayMenu = nullptr;
     QAction* alwaysOnTopAction = nullptr;
     QAction* saveWorkspaceAction = nullptr;
-    QAction* decimalPlacesAction = nullptr; // data() mirrors decimalPlaces
+    QAction* decimalPlacesAction = nullptr;
     QAction* limitToOneInstanceAction = nullptr;
     QAction* copyAnswerAction = nullptr;
     QAction* aboutAction = nullptr;
@@ -101,27 +102,17 @@ public:
     QToolButton* hideFunctionListButton = nullptr;
     QMenu* functionListMenu = nullptr;
     QAction* pasteFunctionAction = nullptr;
-    int functionPanelOpenWidth = 100; // the width the panel opens at
-    int splitterClickPending = 0;     // 1 from a click on the splitter to its next move report
+    int splitterClickPending = 0; // 1 from a click on the splitter to its next move report
 
     // ---- the about dialog, made by the program entry's factory when first asked
     // for (starting needs nothing of it); shown modeless
     QWidget* aboutDialog = nullptr;
     std::function<QWidget*()> makeAboutDialog;
 
-    // ---- settings state, loaded when the window is shown
-    // The first-start colours until the settings are read, so that a show that
-    // stops early still leaves readable text.
-    platform::ColorRef padColor = 0x000000;
-    platform::ColorRef textColor = 0xFFFFFF;
-    platform::ColorRef answerColor = 0x00FFFF;
-    platform::ColorRef functionNameColor = 0x0000FF;
-    int resetType = 2;
-    QString padFontText;
-    QString padFontName;
+    // ---- the window's state, loaded when the window is shown (WindowState.h)
+    WindowState state;
     QString iniFileName;
     QString workspaceFileName;
-    int decimalPlaces = 0;
 
     // ---- window bounds
     bool centreOnFirstShow = false; // set by openSettings when no bounds are stored
@@ -148,22 +139,26 @@ public:
     void saveSettings();
     // The settings that their commands write at once (the single-instance switch).
     void saveImmediateSettings();
-    unsigned loadedSettings = 0; // what the last show applied, one bit per group of settings
+    // What the window does with a group of settings once it has read them all.
+    void applySettingsGroup(SettingsGroup group);
+    // The state takes what lives in the controls before the close writes it: the panel's
+    // width and the pad's font.
+    void takeStateFromControls();
     // The settings as the creation read them, for the first show to take over.
     std::shared_ptr<const platform::IniSnapshot> startSettings;
     // The workspace read was incomplete: the file is kept beside it before a save replaces it.
     bool workspaceDamaged = false;
-    platform::ColorRef padFontColor = 0x00FFFFFF; // the colour of the font text last applied to the pad
 
     // ---- commands (MainWindowCommands.cpp)
     void createCommandMenu();
     void onClearScreen(QObject* sender);
     void onClearVariables(QObject* sender);
     void onAssignVariables(QObject* sender);
-    void onResetCursorTo(QObject* sender);
+    void setCaretReset(CaretReset reset);
     void onFontSize(QObject* sender);
-    void onFontName(QObject* sender);
-    void onColorTheme(QObject* sender);
+    // The pad and the list take the font of that name; the settings keep the name.
+    void setPadFontName(const QString& name);
+    void applyColorTheme(ColorTheme theme);
     void onAlwaysOnTop(QObject* sender);
     void onSaveWorkspace(QObject* sender);
     void onDecimalPlaces(QObject* sender);
@@ -175,8 +170,9 @@ public:
     QString answerAtCaret() const;
     void onSystemCommand(int command);
     void updateStaysOnTop();
-    // decimalPlaces and the tag of decimalPlacesAction together.
     void setDecimalPlaces(int places);
+    // The check marks of the switches and the caret reset items show the state.
+    void showSwitches();
     // The pad takes the font for all its text; every character keeps its colour and boldness.
     void applyPadFont(const QFont& font);
     // The pad's font from its creation until the stored one follows the show. An empty pad
@@ -198,7 +194,8 @@ public:
     // Sets the panel's width (at least 0); the toggle's caption follows only through
     // updateFunctionListCaption.
     void setFunctionPanelWidth(int width);
-    // "hide function list" while the panel is open, else "show function list".
+    // The panel counts as open while it is wider than a pixel; the toggle's caption
+    // says the other way.
     void updateFunctionListCaption();
     // The list takes the font's name and style at 8 points, in textColor on padColor.
     void applyFunctionListFont(const QFont& font);

@@ -23,21 +23,17 @@
 
 namespace {
 
-constexpr platform::ColorRef rgb(unsigned red, unsigned green, unsigned blue)
+PadColors themeColors(ColorTheme theme)
 {
-    return platform::ColorRef(red | green << 8 | blue << 16);
+    switch (theme) {
+    case ColorTheme::WhiteFluffy:
+        return {QColor(0xFF, 0xFF, 0xFF), QColor(0x00, 0x00, 0x00), QColor(0x80, 0x80, 0x80), QColor(0xC0, 0xC0, 0xC0)};
+    case ColorTheme::OrangeZembo:
+        return {QColor(0xFF, 0x99, 0x00), QColor(0x00, 0x00, 0x00), QColor(0x66, 0x00, 0x00), QColor(0xFF, 0xFF, 0xFF)};
+    case ColorTheme::BlackCat: break;
+    }
+    return WindowState().colors;
 }
-
-struct Theme {
-    platform::ColorRef pad, text, answer, functionName;
-};
-
-// By the tag of the theme items.
-constexpr std::array<Theme, 3> themes{{
-    {rgb(0x00, 0x00, 0x00), rgb(0xFF, 0xFF, 0xFF), rgb(0xFF, 0xFF, 0x00), rgb(0xFF, 0x00, 0x00)},
-    {rgb(0xFF, 0xFF, 0xFF), rgb(0x00, 0x00, 0x00), rgb(0x80, 0x80, 0x80), rgb(0xC0, 0xC0, 0xC0)},
-    {rgb(0xFF, 0x99, 0x00), rgb(0x00, 0x00, 0x00), rgb(0x66, 0x00, 0x00), rgb(0xFF, 0xFF, 0xFF)},
-}};
 
 // The system commands of the window's own system menu, by their usual numbers.
 constexpr int minimizeCommand = 0xF020;
@@ -49,23 +45,30 @@ constexpr int defaultDecimalPlaces = 10;
 
 using Handler = void (MainWindow::*)(QObject*);
 
-// Menu items whose handler sets the check mark itself.
+// Menu items whose mark shows the window's state: the command sets it.
 enum class Marks { none, byHandler };
 
 // The items exist from the start (their shortcuts and check marks are live); the menus
 // that show them are made on their first popup.
-QAction* addCommand(MainWindow* form, const char* name, const QString& caption, Handler handler,
+QAction* addCommand(MainWindow* form, const char* name, const QString& caption, std::function<void(QAction*)> run,
                     Marks marks = Marks::none)
 {
     auto* action = new QAction(caption, form);
     action->setObjectName(QLatin1String(name));
     if (marks == Marks::byHandler) action->setCheckable(true);
-    QObject::connect(action, &QAction::triggered, form, [form, action, handler, marks] {
-        // A checkable item has flipped its mark already; the handler decides it.
+    QObject::connect(action, &QAction::triggered, form, [form, action, run = std::move(run), marks] {
+        // A checkable item has flipped its mark already; the command decides it.
         if (marks == Marks::byHandler) action->setChecked(!action->isChecked());
-        platform::RunGuarded(form, [&] { (form->*handler)(action); });
+        platform::RunGuarded(form, [&] { run(action); });
     });
     return action;
+}
+
+QAction* addCommand(MainWindow* form, const char* name, const QString& caption, Handler handler,
+                    Marks marks = Marks::none)
+{
+    return addCommand(
+        form, name, caption, [form, handler](QAction* action) { (form->*handler)(action); }, marks);
 }
 
 QAction* addTagged(MainWindow* form, const char* name, const QString& caption, int tag, Handler handler,
@@ -165,13 +168,15 @@ void MainWindow::createCommandMenu()
         addCommand(this, "assignVariablesAction", QStringLiteral("assign variables"), &MainWindow::onAssignVariables);
     assignVariablesAction->setVisible(false);
 
-    resetToExpressionEndAction = addTagged(this, "resetToExpressionEndAction", QStringLiteral("end of expression"), 1,
-                                           &MainWindow::onResetCursorTo, Marks::byHandler);
-    resetToAnswerEndAction = addTagged(this, "resetToAnswerEndAction", QStringLiteral("end of answer"), 2,
-                                       &MainWindow::onResetCursorTo, Marks::byHandler);
-    resetToLineAfterAnswerAction = addTagged(this, "resetToLineAfterAnswerAction", QStringLiteral("line after answer"),
-                                             3, &MainWindow::onResetCursorTo, Marks::byHandler);
-    resetToAnswerEndAction->setChecked(true);
+    const auto resetItem = [this](const char* name, const char* caption, CaretReset reset) {
+        return addCommand(
+            this, name, QLatin1String(caption), [this, reset](QAction*) { setCaretReset(reset); }, Marks::byHandler);
+    };
+    resetToExpressionEndAction =
+        resetItem("resetToExpressionEndAction", "end of expression", CaretReset::ExpressionEnd);
+    resetToAnswerEndAction = resetItem("resetToAnswerEndAction", "end of answer", CaretReset::AnswerEnd);
+    resetToLineAfterAnswerAction =
+        resetItem("resetToLineAfterAnswerAction", "line after answer", CaretReset::LineAfterAnswer);
 
     const std::array<std::pair<QAction**, int>, 8> sizes{{
         {&fontSize6Action, 6},
@@ -193,17 +198,17 @@ void MainWindow::createCommandMenu()
         {&fontTahomaAction, "fontTahomaAction", "tahoma", "Tahoma"},
         {&fontVerdanaAction, "fontVerdanaAction", "verdana", "Verdana"},
     }};
-    for (const auto& [item, name, caption, hint] : names) {
-        *item = addCommand(this, name, QLatin1String(caption), &MainWindow::onFontName);
-        (*item)->setToolTip(QLatin1String(hint));
+    for (const auto& [item, name, caption, fontName] : names) {
+        *item = addCommand(this, name, QLatin1String(caption),
+                           [this, fontName = QLatin1String(fontName)](QAction*) { setPadFontName(fontName); });
     }
 
-    themeBlackCatAction =
-        addTagged(this, "themeBlackCatAction", QStringLiteral("black cat"), 1, &MainWindow::onColorTheme);
-    themeWhiteFluffyAction =
-        addTagged(this, "themeWhiteFluffyAction", QStringLiteral("white fluffy"), 2, &MainWindow::onColorTheme);
-    themeOrangeZemboAction =
-        addTagged(this, "themeOrangeZemboAction", QStringLiteral("orange zembo"), 3, &MainWindow::onColorTheme);
+    const auto themeItem = [this](const char* name, const char* caption, ColorTheme theme) {
+        return addCommand(this, name, QLatin1String(caption), [this, theme](QAction*) { applyColorTheme(theme); });
+    };
+    themeBlackCatAction = themeItem("themeBlackCatAction", "black cat", ColorTheme::BlackCat);
+    themeWhiteFluffyAction = themeItem("themeWhiteFluffyAction", "white fluffy", ColorTheme::WhiteFluffy);
+    themeOrangeZemboAction = themeItem("themeOrangeZemboAction", "orange zembo", ColorTheme::OrangeZembo);
 
     alwaysOnTopAction = addCommand(this, "alwaysOnTopAction", QStringLiteral("always on top"),
                                    &MainWindow::onAlwaysOnTop, Marks::byHandler);
@@ -214,12 +219,11 @@ void MainWindow::createCommandMenu()
     }
     saveWorkspaceAction = addCommand(this, "saveWorkspaceAction", QStringLiteral("save workspace"),
                                      &MainWindow::onSaveWorkspace, Marks::byHandler);
-    saveWorkspaceAction->setChecked(true);
-    decimalPlacesAction = addTagged(this, "decimalPlacesAction", QStringLiteral("decimal places"), decimalPlaces,
-                                    &MainWindow::onDecimalPlaces);
+    decimalPlacesAction =
+        addCommand(this, "decimalPlacesAction", QStringLiteral("decimal places"), &MainWindow::onDecimalPlaces);
     limitToOneInstanceAction = addCommand(this, "limitToOneInstanceAction", QStringLiteral("limit to one instance"),
                                           &MainWindow::onLimitToOneInstance, Marks::byHandler);
-    limitToOneInstanceAction->setChecked(true);
+    showSwitches();
 
     copyAnswerAction = addCommand(this, "copyAnswerAction", QStringLiteral("copy answer"), &MainWindow::onCopyAnswer);
     copyAnswerAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
@@ -340,7 +344,7 @@ void MainWindow::updateStaysOnTop()
     QWidget* active = QApplication::activeWindow();
     // The about dialog stays above every window, whatever "always on top" says.
     if (active && active == aboutDialog) return;
-    setStaysOnTop(active ? active : this, alwaysOnTopAction->isChecked() && alwaysOnTopAction->isEnabled());
+    setStaysOnTop(active ? active : this, state.alwaysOnTop && alwaysOnTopAction->isEnabled());
 }
 
 void MainWindow::onClearScreen(QObject*)
@@ -372,11 +376,25 @@ void MainWindow::onAssignVariables(QObject*)
     updateVariablesBar();
 }
 
-void MainWindow::onResetCursorTo(QObject* sender)
+void MainWindow::setCaretReset(CaretReset reset)
 {
-    for (QAction* item : {resetToExpressionEndAction, resetToAnswerEndAction, resetToLineAfterAnswerAction})
-        item->setChecked(item == sender);
-    resetType = tagOf(sender);
+    state.caretReset = reset;
+    showSwitches();
+}
+
+void MainWindow::showSwitches()
+{
+    // A stored reset outside the items' leaves their marks as they are.
+    const std::array<std::pair<QAction*, CaretReset>, 3> resets{{
+        {resetToExpressionEndAction, CaretReset::ExpressionEnd},
+        {resetToAnswerEndAction, CaretReset::AnswerEnd},
+        {resetToLineAfterAnswerAction, CaretReset::LineAfterAnswer},
+    }};
+    if (std::any_of(resets.begin(), resets.end(), [this](const auto& item) { return item.second == state.caretReset; }))
+        for (const auto& [item, reset] : resets) item->setChecked(reset == state.caretReset);
+    alwaysOnTopAction->setChecked(state.alwaysOnTop);
+    saveWorkspaceAction->setChecked(state.saveWorkspace);
+    limitToOneInstanceAction->setChecked(state.limitToOneInstance);
 }
 
 void MainWindow::applyPadDesignFont()
@@ -407,47 +425,38 @@ void MainWindow::onFontSize(QObject* sender)
     applyPadFont(font);
 }
 
-void MainWindow::onFontName(QObject* sender)
+void MainWindow::setPadFontName(const QString& name)
 {
-    auto* item = qobject_cast<QAction*>(sender);
-    if (!item) return;
-    // The hint carries the font's name; the caption is only the menu text.
-    const QString name = item->toolTip();
     const QString family = zembo::ScreenFamily(name);
     QFont font = pad->font();
     font.setFamily(family);
     applyPadFont(font);
-    padFontName = name;
+    state.padFontName = name;
     QFont listFont = functionList->font();
     listFont.setFamily(family);
     functionList->setFont(listFont);
 }
 
-void MainWindow::onColorTheme(QObject* sender)
+void MainWindow::applyColorTheme(ColorTheme theme)
 {
-    const int tag = tagOf(sender);
-    if (tag < 1 || tag > int(themes.size())) return;
-    const Theme& theme = themes[tag - 1];
+    const PadColors colors = themeColors(theme);
     // What is in the pad takes the new colour of its role.
-    const std::array<std::pair<platform::ColorRef, platform::ColorRef>, 3> roles{
-        {{textColor, theme.text}, {answerColor, theme.answer}, {functionNameColor, theme.functionName}}};
+    const std::array<std::pair<QColor, QColor>, 3> roles{{{state.colors.text, colors.text},
+                                                          {state.colors.answer, colors.answer},
+                                                          {state.colors.functionName, colors.functionName}}};
     const QColor plainText = pad->palette().color(QPalette::Text);
     reformatText(pad->document(), [&](QTextCharFormat format) -> std::optional<QTextCharFormat> {
-        const platform::ColorRef color = platform::FromQColor(
-            format.hasProperty(QTextFormat::ForegroundBrush) ? format.foreground().color() : plainText);
+        const QColor color = format.hasProperty(QTextFormat::ForegroundBrush) ? format.foreground().color() : plainText;
         for (const auto& [oldColor, newColor] : roles) {
-            if (color == oldColor) {
-                format.setForeground(platform::ToQColor(newColor));
+            if (sameColor(color, oldColor)) {
+                format.setForeground(newColor);
                 return format;
             }
         }
         return std::nullopt;
     });
 
-    padColor = theme.pad;
-    textColor = theme.text;
-    answerColor = theme.answer;
-    functionNameColor = theme.functionName;
+    state.colors = colors;
     applyPadColors();
     giveEmptyLinesTheTypedLook();
     pad->viewport()->update();
@@ -455,7 +464,8 @@ void MainWindow::onColorTheme(QObject* sender)
 
 void MainWindow::onAlwaysOnTop(QObject*)
 {
-    alwaysOnTopAction->setChecked(!alwaysOnTopAction->isChecked());
+    state.alwaysOnTop = !state.alwaysOnTop;
+    showSwitches();
     // Everything is saved and read back at once; the stacking follows at the next
     // activation change. A save that fails stops here: reading back would replace
     // the pad with what the files still hold.
@@ -463,25 +473,25 @@ void MainWindow::onAlwaysOnTop(QObject*)
     loadSettings();
 }
 
-void MainWindow::onSaveWorkspace(QObject*) { saveWorkspaceAction->setChecked(!saveWorkspaceAction->isChecked()); }
-
-void MainWindow::setDecimalPlaces(int places)
+void MainWindow::onSaveWorkspace(QObject*)
 {
-    decimalPlaces = places;
-    decimalPlacesAction->setData(places);
+    state.saveWorkspace = !state.saveWorkspace;
+    showSwitches();
 }
+
+void MainWindow::setDecimalPlaces(int places) { state.decimalPlaces = places; }
 
 void MainWindow::onDecimalPlaces(QObject*)
 {
     // A topmost window would stand in front of its own dialog.
-    if (alwaysOnTopAction->isChecked()) setStaysOnTop(this, false);
+    if (state.alwaysOnTop) setStaysOnTop(this, false);
     QInputDialog dialog(this);
     dialog.setObjectName(QStringLiteral("decimalPlacesDialog"));
     dialog.setInputMode(QInputDialog::TextInput);
     dialog.setWindowTitle(QStringLiteral("Decimal Places"));
     dialog.setLabelText(
         QStringLiteral("Please specify the number of decimal places (1-10) to use when displaying results:"));
-    dialog.setTextValue(QString::number(decimalPlaces));
+    dialog.setTextValue(QString::number(state.decimalPlaces));
     if (dialog.exec() != QDialog::Accepted) return;
     setDecimalPlaces(decimalPlacesFromEntry(dialog.textValue()));
     pad->viewport()->update();
@@ -489,7 +499,8 @@ void MainWindow::onDecimalPlaces(QObject*)
 
 void MainWindow::onLimitToOneInstance(QObject*)
 {
-    limitToOneInstanceAction->setChecked(!limitToOneInstanceAction->isChecked());
+    state.limitToOneInstance = !state.limitToOneInstance;
+    showSwitches();
     saveImmediateSettings();
 }
 
@@ -497,12 +508,13 @@ QString MainWindow::answerAtCaret() const
 {
     // An answer is a blank and the text behind it in the answer colour; what was
     // typed behind it is not part of it.
+    const platform::ColorRef answer = platform::FromQColor(state.colors.answer);
     for (int line = pad->LineFromChar(-1); line >= 0; --line) {
         const QString text = pad->LineText(line);
         const int start = pad->LineIndex(line);
-        if (!text.startsWith(QLatin1Char(' ')) || pad->CharColor(start) != answerColor) continue;
+        if (!text.startsWith(QLatin1Char(' ')) || pad->CharColor(start) != answer) continue;
         int end = 1;
-        while (end < text.size() && pad->CharColor(start + end) == answerColor) ++end;
+        while (end < text.size() && pad->CharColor(start + end) == answer) ++end;
         if (end > 1) return text.mid(1, end - 1);
     }
     return {};

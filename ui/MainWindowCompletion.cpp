@@ -40,9 +40,9 @@ void MainWindow::insertCompletion(int wordStart, const QString& name, bool const
     format.setFontWeight(QFont::Bold);
     cursor.beginEditBlock();
     cursor.setPosition(wordStart, QTextCursor::KeepAnchor);
-    format.setForeground(platform::ToQColor(functionNameColor));
+    format.setForeground(state.colors.functionName);
     cursor.insertText(name, format);
-    format.setForeground(platform::ToQColor(textColor));
+    format.setForeground(state.colors.text);
     if (!constant) {
         cursor.insertText(QStringLiteral("()"), format);
         cursor.movePosition(QTextCursor::PreviousCharacter);

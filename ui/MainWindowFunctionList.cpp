@@ -156,7 +156,7 @@ void MainWindow::createFunctionList()
         return true;
     });
 
-    functionPanelOpenWidth = functionPanel->width();
+    state.functionPanelOpenWidth = functionPanel->width();
     applyFunctionListFont(padDesignFont);
 }
 
@@ -178,7 +178,8 @@ void MainWindow::setFunctionPanelWidth(int width)
 
 void MainWindow::updateFunctionListCaption()
 {
-    toggleFunctionListAction->setText(functionPanel->width() > 1 ? hideCaption : showCaption);
+    state.functionPanelOpen = functionPanel->width() > 1;
+    toggleFunctionListAction->setText(state.functionPanelOpen ? hideCaption : showCaption);
 }
 
 void MainWindow::applyFunctionListFont(const QFont& font)
@@ -187,31 +188,34 @@ void MainWindow::applyFunctionListFont(const QFont& font)
     listFont.setPointSize(functionListPointSize);
     functionList->setFont(listFont);
     QPalette palette = functionList->palette();
-    palette.setColor(QPalette::Text, platform::ToQColor(textColor));
-    palette.setColor(QPalette::Base, platform::ToQColor(padColor));
+    palette.setColor(QPalette::Text, state.colors.text);
+    palette.setColor(QPalette::Base, state.colors.pad);
     functionList->setPalette(palette);
 }
 
 void MainWindow::applyPadColors()
 {
     QPalette palette = pad->palette();
-    palette.setColor(QPalette::Base, platform::ToQColor(padColor));
-    palette.setColor(QPalette::Text, platform::ToQColor(textColor));
+    palette.setColor(QPalette::Base, state.colors.pad);
+    palette.setColor(QPalette::Text, state.colors.text);
     pad->setPalette(palette);
-    pad->SetInsertionAttributes(textColor, true);
-    pad->SetTypedAttributes(textColor, true);
+    const platform::ColorRef text = platform::FromQColor(state.colors.text);
+    pad->SetInsertionAttributes(text, true);
+    pad->SetTypedAttributes(text, true);
     applyFunctionListFont(functionList->font());
 }
 
 void MainWindow::onToggleFunctionList(QObject*)
 {
     if (functionPanel->width() > 1) {
-        functionPanelOpenWidth = functionPanel->width();
+        state.functionPanelOpenWidth = functionPanel->width();
         setFunctionPanelWidth(1);
+        state.functionPanelOpen = false;
         toggleFunctionListAction->setText(showCaption);
     } else {
-        if (functionPanelOpenWidth < 10) functionPanelOpenWidth = defaultPanelWidth;
-        setFunctionPanelWidth(functionPanelOpenWidth);
+        if (state.functionPanelOpenWidth < 10) state.functionPanelOpenWidth = defaultPanelWidth;
+        setFunctionPanelWidth(state.functionPanelOpenWidth);
+        state.functionPanelOpen = true;
         toggleFunctionListAction->setText(hideCaption);
     }
 }
@@ -232,11 +236,11 @@ void MainWindow::onSplitterMoved(QObject*)
     // The release of a click applies the width from before the toggle: put the
     // toggled state back. An ordinary drag keeps what the user gave the panel.
     if (splitterClickPending != 1) return;
-    if (toggleFunctionListAction->text() == showCaption) {
+    if (!state.functionPanelOpen) {
         setFunctionPanelWidth(1);
     } else {
-        if (functionPanelOpenWidth < 10) functionPanelOpenWidth = defaultPanelWidth;
-        setFunctionPanelWidth(functionPanelOpenWidth);
+        if (state.functionPanelOpenWidth < 10) state.functionPanelOpenWidth = defaultPanelWidth;
+        setFunctionPanelWidth(state.functionPanelOpenWidth);
     }
     splitterClickPending = 0;
 }
@@ -264,9 +268,9 @@ void MainWindow::pasteFunction(const QString& name)
     format.setFontWeight(QFont::Bold);
     // One edit, so a single undo takes the whole paste back.
     cursor.beginEditBlock();
-    format.setForeground(platform::ToQColor(functionNameColor));
+    format.setForeground(state.colors.functionName);
     cursor.insertText(name, format);
-    format.setForeground(platform::ToQColor(textColor));
+    format.setForeground(state.colors.text);
     // pi and ans stand for numbers: nothing to apply them to.
     if (!functionListConstant(name)) cursor.insertText(QStringLiteral("()"), format);
     cursor.endEditBlock();

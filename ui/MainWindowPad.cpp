@@ -24,7 +24,8 @@ constexpr std::array<std::string_view, 6> kBarePoints{"(.", "+.", "-.", "*.", "/
 void MainWindow::onPadKeyDown(QObject*, int&, Qt::KeyboardModifiers)
 {
     // Typing behind an answer continues in the text colour, not the answer's.
-    if (pad->InsertionColor() == answerColor) pad->SetInsertionAttributes(textColor, true);
+    const platform::ColorRef answer = platform::FromQColor(state.colors.answer);
+    if (pad->InsertionColor() == answer) pad->SetInsertionAttributes(platform::FromQColor(state.colors.text), true);
 }
 
 void MainWindow::onPadKeyUp(QObject*, int& key, Qt::KeyboardModifiers modifiers)
@@ -53,22 +54,22 @@ void MainWindow::onPadKeyUp(QObject*, int& key, Qt::KeyboardModifiers modifiers)
         fault = true;
     }
     const bool same = zembo::IsOwnAnswer(expr, answer);
-    answer = zembo::FormatAnswer(answer, decimalPlaces);
+    answer = zembo::FormatAnswer(answer, state.decimalPlaces);
 
     if (code != MathExpression::ceNoError || same || fault) {
         if (same) statusBar->setPanelText(QStringLiteral("<ok>"));
         else if (!fault) statusBar->setPanelText(QString::fromLatin1(MathExpression::CalcErrorToStr(code)));
     } else {
         pad->SetSel(pad->LineIndex(line), pad->LineIndex(line));
-        pad->SetInsertionAttributes(answerColor, true);
+        pad->SetInsertionAttributes(platform::FromQColor(state.colors.answer), true);
         pad->ReplaceSel(QStringLiteral(" ") + QString::fromLatin1(answer));
-        pad->SetInsertionAttributes(textColor, true);
+        pad->SetInsertionAttributes(platform::FromQColor(state.colors.text), true);
         statusBar->setPanelText(QStringLiteral("ok"));
         int target = -1;
-        switch (resetType) {
-        case 1: target = line - 1; break;
-        case 2: target = line; break;
-        case 3: target = line + 1; break;
+        switch (state.caretReset) {
+        case CaretReset::ExpressionEnd: target = line - 1; break;
+        case CaretReset::AnswerEnd: target = line; break;
+        case CaretReset::LineAfterAnswer: target = line + 1; break;
         default: break;
         }
         if (target >= 0) {

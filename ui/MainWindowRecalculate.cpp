@@ -116,10 +116,11 @@ MainWindow::Recalculation MainWindow::recalculatePad()
 {
     QTextDocument* document = pad->document();
     const platform::ColorRef plain = platform::FromQColor(pad->palette().color(QPalette::Text));
+    const platform::ColorRef answerRgb = platform::FromQColor(state.colors.answer);
     std::vector<PadLine> lines;
     lines.reserve(std::size_t(document->blockCount()));
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
-        lines.push_back({block.text(), block.position(), answerEndOf(block, answerColor, plain)});
+        lines.push_back({block.text(), block.position(), answerEndOf(block, answerRgb, plain)});
 
     // A variable that a line of the pad assigns is 0 until its first assignment, so
     // every line sees what the lines above it assign, and a second recalculation
@@ -145,7 +146,7 @@ MainWindow::Recalculation MainWindow::recalculatePad()
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const PadLine& line = lines[i];
         if (line.text.trimmed().isEmpty() || isAnswerOnly(line)) continue;
-        const Outcome outcome = evaluate(line.text, decimalPlaces, answer);
+        const Outcome outcome = evaluate(line.text, state.decimalPlaces, answer);
         if (outcome == Outcome::failed) ++done.failed;
         if (outcome != Outcome::answer || i + 1 == lines.size() || lines[i + 1].answerEnd == 0) continue;
         PadLine& below = lines[i + 1];
@@ -168,7 +169,7 @@ MainWindow::Recalculation MainWindow::recalculatePad()
         cursor.setPosition(it->position);
         cursor.setPosition(it->position + it->length, QTextCursor::KeepAnchor);
         QTextCharFormat format = cursor.charFormat();
-        format.setForeground(platform::ToQColor(answerColor));
+        format.setForeground(state.colors.answer);
         format.setFontWeight(QFont::Bold);
         cursor.insertText(it->answer, format);
     }

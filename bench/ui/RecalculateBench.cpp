@@ -42,12 +42,12 @@ std::unique_ptr<MainWindow> padOfTenThousandLines()
     form->show();
     QCoreApplication::processEvents();
     QTextCursor cursor(form->pad->document());
-    cursor.insertText(QStringLiteral("a=1"), bold(form->textColor));
+    cursor.insertText(QStringLiteral("a=1"), bold(platform::FromQColor(form->state.colors.text)));
     for (int i = 1; i < 5000; ++i) {
-        cursor.insertText(QStringLiteral("\n%1*a+0.5\n").arg(i), bold(form->textColor));
-        cursor.insertText(QStringLiteral(" %1.5").arg(i), bold(form->answerColor));
+        cursor.insertText(QStringLiteral("\n%1*a+0.5\n").arg(i), bold(platform::FromQColor(form->state.colors.text)));
+        cursor.insertText(QStringLiteral(" %1.5").arg(i), bold(platform::FromQColor(form->state.colors.answer)));
     }
-    cursor.insertText(QStringLiteral("\n"), bold(form->textColor));
+    cursor.insertText(QStringLiteral("\n"), bold(platform::FromQColor(form->state.colors.text)));
     form->pad->SetSel(-1, -1);
     form->pad->setFocus();
     QCoreApplication::processEvents();

@@ -61,11 +61,11 @@ QStringList colouredRuns(MainWindow& form)
 // A pad with a typed line, its answer and a pasted name, in the colours of the theme.
 void fillPad(MainWindow& form)
 {
-    insert(form, "2+3\n", form.textColor);
-    insert(form, " 5", form.answerColor);
-    insert(form, "\n", form.textColor);
-    insert(form, "sqrt", form.functionNameColor);
-    insert(form, "()", form.textColor);
+    insert(form, "2+3\n", platform::FromQColor(form.state.colors.text));
+    insert(form, " 5", platform::FromQColor(form.state.colors.answer));
+    insert(form, "\n", platform::FromQColor(form.state.colors.text));
+    insert(form, "sqrt", platform::FromQColor(form.state.colors.functionName));
+    insert(form, "()", platform::FromQColor(form.state.colors.text));
 }
 
 } // namespace
@@ -98,9 +98,9 @@ TEST(CommandMenu, ItemsInOrderWithCaptionsTagsShortcutsAndMarks)
         "assignVariablesAction|assign variables|hidden",
         "settingsMenu|settings",
         "  resetCursorMenu|reset cursor to",
-        "    resetToExpressionEndAction|end of expression|tag 1",
-        "    resetToAnswerEndAction|end of answer|tag 2|ticked",
-        "    resetToLineAfterAnswerAction|line after answer|tag 3",
+        "    resetToExpressionEndAction|end of expression",
+        "    resetToAnswerEndAction|end of answer|ticked",
+        "    resetToLineAfterAnswerAction|line after answer",
         "  fontMenu|font",
         "    fontSizeMenu|size",
         "      fontSize6Action|6|tag 6",
@@ -117,23 +117,25 @@ TEST(CommandMenu, ItemsInOrderWithCaptionsTagsShortcutsAndMarks)
         "      fontTahomaAction|tahoma",
         "      fontVerdanaAction|verdana",
         "  colorThemesMenu|color themes",
-        "    themeBlackCatAction|black cat|tag 1",
-        "    themeWhiteFluffyAction|white fluffy|tag 2",
-        "    themeOrangeZemboAction|orange zembo|tag 3",
+        "    themeBlackCatAction|black cat",
+        "    themeWhiteFluffyAction|white fluffy",
+        "    themeOrangeZemboAction|orange zembo",
         "  displayMenu|display",
         "    alwaysOnTopAction|always on top",
         "    saveWorkspaceAction|save workspace|ticked",
-        "    decimalPlacesAction|decimal places|tag 10",
+        "    decimalPlacesAction|decimal places",
         "  limitToOneInstanceAction|limit to one instance|ticked",
         "recalculateAction|recalculate|F5",
         "copyAnswerAction|copy answer|Ctrl+Shift+C",
         "aboutAction|about",
     };
     EXPECT_EQ(describeMenu(form->commandMenu), expected);
-    const QStringList hints = {
-        action(*form, "fontArialAction")->toolTip(), action(*form, "fontSystemAction")->toolTip(),
-        action(*form, "fontTahomaAction")->toolTip(), action(*form, "fontVerdanaAction")->toolTip()};
-    EXPECT_EQ(hints, QStringList({"Arial", "System", "Tahoma", "Verdana"}));
+    QStringList names;
+    for (const char* item : {"fontArialAction", "fontSystemAction", "fontTahomaAction", "fontVerdanaAction"}) {
+        action(*form, item)->trigger();
+        names << form->state.padFontName;
+    }
+    EXPECT_EQ(names, QStringList({"Arial", "System", "Tahoma", "Verdana"}));
 }
 
 TEST(CommandMenu, RightClickInThePadOrOnABarOpensTheMenu)
@@ -153,7 +155,7 @@ TEST(CommandMenu, RightClickInThePadOrOnABarOpensTheMenu)
 TEST(CommandMenu, ShiftF10OpensTheMenuAtTheCaret)
 {
     auto form = activeForm();
-    insert(*form, "2+3\n4", form->textColor);
+    insert(*form, "2+3\n4", platform::FromQColor(form->state.colors.text));
     menutest::key(form->pad, Qt::Key_F10, Qt::ShiftModifier);
     ASSERT_TRUE(form->commandMenu->isVisible());
     const QRect caret = form->pad->cursorRect();
@@ -177,7 +179,7 @@ TEST(CommandMenu, ClearScreenErasesThePadAndCanBeUndone)
     // Typing after the clear is in the text colour.
     menutest::key(form->pad, Qt::Key_Escape);
     QTest::keyClicks(form->pad, "7");
-    EXPECT_EQ(form->pad->CharColor(0), form->textColor);
+    EXPECT_EQ(form->pad->CharColor(0), platform::FromQColor(form->state.colors.text));
 }
 
 TEST(CommandMenu, CopyAnswerTakesTheAnswerOnOrAboveTheCaretWithoutItsBlank)
@@ -207,7 +209,10 @@ TEST(CommandMenu, CopyAnswerTakesTheAnswerOnOrAboveTheCaretWithoutItsBlank)
         SCOPED_TRACE(c.name);
         for (bool byKey : {true, false}) {
             form->pad->EraseText();
-            for (const Run& run : c.pad) insert(*form, run.text, run.answer ? form->answerColor : form->textColor);
+            for (const Run& run : c.pad)
+                insert(*form, run.text,
+                       run.answer ? platform::FromQColor(form->state.colors.answer)
+                                  : platform::FromQColor(form->state.colors.text));
             const int start = form->pad->LineIndex(c.caretLine);
             form->pad->SetSel(start, start);
             QApplication::clipboard()->setText("-");
@@ -234,7 +239,7 @@ TEST(CommandMenu, ClearVariables)
 TEST(CommandMenu, ShortcutsActOnlyWhileThePadHasTheFocus)
 {
     auto form = activeForm();
-    insert(*form, "2+3", form->textColor);
+    insert(*form, "2+3", platform::FromQColor(form->state.colors.text));
     MathExpression::variableValues[1] = 2;
     form->functionList->setFocus();
     QCoreApplication::processEvents();
@@ -256,11 +261,14 @@ TEST(CommandMenu, ShortcutsActOnlyWhileThePadHasTheFocus)
 TEST(CommandMenu, ResetItemTicksOnlyItselfAndSetsTheType)
 {
     auto form = activeForm();
-    const char* items[] = {"resetToExpressionEndAction", "resetToLineAfterAnswerAction", "resetToAnswerEndAction",
-                           "resetToAnswerEndAction", "resetToExpressionEndAction"};
-    for (const char* name : items) {
+    const std::pair<const char*, CaretReset> items[] = {{"resetToExpressionEndAction", CaretReset::ExpressionEnd},
+                                                        {"resetToLineAfterAnswerAction", CaretReset::LineAfterAnswer},
+                                                        {"resetToAnswerEndAction", CaretReset::AnswerEnd},
+                                                        {"resetToAnswerEndAction", CaretReset::AnswerEnd},
+                                                        {"resetToExpressionEndAction", CaretReset::ExpressionEnd}};
+    for (const auto& [name, reset] : items) {
         action(*form, name)->trigger();
-        EXPECT_EQ(form->resetType, action(*form, name)->data().toInt());
+        EXPECT_EQ(form->state.caretReset, reset);
         for (const char* other :
              {"resetToExpressionEndAction", "resetToAnswerEndAction", "resetToLineAfterAnswerAction"})
             EXPECT_EQ(action(*form, other)->isChecked(), QString(other) == name) << name << " then " << other;
@@ -308,7 +316,7 @@ TEST(CommandMenu, FontSizeAndNameKeepTheTextWithItsColours)
             }
         }
         if (c.family) {
-            EXPECT_EQ(form->padFontName, c.family);
+            EXPECT_EQ(form->state.padFontName, c.family);
             EXPECT_EQ(form->functionList->font().family(), expected.family());
         }
         EXPECT_EQ(form->functionList->font().pointSize(), 8) << "the list keeps its own size";
@@ -330,10 +338,10 @@ TEST(CommandMenu, ColourThemesRecolourThePadByRole)
     for (const Case& c : cases) {
         fillPad(*form);
         action(*form, c.item)->trigger();
-        EXPECT_EQ(form->padColor, c.pad) << c.item;
-        EXPECT_EQ(form->textColor, c.text) << c.item;
-        EXPECT_EQ(form->answerColor, c.answer) << c.item;
-        EXPECT_EQ(form->functionNameColor, c.functionName) << c.item;
+        EXPECT_EQ(platform::FromQColor(form->state.colors.pad), c.pad) << c.item;
+        EXPECT_EQ(platform::FromQColor(form->state.colors.text), c.text) << c.item;
+        EXPECT_EQ(platform::FromQColor(form->state.colors.answer), c.answer) << c.item;
+        EXPECT_EQ(platform::FromQColor(form->state.colors.functionName), c.functionName) << c.item;
         auto hex = [](platform::ColorRef color) { return QString::number(color, 16); };
         // Typed lines, the answer line and the pasted name each took the new colour of their role.
         EXPECT_EQ(colouredRuns(*form), QStringList({"2+3:" + hex(c.text), " 5:" + hex(c.answer),
@@ -416,8 +424,7 @@ TEST(CommandMenu, DecimalPlacesEntries)
         auto form = activeForm();
         form->setDecimalPlaces(4);
         ASSERT_TRUE(menutest::answerInputDialog([&] { action(*form, "decimalPlacesAction")->trigger(); }, c.entry));
-        EXPECT_EQ(form->decimalPlaces, c.places) << (c.entry ? c.entry->toStdString() : "Cancel");
-        EXPECT_EQ(form->decimalPlacesAction->data().toInt(), c.places);
+        EXPECT_EQ(form->state.decimalPlaces, c.places) << (c.entry ? c.entry->toStdString() : "Cancel");
     }
 }
 
@@ -437,7 +444,7 @@ TEST(CommandMenu, AssignVariablesFromTheSelectedLines)
 {
     auto form = activeForm();
     MathExpression::ResetVars();
-    insert(*form, "a=2.5\nb=3\nC=4", form->textColor);
+    insert(*form, "a=2.5\nb=3\nC=4", platform::FromQColor(form->state.colors.text));
     form->pad->SetSel(0, -1);
     action(*form, "assignVariablesAction")->trigger();
     EXPECT_EQ(MathExpression::variableValues[0], 2.5L);
@@ -456,7 +463,7 @@ TEST(CommandMenu, AssignVariablesStopsAtALineThatIsNoNumber)
     auto form = activeForm();
     MathExpression::ResetVars();
     form->updateVariablesBar();
-    insert(*form, "a=2\nb=x\nc=3", form->textColor);
+    insert(*form, "a=2\nb=x\nc=3", platform::FromQColor(form->state.colors.text));
     form->pad->SetSel(0, -1);
     const QString message = uitest::answerModalBox([&] { action(*form, "assignVariablesAction")->trigger(); });
     EXPECT_EQ(message, "'x' is not a valid floating point value");

@@ -128,11 +128,13 @@ TEST_F(Completion, TheNameTakesTheFunctionNameColourAndTheBracketsTheTextColour)
     click(Qt::Key_Return);
     ASSERT_EQ(lines(), QStringList({"sin()"}));
     for (int i = 0; i < 5; ++i) {
-        EXPECT_EQ(pad->CharColor(i), i < 3 ? form->functionNameColor : form->textColor) << i;
+        EXPECT_EQ(pad->CharColor(i), i < 3 ? platform::FromQColor(form->state.colors.functionName)
+                                           : platform::FromQColor(form->state.colors.text))
+            << i;
         EXPECT_TRUE(pad->CharBold(i)) << i;
     }
     type("1");
-    EXPECT_EQ(pad->CharColor(4), form->textColor);
+    EXPECT_EQ(pad->CharColor(4), platform::FromQColor(form->state.colors.text));
     EXPECT_TRUE(pad->CharBold(4));
 }
 
@@ -143,9 +145,9 @@ TEST_F(Completion, AConstantGoesInWithoutBrackets)
     click(Qt::Key_Return);
     EXPECT_EQ(lines(), QStringList({"2*ans"}));
     EXPECT_EQ(caret(), (Caret{0, 5}));
-    EXPECT_EQ(pad->CharColor(2), form->functionNameColor);
+    EXPECT_EQ(pad->CharColor(2), platform::FromQColor(form->state.colors.functionName));
     type("+1");
-    EXPECT_EQ(pad->CharColor(5), form->textColor);
+    EXPECT_EQ(pad->CharColor(5), platform::FromQColor(form->state.colors.text));
     // Typed out whole, a constant leaves nothing to complete: Return evaluates.
     click(Qt::Key_Return);
     click(Qt::Key_Return);

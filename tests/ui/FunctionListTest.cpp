@@ -93,7 +93,7 @@ TEST(FunctionList, F10TogglesWidthAndCaption)
     f10(*form);
     EXPECT_EQ(form->functionPanel->width(), 1);
     EXPECT_EQ(form->toggleFunctionListAction->text(), "show function list");
-    EXPECT_EQ(form->functionPanelOpenWidth, 100);
+    EXPECT_EQ(form->state.functionPanelOpenWidth, 100);
     f10(*form);
     EXPECT_EQ(form->functionPanel->width(), 100);
     EXPECT_EQ(form->toggleFunctionListAction->text(), "hide function list");
@@ -103,7 +103,7 @@ TEST(FunctionList, PanelSavedCollapsedOpensAtTheDefaultWidth)
 {
     auto form = activeForm();
     form->setFunctionPanelWidth(1);
-    form->functionPanelOpenWidth = 1;
+    form->state.functionPanelOpenWidth = 1;
     form->updateFunctionListCaption();
     EXPECT_EQ(form->toggleFunctionListAction->text(), "show function list");
     f10(*form);
@@ -116,7 +116,7 @@ TEST(FunctionList, DraggedTo150AndClosedByTheButtonReopensAt150)
     auto form = activeForm();
     dragSplitterTo(*form, 150);
     EXPECT_EQ(form->functionPanel->width(), 150);
-    EXPECT_EQ(form->functionPanelOpenWidth, 100) << "a drag leaves the remembered width";
+    EXPECT_EQ(form->state.functionPanelOpenWidth, 100) << "a drag leaves the remembered width";
     EXPECT_EQ(form->toggleFunctionListAction->text(), "hide function list");
     form->hideFunctionListButton->click();
     EXPECT_EQ(form->functionPanel->width(), 1);
@@ -174,7 +174,7 @@ TEST(FunctionList, AWidthWiderThanTheWindowLeavesThePadOnScreen)
         EXPECT_GE(form->pad->width(), 30) << stored;
         EXPECT_GT(form->functionPanel->width(), 1) << stored;
     }
-    form->functionPanelOpenWidth = 5000;
+    form->state.functionPanelOpenWidth = 5000;
     f10(*form);
     f10(*form);
     QCoreApplication::processEvents();
@@ -189,14 +189,15 @@ TEST(FunctionList, DoubleClickPastesNameAndBracketsInTheirColours)
     doubleClick(form->functionList->viewport(), centreOf(*form, "sqrt"));
     auto* pad = form->pad;
     EXPECT_EQ(pad->toPlainText(), "sqrt()");
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(pad->CharColor(i), form->functionNameColor) << i;
-    EXPECT_EQ(pad->CharColor(4), form->textColor);
-    EXPECT_EQ(pad->CharColor(5), form->textColor);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(pad->CharColor(i), platform::FromQColor(form->state.colors.functionName)) << i;
+    EXPECT_EQ(pad->CharColor(4), platform::FromQColor(form->state.colors.text));
+    EXPECT_EQ(pad->CharColor(5), platform::FromQColor(form->state.colors.text));
     for (int i = 0; i < 6; ++i) EXPECT_TRUE(pad->CharBold(i));
     EXPECT_EQ(pad->SelStart(), 6);
     EXPECT_EQ(pad->SelEnd(), 6);
     EXPECT_TRUE(form->functionList->hasFocus()) << "the focus stays in the list";
-    EXPECT_EQ(pad->InsertionColor(), form->textColor);
+    EXPECT_EQ(pad->InsertionColor(), platform::FromQColor(form->state.colors.text));
     // A word that stands for a number comes without brackets.
     doubleClick(form->functionList->viewport(), centreOf(*form, "pi"));
     EXPECT_EQ(pad->toPlainText(), "sqrt()pi");
@@ -205,7 +206,7 @@ TEST(FunctionList, DoubleClickPastesNameAndBracketsInTheirColours)
 TEST(FunctionList, PasteReplacesTheSelection)
 {
     auto form = activeForm();
-    insert(*form, "1+12*2", form->textColor);
+    insert(*form, "1+12*2", platform::FromQColor(form->state.colors.text));
     form->pad->SetSel(2, 4);
     form->functionList->setCurrentItem(item(*form, "sin"));
     form->pasteFunctionButton->click();
@@ -219,7 +220,7 @@ TEST(FunctionList, PasteReplacesTheSelection)
 TEST(FunctionList, PasteWithoutASelectedItemDoesNothing)
 {
     auto form = activeForm();
-    insert(*form, "12", form->textColor);
+    insert(*form, "12", platform::FromQColor(form->state.colors.text));
     form->functionList->clearSelection();
     form->pasteFunctionAction->trigger();
     form->pasteFunctionButton->click();

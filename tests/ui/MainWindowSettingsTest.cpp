@@ -154,17 +154,17 @@ TEST_F(MainWindowSettings, FirstStartHasTheDefaultsAndTheCloseWritesThem)
     EXPECT_EQ(form->frameGeometry().size(), QSize(300, 300));
     const QRect screen = form->screen()->availableGeometry();
     EXPECT_LE(std::abs(form->frameGeometry().center().x() - screen.center().x()), 1);
-    EXPECT_EQ(form->padColor, 0x000000u);
-    EXPECT_EQ(form->textColor, 0xFFFFFFu);
-    EXPECT_EQ(form->answerColor, 0x00FFFFu);
-    EXPECT_EQ(form->functionNameColor, 0x0000FFu);
+    EXPECT_EQ(platform::FromQColor(form->state.colors.pad), 0x000000u);
+    EXPECT_EQ(platform::FromQColor(form->state.colors.text), 0xFFFFFFu);
+    EXPECT_EQ(platform::FromQColor(form->state.colors.answer), 0x00FFFFu);
+    EXPECT_EQ(platform::FromQColor(form->state.colors.functionName), 0x0000FFu);
     EXPECT_TRUE(form->saveWorkspaceAction->isChecked());
     EXPECT_TRUE(form->limitToOneInstanceAction->isChecked());
     EXPECT_FALSE(form->alwaysOnTopAction->isChecked());
-    EXPECT_EQ(form->resetType, 2);
+    EXPECT_EQ(int(form->state.caretReset), 2);
     EXPECT_TRUE(form->resetToAnswerEndAction->isChecked());
     EXPECT_FALSE(form->resetToExpressionEndAction->isChecked() || form->resetToLineAfterAnswerAction->isChecked());
-    EXPECT_EQ(form->decimalPlaces, 10);
+    EXPECT_EQ(form->state.decimalPlaces, 10);
     EXPECT_EQ(form->functionPanel->width(), 100);
     EXPECT_EQ(form->pad->font().family(), zembo::ScreenFamily("Verdana"));
     EXPECT_EQ(form->pad->font().pointSize(), 10);
@@ -199,7 +199,7 @@ TEST_F(MainWindowSettings, StoredFontNamesStayWhileTheControlsShowInstalledFamil
     for (const char* name : {"Arial", "Tahoma", "System", "Verdana"}) {
         put(ini(), QByteArray("[pad]\nfont=\"") + name + "\", 12, [Bold], [clWhite]\n");
         auto form = start();
-        EXPECT_EQ(form->padFontName, name);
+        EXPECT_EQ(form->state.padFontName, name);
         QList<QWidget*> controls = form->findChildren<QWidget*>();
         controls << form.get();
         for (const QWidget* control : controls) {
@@ -232,15 +232,15 @@ TEST_F(MainWindowSettings, EveryKeySurvivesARestart)
 {
     {
         auto form = start();
-        form->padColor = 0x112233;
-        form->textColor = 0x00FF00;
-        form->answerColor = 0x0099FF;
-        form->functionNameColor = 0xFF0000;
-        form->onResetCursorTo(form->resetToExpressionEndAction);
-        form->alwaysOnTopAction->setChecked(true);
+        form->state.colors.pad = platform::ToQColor(0x112233);
+        form->state.colors.text = platform::ToQColor(0x00FF00);
+        form->state.colors.answer = platform::ToQColor(0x0099FF);
+        form->state.colors.functionName = platform::ToQColor(0xFF0000);
+        form->resetToExpressionEndAction->trigger();
+        form->state.alwaysOnTop = true;
         form->setDecimalPlaces(4);
         form->setFunctionPanelWidth(150);
-        form->onFontName(form->fontTahomaAction);
+        form->fontTahomaAction->trigger();
         MathExpression::variableValues[0] = 1.0L / 3;
         MathExpression::variableValues[25] = -2.5E-20L;
         EXPECT_EQ(stop(*form), QString());
@@ -251,20 +251,20 @@ TEST_F(MainWindowSettings, EveryKeySurvivesARestart)
     MathExpression::ResetVars();
 
     auto form = start();
-    EXPECT_EQ(form->padColor, 0x112233u);
+    EXPECT_EQ(platform::FromQColor(form->state.colors.pad), 0x112233u);
     EXPECT_EQ(form->pad->palette().color(QPalette::Base), QColor(0x33, 0x22, 0x11));
-    EXPECT_EQ(form->textColor, 0x00FF00u);
-    EXPECT_EQ(form->answerColor, 0x0099FFu);
-    EXPECT_EQ(form->functionNameColor, 0xFF0000u);
-    EXPECT_EQ(form->resetType, 1);
+    EXPECT_EQ(platform::FromQColor(form->state.colors.text), 0x00FF00u);
+    EXPECT_EQ(platform::FromQColor(form->state.colors.answer), 0x0099FFu);
+    EXPECT_EQ(platform::FromQColor(form->state.colors.functionName), 0xFF0000u);
+    EXPECT_EQ(int(form->state.caretReset), 1);
     EXPECT_TRUE(form->resetToExpressionEndAction->isChecked());
     EXPECT_FALSE(form->resetToAnswerEndAction->isChecked() || form->resetToLineAfterAnswerAction->isChecked());
     EXPECT_TRUE(form->alwaysOnTopAction->isChecked());
-    EXPECT_EQ(form->decimalPlaces, 4);
+    EXPECT_EQ(form->state.decimalPlaces, 4);
     EXPECT_EQ(form->functionPanel->width(), 150);
-    EXPECT_EQ(form->functionPanelOpenWidth, 150);
-    EXPECT_EQ(form->pad->font().family(), zembo::ScreenFamily(form->fontTahomaAction->toolTip()));
-    EXPECT_EQ(form->padFontName, form->fontTahomaAction->toolTip());
+    EXPECT_EQ(form->state.functionPanelOpenWidth, 150);
+    EXPECT_EQ(form->pad->font().family(), zembo::ScreenFamily("Tahoma"));
+    EXPECT_EQ(form->state.padFontName, "Tahoma");
     EXPECT_EQ(MathExpression::variableValues[0], zembo::TextToFloat("0.333333333333333"));
     EXPECT_EQ(MathExpression::variableValues[25], zembo::TextToFloat("-2.5E-20"));
     EXPECT_TRUE(form->variablesBar->isVisibleTo(form.get()));
@@ -280,14 +280,14 @@ TEST_F(MainWindowSettings, OddValuesOfTheSettingsFile)
     const Case cases[] = {
         {"resettype out of range is kept and checks nothing", "[pad]\nresettype=7\n",
          [](MainWindow& f) {
-             EXPECT_EQ(f.resetType, 7);
+             EXPECT_EQ(int(f.state.caretReset), 7);
              EXPECT_TRUE(f.resetToAnswerEndAction->isChecked());
          }},
         {"decimal places used as read, hexadecimal accepted", "[display]\ndecimalplaces=0x10\n",
-         [](MainWindow& f) { EXPECT_EQ(f.decimalPlaces, 16); }},
+         [](MainWindow& f) { EXPECT_EQ(f.state.decimalPlaces, 16); }},
         {"an integer that does not convert gives the default", "[display]\ndecimalplaces=ten\nalwaysontop=yes\n",
          [](MainWindow& f) {
-             EXPECT_EQ(f.decimalPlaces, 10);
+             EXPECT_EQ(f.state.decimalPlaces, 10);
              EXPECT_FALSE(f.alwaysOnTopAction->isChecked());
          }},
         {"booleans: any integer but 0 is true", "[display]\nsaveworkspace=0\nalwaysontop=-3\n[form]\noneinstance=0\n",
@@ -301,10 +301,11 @@ TEST_F(MainWindowSettings, OddValuesOfTheSettingsFile)
              EXPECT_EQ(MathExpression::variableValues[0], 0);
              EXPECT_EQ(MathExpression::variableValues[1], 2);
          }},
-        {"case and blanks", "[PAD]\n  COLOR = \"00ff00\"  \n", [](MainWindow& f) { EXPECT_EQ(f.textColor, 0xFF00u); }},
+        {"case and blanks", "[PAD]\n  COLOR = \"00ff00\"  \n",
+         [](MainWindow& f) { EXPECT_EQ(platform::FromQColor(f.state.colors.text), 0xFF00u); }},
         {"single quotes", "[pad]\ncolor='00ff00'\n[vars]\nA=2\n",
          [](MainWindow& f) {
-             EXPECT_EQ(f.textColor, 0xFF00u);
+             EXPECT_EQ(platform::FromQColor(f.state.colors.text), 0xFF00u);
              EXPECT_EQ(MathExpression::variableValues[0], 2);
          }},
         {"bounds without top are ignored", "[form]\nleft=10\nwidth=500\nheight=400\n",
@@ -524,9 +525,9 @@ TEST_F(MainWindowSettings, WorkspaceSurvivesARestartWithItsColours)
 {
     {
         auto form = start();
-        type(*form, "3+4", form->textColor);
-        type(*form, "\n 7", form->answerColor);
-        type(*form, "\n", form->textColor);
+        type(*form, "3+4", platform::FromQColor(form->state.colors.text));
+        type(*form, "\n 7", platform::FromQColor(form->state.colors.answer));
+        type(*form, "\n", platform::FromQColor(form->state.colors.text));
         EXPECT_EQ(stop(*form), QString());
     }
     auto form = start();
@@ -589,7 +590,7 @@ TEST_F(MainWindowSettings, PlainTextWorkspaceLoadsAsPlainText)
     put(wrk(), "1+1\n 2\n");
     auto form = start();
     EXPECT_EQ(lines(*form), "1+1\n 2\n");
-    EXPECT_EQ(form->pad->CharColor(0), form->textColor);
+    EXPECT_EQ(form->pad->CharColor(0), platform::FromQColor(form->state.colors.text));
 }
 
 TEST_F(MainWindowSettings, WorkspaceIsLeftAloneWhenSavingIsOff)
@@ -598,7 +599,7 @@ TEST_F(MainWindowSettings, WorkspaceIsLeftAloneWhenSavingIsOff)
     put(wrk(), "{\\rtf1 kept}");
     auto form = start();
     EXPECT_EQ(lines(*form), "");
-    type(*form, "new", form->textColor);
+    type(*form, "new", platform::FromQColor(form->state.colors.text));
     EXPECT_EQ(stop(*form), QString());
     EXPECT_EQ(contents(wrk()), "{\\rtf1 kept}");
 }
@@ -614,7 +615,7 @@ TEST_F(MainWindowSettings, AShowStoppedByABadColourLosesNothingStored)
     EXPECT_EQ(boxes, "'$' is not a valid integer value");
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(lines(*form), "") << "the workspace was not reached";
-    type(*form, "typed after the error", form->textColor);
+    type(*form, "typed after the error", platform::FromQColor(form->state.colors.text));
     EXPECT_EQ(stop(*form), QString());
     EXPECT_EQ(contents(wrk()), "{\\rtf1 my tape\\par}");
     EXPECT_EQ(value("pad", "anscolor"), "XYZ");
@@ -723,7 +724,7 @@ TEST_F(MainWindowSettings, OddSettingsFilesStopTheShowAndAreNeverReplaced)
         EXPECT_EQ(boxes, "Cannot open file \"" + ini() + "\". " + odd.reason);
         EXPECT_TRUE(form->isVisible());
         EXPECT_EQ(form->frameGeometry().size(), QSize(300, 300));
-        type(*form, "typed", form->textColor);
+        type(*form, "typed", platform::FromQColor(form->state.colors.text));
         EXPECT_EQ(stop(*form), QString()) << "nothing was read, so nothing is written";
         EXPECT_FALSE(form->isVisible());
         EXPECT_TRUE(SameKind(QFileInfo(ini()), before));
@@ -745,7 +746,7 @@ TEST_F(MainWindowSettings, ADamagedWorkspaceIsKeptOnceBeforeItIsReplaced)
         auto form = start();
         EXPECT_TRUE(form->statusBar->panelText().contains(backup)) << form->statusBar->panelText().toStdString();
         EXPECT_TRUE(lines(*form).startsWith("0*3 line of the tape\n1*3"));
-        type(*form, "\nafter", form->textColor);
+        type(*form, "\nafter", platform::FromQColor(form->state.colors.text));
         EXPECT_EQ(stop(*form), QString());
     }
     EXPECT_EQ(contents(backup), damaged);
@@ -769,7 +770,7 @@ TEST_F(MainWindowSettings, ADamagedWorkspaceIsKeptOnceBeforeItIsReplaced)
 TEST_F(MainWindowSettings, AFailedSaveNamesTheSystemsReason)
 {
     auto form = start();
-    type(*form, "precious", form->textColor);
+    type(*form, "precious", platform::FromQColor(form->state.colors.text));
     for (const QString& full : {wrk(), ini()}) {
         SCOPED_TRACE(full.toStdString());
         platform::SetWriteStepHookForTesting([&](platform::WriteStep step, const QString& file) {
@@ -831,7 +832,7 @@ TEST_F(MainWindowSettings, AFontTextThatDoesNotConvertKeepsThePadFont)
 TEST_F(MainWindowSettings, AFailedSaveAsksAndKeepsTheWindowByDefault)
 {
     auto form = start();
-    type(*form, "precious", form->textColor);
+    type(*form, "precious", platform::FromQColor(form->state.colors.text));
     form->iniFileName = dir.filePath("missing/zembocalc.ini");
     const QString box = stop(*form, QMessageBox::No);
     EXPECT_EQ(box, "Unable to write to " + form->iniFileName + ". No such file or directory\n\nClose without saving?");
@@ -850,7 +851,7 @@ TEST_F(MainWindowSettings, AlwaysOnTopSavesAndReloadsEverything)
 {
     auto form = start();
     MathExpression::variableValues[0] = 1.0L / 3;
-    type(*form, "1/3", form->textColor);
+    type(*form, "1/3", platform::FromQColor(form->state.colors.text));
     EXPECT_EQ(Answer([&] { form->alwaysOnTopAction->trigger(); }), QString());
     EXPECT_TRUE(form->alwaysOnTopAction->isChecked());
     EXPECT_EQ(value("display", "alwaysontop"), "1");
@@ -858,7 +859,7 @@ TEST_F(MainWindowSettings, AlwaysOnTopSavesAndReloadsEverything)
     EXPECT_EQ(lines(*form), "1/3");
 
     // A save that fails reads nothing back, so the pad keeps what is on it.
-    type(*form, "\nmore", form->textColor);
+    type(*form, "\nmore", platform::FromQColor(form->state.colors.text));
     form->workspaceFileName = dir.filePath("missing/zembocalc.wrk");
     EXPECT_TRUE(Answer([&] { form->alwaysOnTopAction->trigger(); }).startsWith("Cannot create file"));
     EXPECT_EQ(lines(*form), "1/3\nmore");
@@ -870,7 +871,7 @@ TEST_F(MainWindowSettings, TerminationSignalsSaveAsACloseDoes)
         SCOPED_TRACE(signo);
         auto form = start();
         const QString text = QString("kept by signal %1").arg(signo);
-        type(*form, text, form->textColor);
+        type(*form, text, platform::FromQColor(form->state.colors.text));
         std::raise(signo);
         QTest::qWait(50);
         EXPECT_FALSE(form->isVisible());
@@ -924,7 +925,7 @@ TEST_F(MainWindowSettings, ARestartGivesBackThePadAsItWasShown)
         QTest::keyClicks(form->pad, "9");
         const int typed = form->pad->TextLength() - 1;
         EXPECT_EQ(form->pad->LineText(form->pad->LineCount() - 1), "9");
-        EXPECT_EQ(form->pad->CharColor(typed), form->textColor);
+        EXPECT_EQ(form->pad->CharColor(typed), platform::FromQColor(form->state.colors.text));
         EXPECT_TRUE(form->pad->CharBold(typed));
         EXPECT_EQ(stop(*form), QString());
     }

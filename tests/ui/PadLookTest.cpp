@@ -58,8 +58,11 @@ protected:
             runs << it.fragment().text() + ":" + look(it.fragment().charFormat());
         return runs.join('|');
     }
-    QString typedLook() const { return QString::number(form->textColor, 16) + ":bold"; }
-    QString answerLook() const { return QString::number(form->answerColor, 16) + ":bold"; }
+    QString typedLook() const { return QString::number(platform::FromQColor(form->state.colors.text), 16) + ":bold"; }
+    QString answerLook() const
+    {
+        return QString::number(platform::FromQColor(form->state.colors.answer), 16) + ":bold";
+    }
 
     std::unique_ptr<MainWindow> form;
     platform::RichEdit* pad = nullptr;

@@ -95,12 +95,12 @@ TEST_F(PadTest, StartsWithTheDefaultsOfAnEmptySettingsFile)
     EXPECT_EQ(form->functionPanel->width(), 100);
     EXPECT_EQ(form->splitter->width(), 5);
     EXPECT_EQ(form->statusBar->height(), 19);
-    EXPECT_EQ(form->padColor, 0x000000u);
-    EXPECT_EQ(form->textColor, 0xFFFFFFu);
-    EXPECT_EQ(form->answerColor, 0x00FFFFu); // yellow, red in the low byte
-    EXPECT_EQ(form->functionNameColor, 0x0000FFu);
-    EXPECT_EQ(form->resetType, 2);
-    EXPECT_EQ(form->decimalPlaces, 10);
+    EXPECT_EQ(platform::FromQColor(form->state.colors.pad), 0x000000u);
+    EXPECT_EQ(platform::FromQColor(form->state.colors.text), 0xFFFFFFu);
+    EXPECT_EQ(platform::FromQColor(form->state.colors.answer), 0x00FFFFu); // yellow, red in the low byte
+    EXPECT_EQ(platform::FromQColor(form->state.colors.functionName), 0x0000FFu);
+    EXPECT_EQ(int(form->state.caretReset), 2);
+    EXPECT_EQ(form->state.decimalPlaces, 10);
     EXPECT_EQ(pad->font().family(), zembo::ScreenFamily("Verdana"));
     EXPECT_TRUE(pad->font().bold());
     EXPECT_TRUE(pad->hasFocus());
@@ -135,24 +135,24 @@ TEST_F(PadTest, EnterEvaluatesTheLineAboveTheCaret)
     for (const EnterCase& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
-        form->resetType = c.resetType;
-        form->decimalPlaces = c.decimalPlaces;
+        form->state.caretReset = CaretReset(c.resetType);
+        form->state.decimalPlaces = c.decimalPlaces;
         zembo::DecimalSeparator = c.separator;
         type(c.typed);
         enter();
         EXPECT_EQ(lines(), c.lines);
         EXPECT_EQ(status(), c.status);
         EXPECT_EQ(caret(), c.caret);
-        EXPECT_TRUE(lineIn(0, 0, int(c.typed.size()), form->textColor));
+        EXPECT_TRUE(lineIn(0, 0, int(c.typed.size()), platform::FromQColor(form->state.colors.text)));
         if (c.status == "ok") {
-            EXPECT_TRUE(lineIn(1, 0, int(c.lines[1].size()), form->answerColor));
+            EXPECT_TRUE(lineIn(1, 0, int(c.lines[1].size()), platform::FromQColor(form->state.colors.answer)));
         }
     }
 }
 
 TEST_F(PadTest, ResetToTheLineAfterTheAnswerGoesToTheEndOfThatLine)
 {
-    form->resetType = 3;
+    form->state.caretReset = CaretReset(3);
     uitest::setPad(*form, "2+3\nabc", {0, 3});
     enter();
     EXPECT_EQ(lines(), QStringList({"2+3", " 5", "abc"}));
@@ -164,8 +164,8 @@ TEST_F(PadTest, EnterInTheMiddleOfALineWritesTheAnswerInFrontOfTheRest)
     uitest::setPad(*form, "12+34", {0, 3});
     enter();
     EXPECT_EQ(lines(), QStringList({"12+", " 1234"}));
-    EXPECT_TRUE(lineIn(1, 0, 3, form->answerColor));
-    EXPECT_TRUE(lineIn(1, 3, 5, form->textColor));
+    EXPECT_TRUE(lineIn(1, 0, 3, platform::FromQColor(form->state.colors.answer)));
+    EXPECT_TRUE(lineIn(1, 3, 5, platform::FromQColor(form->state.colors.text)));
     EXPECT_EQ(caret(), (Caret{1, 5}));
 }
 
@@ -257,8 +257,8 @@ TEST_F(PadTest, TypingBehindAnAnswerIsInTheTextColour)
     enter();
     type("*2");
     EXPECT_EQ(lines()[1], " 5*2");
-    EXPECT_TRUE(lineIn(1, 0, 2, form->answerColor));
-    EXPECT_TRUE(lineIn(1, 2, 4, form->textColor));
+    EXPECT_TRUE(lineIn(1, 0, 2, platform::FromQColor(form->state.colors.answer)));
+    EXPECT_TRUE(lineIn(1, 2, 4, platform::FromQColor(form->state.colors.text)));
     enter();
     EXPECT_EQ(lines()[2], " 10");
 }
@@ -275,7 +275,7 @@ TEST_F(PadTest, TextTypedAfterEscCarriesTheInsertionAttributes)
     cursor.setPosition(1);
     const QTextCharFormat format = cursor.charFormat();
     ASSERT_TRUE(format.hasProperty(QTextFormat::ForegroundBrush));
-    EXPECT_EQ(platform::FromQColor(format.foreground().color()), form->textColor);
+    EXPECT_EQ(platform::FromQColor(format.foreground().color()), platform::FromQColor(form->state.colors.text));
     EXPECT_EQ(format.fontWeight(), QFont::Bold);
 }
 
@@ -474,8 +474,8 @@ TEST_F(PadTest, AFixKeepsTheColoursOfTheLine)
     enter();
     type("+.5");
     EXPECT_EQ(lines()[1], " 5+0.5");
-    EXPECT_TRUE(lineIn(1, 0, 2, form->answerColor));
-    EXPECT_TRUE(lineIn(1, 2, 6, form->textColor));
+    EXPECT_TRUE(lineIn(1, 0, 2, platform::FromQColor(form->state.colors.answer)));
+    EXPECT_TRUE(lineIn(1, 2, 6, platform::FromQColor(form->state.colors.text)));
 }
 
 TEST_F(PadTest, TypographicOperatorsCountAndOtherCharactersShowABoxNamingThem)

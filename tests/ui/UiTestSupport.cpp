@@ -57,7 +57,7 @@ void setPad(MainWindow& form, const QString& text, Caret at)
     form.pad->setPlainText(text);
     const int position = form.pad->LineIndex(at.line) + at.column;
     form.pad->SetSel(position, position);
-    form.pad->SetInsertionAttributes(form.textColor, true);
+    form.pad->SetInsertionAttributes(platform::FromQColor(form.state.colors.text), true);
 }
 
 QString answerModalBox(const std::function<void()>& action)
