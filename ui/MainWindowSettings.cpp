@@ -354,7 +354,6 @@ void MainWindow::applyStoredPadFont()
     record.name = QApplication::font().family().toStdString();
     zembo::StringToFont(state.padFontText.toStdString(), record);
     const QFont font = ToQFont(record);
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
     applyFunctionListFont(font);
 
@@ -367,13 +366,8 @@ void MainWindow::applyStoredPadFont()
     pad->SetInsertionAttributes(platform::FromQColor(color), font.bold());
     state.padFontName = QString::fromUtf8(record.name);
     state.applied |= SettingsGroup::Font;
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
     functionList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // A width change makes the list lay out its auto-sized column anew.
-    const QSize size = functionList->size();
-    functionList->resize(std::max(0, size.width() - 1), size.height());
-    functionList->resize(size);
 }
 
 void MainWindow::applySettingsGroup(SettingsGroup group)

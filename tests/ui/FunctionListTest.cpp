@@ -4,6 +4,7 @@
 #include "ui/FunctionListView.h"
 #include "ui/PanelSplitter.h"
 
+#include <QHeaderView>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTest>
@@ -83,6 +84,20 @@ TEST(FunctionList, ShowsTheNinetyThreeFunctionsAndTwoWords)
     EXPECT_EQ(form->hideFunctionListButton->toolTip(), "close function list");
     EXPECT_EQ(form->splitter->hint(), "click to collapse / expand");
     EXPECT_FALSE(form->hideFunctionListButton->icon().isNull());
+}
+
+TEST(FunctionList, TheStoredFontLaysTheListOutAtOnce)
+{
+    auto form = activeForm();
+    FunctionListView* list = form->findChild<FunctionListView*>("functionList");
+    ASSERT_TRUE(list);
+    for (const char* fontText : {"\"Courier New\", 30, [Bold], [clWhite]", "\"Verdana\", 10, [Bold], [clWhite]"}) {
+        form->state.padFontText = QString::fromLatin1(fontText);
+        form->applyStoredPadFont();
+        // Without a nudge of the list's width, its rows and its one column fit the new font.
+        EXPECT_EQ(list->visualItemRect(list->topLevelItem(0)).height(), list->sizeHintForRow(0)) << fontText;
+        EXPECT_EQ(list->header()->sectionSize(0), list->viewport()->width()) << fontText;
+    }
 }
 
 TEST(FunctionList, F10TogglesWidthAndCaption)
