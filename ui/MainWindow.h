@@ -40,8 +40,53 @@ class MainWindow : public QWidget {
 public:
     explicit MainWindow(QWidget* parent = nullptr);
     ~MainWindow() override;
+
     // Makes the menus, once; their first popup calls it.
     void makeMenus();
+
+    const WindowState& state() const { return windowState; }
+    // Takes a state as a whole; the controls show it at once (the pad's text keeps its look).
+    void setState(const WindowState& state);
+
+    // The settings file and the workspace; the creation names them.
+    QString settingsFileName() const { return iniFileName; }
+    QString workspaceFile() const { return workspaceFileName; }
+    void setFileNames(const QString& settingsFile, const QString& workspaceFile);
+
+    // The about dialog is made by the program entry's factory when first asked for
+    // (starting needs nothing of it); shown modeless.
+    void setAboutDialogFactory(std::function<QWidget*()> make) { makeAboutDialog = std::move(make); }
+    QWidget* shownAboutDialog() const { return aboutDialog; }
+
+    // The commands of the window's own system menu, by their numbers.
+    static constexpr int toggleFunctionListCommand = 1025;
+    void onSystemCommand(int command);
+    // Sets the panel's width (at least 0); the toggle's caption follows only through
+    // updateFunctionListCaption.
+    void setFunctionPanelWidth(int width);
+    // The panel counts as open while it is wider than a pixel; the toggle's caption
+    // says the other way.
+    void updateFunctionListCaption();
+    // After the engine's variables changed.
+    void updateVariablesBar();
+    // The stacking follows "always on top" and the active window.
+    void updateStaysOnTop();
+    // The font text of the settings goes on the pad and the list.
+    void applyStoredPadFont();
+
+    // ---- pad (MainWindowPad.cpp)
+    void onPadKeyDown(QObject* sender, int& key, Qt::KeyboardModifiers modifiers);
+    void onPadKeyUp(QObject* sender, int& key, Qt::KeyboardModifiers modifiers);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool event(QEvent* event) override; // MainWindowCommands.cpp: activation
+
+private:
+    // ---- the window's state, loaded when the window is shown (WindowState.h)
+    WindowState windowState;
 
     // ---- controls, in the order the layout places them
     QFrame* functionPanel = nullptr;   // left edge, holds the function list
@@ -92,7 +137,6 @@ public:
 
     // ---- the window's own system menu (Alt+Space)
     QMenu* systemMenu = nullptr;
-    static constexpr int toggleFunctionListCommand = 1025;
 
     // ---- function list panel (MainWindowFunctionList.cpp)
     QWidget* functionListArea = nullptr;
@@ -104,13 +148,10 @@ public:
     QAction* pasteFunctionAction = nullptr;
     int splitterClickPending = 0; // 1 from a click on the splitter to its next move report
 
-    // ---- the about dialog, made by the program entry's factory when first asked
-    // for (starting needs nothing of it); shown modeless
+    // ---- the about dialog
     QWidget* aboutDialog = nullptr;
     std::function<QWidget*()> makeAboutDialog;
 
-    // ---- the window's state, loaded when the window is shown (WindowState.h)
-    WindowState state;
     QString iniFileName;
     QString workspaceFileName;
 
@@ -118,20 +159,16 @@ public:
     bool centreOnFirstShow = false; // set by openSettings when no bounds are stored
 
     // ---- pad (MainWindowPad.cpp)
-    void onPadKeyDown(QObject* sender, int& key, Qt::KeyboardModifiers modifiers);
-    void onPadKeyUp(QObject* sender, int& key, Qt::KeyboardModifiers modifiers);
     bool fixDecimalWithoutLeadingZero(int line);
     // Empty lines take the typed look: text typed into them starts in it, and the
     // workspace keeps it (MainWindowPad.cpp).
     void giveEmptyLinesTheTypedLook();
 
     // ---- variables bar (MainWindowVariablesBar.cpp)
-    void updateVariablesBar();
 
     // ---- settings handlers (MainWindowSettings.cpp)
     void openSettings();
     void loadSettings();
-    void applyStoredPadFont();
     // False when the window is to stay open: the save failed and the user keeps it.
     bool saveOnClose();
     // The close-time save: bounds, workspace, settings, variables, in this order. Throws
@@ -168,8 +205,6 @@ public:
     // without its leading blank; with no answer there the clipboard keeps what it holds.
     void onCopyAnswer(QObject* sender);
     QString answerAtCaret() const;
-    void onSystemCommand(int command);
-    void updateStaysOnTop();
     void setDecimalPlaces(int places);
     // The check marks of the switches and the caret reset items show the state.
     void showSwitches();
@@ -191,12 +226,6 @@ public:
     void onPasteFunctionAction(QObject* sender);
     void onFunctionListMouseMove(QObject* sender, Qt::KeyboardModifiers modifiers, int x, int y);
     void pasteFunction(const QString& name);
-    // Sets the panel's width (at least 0); the toggle's caption follows only through
-    // updateFunctionListCaption.
-    void setFunctionPanelWidth(int width);
-    // The panel counts as open while it is wider than a pixel; the toggle's caption
-    // says the other way.
-    void updateFunctionListCaption();
     // The list takes the font's name and style at 8 points, in textColor on padColor.
     void applyFunctionListFont(const QFont& font);
     // The pad's background and typed-text colour, and the list's colours.
@@ -221,13 +250,6 @@ public:
     // answer changed, in one undo step.
     Recalculation recalculatePad();
 
-protected:
-    void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    void changeEvent(QEvent* event) override;
-    bool event(QEvent* event) override; // MainWindowCommands.cpp: activation
-
-private:
     void createControls();          // MainWindowLayout.cpp
     void createFunctionList();      // MainWindowFunctionList.cpp
     void createSystemMenu();        // MainWindowCommands.cpp, by makeMenus

@@ -344,7 +344,7 @@ void MainWindow::updateStaysOnTop()
     QWidget* active = QApplication::activeWindow();
     // The about dialog stays above every window, whatever "always on top" says.
     if (active && active == aboutDialog) return;
-    setStaysOnTop(active ? active : this, state.alwaysOnTop && alwaysOnTopAction->isEnabled());
+    setStaysOnTop(active ? active : this, windowState.alwaysOnTop && alwaysOnTopAction->isEnabled());
 }
 
 void MainWindow::onClearScreen(QObject*)
@@ -378,7 +378,7 @@ void MainWindow::onAssignVariables(QObject*)
 
 void MainWindow::setCaretReset(CaretReset reset)
 {
-    state.caretReset = reset;
+    windowState.caretReset = reset;
     showSwitches();
 }
 
@@ -390,11 +390,12 @@ void MainWindow::showSwitches()
         {resetToAnswerEndAction, CaretReset::AnswerEnd},
         {resetToLineAfterAnswerAction, CaretReset::LineAfterAnswer},
     }};
-    if (std::any_of(resets.begin(), resets.end(), [this](const auto& item) { return item.second == state.caretReset; }))
-        for (const auto& [item, reset] : resets) item->setChecked(reset == state.caretReset);
-    alwaysOnTopAction->setChecked(state.alwaysOnTop);
-    saveWorkspaceAction->setChecked(state.saveWorkspace);
-    limitToOneInstanceAction->setChecked(state.limitToOneInstance);
+    if (std::any_of(resets.begin(), resets.end(),
+                    [this](const auto& item) { return item.second == windowState.caretReset; }))
+        for (const auto& [item, reset] : resets) item->setChecked(reset == windowState.caretReset);
+    alwaysOnTopAction->setChecked(windowState.alwaysOnTop);
+    saveWorkspaceAction->setChecked(windowState.saveWorkspace);
+    limitToOneInstanceAction->setChecked(windowState.limitToOneInstance);
 }
 
 void MainWindow::applyPadDesignFont()
@@ -431,7 +432,7 @@ void MainWindow::setPadFontName(const QString& name)
     QFont font = pad->font();
     font.setFamily(family);
     applyPadFont(font);
-    state.padFontName = name;
+    windowState.padFontName = name;
     QFont listFont = functionList->font();
     listFont.setFamily(family);
     functionList->setFont(listFont);
@@ -441,9 +442,9 @@ void MainWindow::applyColorTheme(ColorTheme theme)
 {
     const PadColors colors = themeColors(theme);
     // What is in the pad takes the new colour of its role.
-    const std::array<std::pair<QColor, QColor>, 3> roles{{{state.colors.text, colors.text},
-                                                          {state.colors.answer, colors.answer},
-                                                          {state.colors.functionName, colors.functionName}}};
+    const std::array<std::pair<QColor, QColor>, 3> roles{{{windowState.colors.text, colors.text},
+                                                          {windowState.colors.answer, colors.answer},
+                                                          {windowState.colors.functionName, colors.functionName}}};
     const QColor plainText = pad->palette().color(QPalette::Text);
     reformatText(pad->document(), [&](QTextCharFormat format) -> std::optional<QTextCharFormat> {
         const QColor color = format.hasProperty(QTextFormat::ForegroundBrush) ? format.foreground().color() : plainText;
@@ -456,7 +457,7 @@ void MainWindow::applyColorTheme(ColorTheme theme)
         return std::nullopt;
     });
 
-    state.colors = colors;
+    windowState.colors = colors;
     applyPadColors();
     giveEmptyLinesTheTypedLook();
     pad->viewport()->update();
@@ -464,7 +465,7 @@ void MainWindow::applyColorTheme(ColorTheme theme)
 
 void MainWindow::onAlwaysOnTop(QObject*)
 {
-    state.alwaysOnTop = !state.alwaysOnTop;
+    windowState.alwaysOnTop = !windowState.alwaysOnTop;
     showSwitches();
     // Everything is saved and read back at once; the stacking follows at the next
     // activation change. A save that fails stops here: reading back would replace
@@ -475,23 +476,23 @@ void MainWindow::onAlwaysOnTop(QObject*)
 
 void MainWindow::onSaveWorkspace(QObject*)
 {
-    state.saveWorkspace = !state.saveWorkspace;
+    windowState.saveWorkspace = !windowState.saveWorkspace;
     showSwitches();
 }
 
-void MainWindow::setDecimalPlaces(int places) { state.decimalPlaces = places; }
+void MainWindow::setDecimalPlaces(int places) { windowState.decimalPlaces = places; }
 
 void MainWindow::onDecimalPlaces(QObject*)
 {
     // A topmost window would stand in front of its own dialog.
-    if (state.alwaysOnTop) setStaysOnTop(this, false);
+    if (windowState.alwaysOnTop) setStaysOnTop(this, false);
     QInputDialog dialog(this);
     dialog.setObjectName(QStringLiteral("decimalPlacesDialog"));
     dialog.setInputMode(QInputDialog::TextInput);
     dialog.setWindowTitle(QStringLiteral("Decimal Places"));
     dialog.setLabelText(
         QStringLiteral("Please specify the number of decimal places (1-10) to use when displaying results:"));
-    dialog.setTextValue(QString::number(state.decimalPlaces));
+    dialog.setTextValue(QString::number(windowState.decimalPlaces));
     if (dialog.exec() != QDialog::Accepted) return;
     setDecimalPlaces(decimalPlacesFromEntry(dialog.textValue()));
     pad->viewport()->update();
@@ -499,7 +500,7 @@ void MainWindow::onDecimalPlaces(QObject*)
 
 void MainWindow::onLimitToOneInstance(QObject*)
 {
-    state.limitToOneInstance = !state.limitToOneInstance;
+    windowState.limitToOneInstance = !windowState.limitToOneInstance;
     showSwitches();
     saveImmediateSettings();
 }
@@ -508,7 +509,7 @@ QString MainWindow::answerAtCaret() const
 {
     // An answer is a blank and the text behind it in the answer colour; what was
     // typed behind it is not part of it.
-    const platform::ColorRef answer = platform::FromQColor(state.colors.answer);
+    const platform::ColorRef answer = platform::FromQColor(windowState.colors.answer);
     for (int line = pad->LineFromChar(-1); line >= 0; --line) {
         const QString text = pad->LineText(line);
         const int start = pad->LineIndex(line);

@@ -27,6 +27,7 @@ void MainWindow::createCompletion()
         entries.push_back({latin1(f.name), latin1(f.description), f.constant});
     }
     completer = new PadCompleter(pad, std::move(entries));
+    completer->setObjectName(QStringLiteral("completer"));
     completer->onChosen = [this](int wordStart, const CompletionEntry& entry) {
         platform::RunGuarded(this, [&] { insertCompletion(wordStart, entry.name, entry.constant); });
     };
@@ -40,9 +41,9 @@ void MainWindow::insertCompletion(int wordStart, const QString& name, bool const
     format.setFontWeight(QFont::Bold);
     cursor.beginEditBlock();
     cursor.setPosition(wordStart, QTextCursor::KeepAnchor);
-    format.setForeground(state.colors.functionName);
+    format.setForeground(windowState.colors.functionName);
     cursor.insertText(name, format);
-    format.setForeground(state.colors.text);
+    format.setForeground(windowState.colors.text);
     if (!constant) {
         cursor.insertText(QStringLiteral("()"), format);
         cursor.movePosition(QTextCursor::PreviousCharacter);

@@ -156,7 +156,7 @@ void MainWindow::createFunctionList()
         return true;
     });
 
-    state.functionPanelOpenWidth = functionPanel->width();
+    windowState.functionPanelOpenWidth = functionPanel->width();
     applyFunctionListFont(padDesignFont);
 }
 
@@ -178,8 +178,8 @@ void MainWindow::setFunctionPanelWidth(int width)
 
 void MainWindow::updateFunctionListCaption()
 {
-    state.functionPanelOpen = functionPanel->width() > 1;
-    toggleFunctionListAction->setText(state.functionPanelOpen ? hideCaption : showCaption);
+    windowState.functionPanelOpen = functionPanel->width() > 1;
+    toggleFunctionListAction->setText(windowState.functionPanelOpen ? hideCaption : showCaption);
 }
 
 void MainWindow::applyFunctionListFont(const QFont& font)
@@ -188,18 +188,18 @@ void MainWindow::applyFunctionListFont(const QFont& font)
     listFont.setPointSize(functionListPointSize);
     functionList->setFont(listFont);
     QPalette palette = functionList->palette();
-    palette.setColor(QPalette::Text, state.colors.text);
-    palette.setColor(QPalette::Base, state.colors.pad);
+    palette.setColor(QPalette::Text, windowState.colors.text);
+    palette.setColor(QPalette::Base, windowState.colors.pad);
     functionList->setPalette(palette);
 }
 
 void MainWindow::applyPadColors()
 {
     QPalette palette = pad->palette();
-    palette.setColor(QPalette::Base, state.colors.pad);
-    palette.setColor(QPalette::Text, state.colors.text);
+    palette.setColor(QPalette::Base, windowState.colors.pad);
+    palette.setColor(QPalette::Text, windowState.colors.text);
     pad->setPalette(palette);
-    const platform::ColorRef text = platform::FromQColor(state.colors.text);
+    const platform::ColorRef text = platform::FromQColor(windowState.colors.text);
     pad->SetInsertionAttributes(text, true);
     pad->SetTypedAttributes(text, true);
     applyFunctionListFont(functionList->font());
@@ -208,14 +208,14 @@ void MainWindow::applyPadColors()
 void MainWindow::onToggleFunctionList(QObject*)
 {
     if (functionPanel->width() > 1) {
-        state.functionPanelOpenWidth = functionPanel->width();
+        windowState.functionPanelOpenWidth = functionPanel->width();
         setFunctionPanelWidth(1);
-        state.functionPanelOpen = false;
+        windowState.functionPanelOpen = false;
         toggleFunctionListAction->setText(showCaption);
     } else {
-        if (state.functionPanelOpenWidth < 10) state.functionPanelOpenWidth = defaultPanelWidth;
-        setFunctionPanelWidth(state.functionPanelOpenWidth);
-        state.functionPanelOpen = true;
+        if (windowState.functionPanelOpenWidth < 10) windowState.functionPanelOpenWidth = defaultPanelWidth;
+        setFunctionPanelWidth(windowState.functionPanelOpenWidth);
+        windowState.functionPanelOpen = true;
         toggleFunctionListAction->setText(hideCaption);
     }
 }
@@ -236,11 +236,11 @@ void MainWindow::onSplitterMoved(QObject*)
     // The release of a click applies the width from before the toggle: put the
     // toggled state back. An ordinary drag keeps what the user gave the panel.
     if (splitterClickPending != 1) return;
-    if (!state.functionPanelOpen) {
+    if (!windowState.functionPanelOpen) {
         setFunctionPanelWidth(1);
     } else {
-        if (state.functionPanelOpenWidth < 10) state.functionPanelOpenWidth = defaultPanelWidth;
-        setFunctionPanelWidth(state.functionPanelOpenWidth);
+        if (windowState.functionPanelOpenWidth < 10) windowState.functionPanelOpenWidth = defaultPanelWidth;
+        setFunctionPanelWidth(windowState.functionPanelOpenWidth);
     }
     splitterClickPending = 0;
 }
@@ -268,9 +268,9 @@ void MainWindow::pasteFunction(const QString& name)
     format.setFontWeight(QFont::Bold);
     // One edit, so a single undo takes the whole paste back.
     cursor.beginEditBlock();
-    format.setForeground(state.colors.functionName);
+    format.setForeground(windowState.colors.functionName);
     cursor.insertText(name, format);
-    format.setForeground(state.colors.text);
+    format.setForeground(windowState.colors.text);
     // pi and ans stand for numbers: nothing to apply them to.
     if (!functionListConstant(name)) cursor.insertText(QStringLiteral("()"), format);
     cursor.endEditBlock();

@@ -32,8 +32,8 @@ void MainWindow::createControls()
     pad->setFrameShape(QFrame::NoFrame);
     pad->document()->setDocumentMargin(3);
     // The pad's font keeps its name for the settings; the widget shows what stands for it.
-    state.padFontName = QStringLiteral("Verdana");
-    padDesignFont = QFont(zembo::ScreenFamily(state.padFontName));
+    windowState.padFontName = QStringLiteral("Verdana");
+    padDesignFont = QFont(zembo::ScreenFamily(windowState.padFontName));
     padDesignFont.setPixelSize(13);
     padDesignFont.setBold(true);
 

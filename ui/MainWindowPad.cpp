@@ -24,8 +24,9 @@ constexpr std::array<std::string_view, 6> kBarePoints{"(.", "+.", "-.", "*.", "/
 void MainWindow::onPadKeyDown(QObject*, int&, Qt::KeyboardModifiers)
 {
     // Typing behind an answer continues in the text colour, not the answer's.
-    const platform::ColorRef answer = platform::FromQColor(state.colors.answer);
-    if (pad->InsertionColor() == answer) pad->SetInsertionAttributes(platform::FromQColor(state.colors.text), true);
+    const platform::ColorRef answer = platform::FromQColor(windowState.colors.answer);
+    if (pad->InsertionColor() == answer)
+        pad->SetInsertionAttributes(platform::FromQColor(windowState.colors.text), true);
 }
 
 void MainWindow::onPadKeyUp(QObject*, int& key, Qt::KeyboardModifiers modifiers)
@@ -54,19 +55,19 @@ void MainWindow::onPadKeyUp(QObject*, int& key, Qt::KeyboardModifiers modifiers)
         fault = true;
     }
     const bool same = zembo::IsOwnAnswer(expr, answer);
-    answer = zembo::FormatAnswer(answer, state.decimalPlaces);
+    answer = zembo::FormatAnswer(answer, windowState.decimalPlaces);
 
     if (code != MathExpression::ceNoError || same || fault) {
         if (same) statusBar->setPanelText(QStringLiteral("<ok>"));
         else if (!fault) statusBar->setPanelText(QString::fromLatin1(MathExpression::CalcErrorToStr(code)));
     } else {
         pad->SetSel(pad->LineIndex(line), pad->LineIndex(line));
-        pad->SetInsertionAttributes(platform::FromQColor(state.colors.answer), true);
+        pad->SetInsertionAttributes(platform::FromQColor(windowState.colors.answer), true);
         pad->ReplaceSel(QStringLiteral(" ") + QString::fromLatin1(answer));
-        pad->SetInsertionAttributes(platform::FromQColor(state.colors.text), true);
+        pad->SetInsertionAttributes(platform::FromQColor(windowState.colors.text), true);
         statusBar->setPanelText(QStringLiteral("ok"));
         int target = -1;
-        switch (state.caretReset) {
+        switch (windowState.caretReset) {
         case CaretReset::ExpressionEnd: target = line - 1; break;
         case CaretReset::AnswerEnd: target = line; break;
         case CaretReset::LineAfterAnswer: target = line + 1; break;

@@ -116,7 +116,7 @@ MainWindow::Recalculation MainWindow::recalculatePad()
 {
     QTextDocument* document = pad->document();
     const platform::ColorRef plain = platform::FromQColor(pad->palette().color(QPalette::Text));
-    const platform::ColorRef answerRgb = platform::FromQColor(state.colors.answer);
+    const platform::ColorRef answerRgb = platform::FromQColor(windowState.colors.answer);
     std::vector<PadLine> lines;
     lines.reserve(std::size_t(document->blockCount()));
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
@@ -146,7 +146,7 @@ MainWindow::Recalculation MainWindow::recalculatePad()
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const PadLine& line = lines[i];
         if (line.text.trimmed().isEmpty() || isAnswerOnly(line)) continue;
-        const Outcome outcome = evaluate(line.text, state.decimalPlaces, answer);
+        const Outcome outcome = evaluate(line.text, windowState.decimalPlaces, answer);
         if (outcome == Outcome::failed) ++done.failed;
         if (outcome != Outcome::answer || i + 1 == lines.size() || lines[i + 1].answerEnd == 0) continue;
         PadLine& below = lines[i + 1];
@@ -169,7 +169,7 @@ MainWindow::Recalculation MainWindow::recalculatePad()
         cursor.setPosition(it->position);
         cursor.setPosition(it->position + it->length, QTextCursor::KeepAnchor);
         QTextCharFormat format = cursor.charFormat();
-        format.setForeground(state.colors.answer);
+        format.setForeground(windowState.colors.answer);
         format.setFontWeight(QFont::Bold);
         cursor.insertText(it->answer, format);
     }

@@ -141,37 +141,37 @@ QString colorText(const QColor& color) { return QString::fromLatin1(zembo::Color
 Setting colorSetting(const QString& section, const char* key, QColor PadColors::*color)
 {
     return {section, QLatin1String(key),
-            [color](WindowState& state, const platform::IniSnapshot& ini, const Setting& s) {
+            [color](WindowState& w, const platform::IniSnapshot& ini, const Setting& s) {
                 const QString fallback = colorText(WindowState().colors.*color);
-                state.colors.*color =
+                w.colors.*color =
                     platform::ToQColor(zembo::HexToColor(Latin1(ini.ReadString(s.section, s.key, fallback))));
             },
-            [color](const WindowState& state, platform::IniUpdate& ini, const Setting& s) {
-                ini.WriteString(s.section, s.key, colorText(state.colors.*color));
+            [color](const WindowState& w, platform::IniUpdate& ini, const Setting& s) {
+                ini.WriteString(s.section, s.key, colorText(w.colors.*color));
             }};
 }
 
 Setting switchSetting(const QString& section, const char* key, bool fallback, bool WindowState::*value)
 {
     return {section, QLatin1String(key),
-            [value, fallback](WindowState& state, const platform::IniSnapshot& ini, const Setting& s) {
-                state.*value = ini.ReadBool(s.section, s.key, fallback);
+            [value, fallback](WindowState& w, const platform::IniSnapshot& ini, const Setting& s) {
+                w.*value = ini.ReadBool(s.section, s.key, fallback);
             },
-            [value](const WindowState& state, platform::IniUpdate& ini, const Setting& s) {
-                ini.WriteBool(s.section, s.key, state.*value);
+            [value](const WindowState& w, platform::IniUpdate& ini, const Setting& s) {
+                ini.WriteBool(s.section, s.key, w.*value);
             }};
 }
 
-// Without a fallback a missing key keeps the state's value.
+// Without a fallback a missing key keeps the w's value.
 Setting integerSetting(const QString& section, const char* key, std::optional<int> fallback,
                        std::function<int(const WindowState&)> get, std::function<void(WindowState&, int)> set)
 {
     return {section, QLatin1String(key),
-            [get, set, fallback](WindowState& state, const platform::IniSnapshot& ini, const Setting& s) {
-                set(state, ini.ReadInteger(s.section, s.key, fallback.value_or(get(state))));
+            [get, set, fallback](WindowState& w, const platform::IniSnapshot& ini, const Setting& s) {
+                set(w, ini.ReadInteger(s.section, s.key, fallback.value_or(get(w))));
             },
-            [get](const WindowState& state, platform::IniUpdate& ini, const Setting& s) {
-                ini.WriteInteger(s.section, s.key, get(state));
+            [get](const WindowState& w, platform::IniUpdate& ini, const Setting& s) {
+                ini.WriteInteger(s.section, s.key, get(w));
             }};
 }
 
@@ -264,8 +264,21 @@ void MainWindow::openSettings()
         windowBounds::setFrameBounds(*this, QRect(0, 0, 300, 300), false);
     }
     // Bounds that could not be read are not written over what the file holds.
-    if (startSettings->Readable()) state.applied |= SettingsGroup::Bounds;
+    if (startSettings->Readable()) windowState.applied |= SettingsGroup::Bounds;
     installSessionSaving();
+}
+
+void MainWindow::setFileNames(const QString& settingsFile, const QString& workspaceFile)
+{
+    iniFileName = settingsFile;
+    workspaceFileName = workspaceFile;
+}
+
+void MainWindow::setState(const WindowState& state)
+{
+    windowState = state;
+    applyPadColors();
+    showSwitches();
 }
 
 void MainWindow::installTooltipTiming()
@@ -277,25 +290,25 @@ void MainWindow::installTooltipTiming()
 
 void MainWindow::loadSettings()
 {
-    state.applied &= SettingsGroup::Bounds;
+    windowState.applied &= SettingsGroup::Bounds;
     std::shared_ptr<const platform::IniSnapshot> settings = std::move(startSettings);
     if (!settings) settings = std::make_shared<const platform::IniSnapshot>(iniFileName);
     const platform::IniSnapshot& ini = *settings;
     if (!ini.Readable()) throw CannotOpen(iniFileName, ini.ReadError());
 
     for (const SettingsRows& group : settingsTable()) {
-        for (const Setting& row : group.rows) row.read(state, ini, row);
+        for (const Setting& row : group.rows) row.read(windowState, ini, row);
         applySettingsGroup(group.group);
         // The font counts once it is on the pad.
-        if (group.group != SettingsGroup::Font) state.applied |= group.group;
+        if (group.group != SettingsGroup::Font) windowState.applied |= group.group;
     }
 
-    if (state.saveWorkspace && QFileInfo::exists(workspaceFileName)) {
+    if (windowState.saveWorkspace && QFileInfo::exists(workspaceFileName)) {
         loadWorkspace();
         // An empty pad needs no font before the first paint; text shows in the pad's own.
         if (!pad->document()->isEmpty()) applyPadDesignFont();
     }
-    state.applied |= SettingsGroup::Workspace;
+    windowState.applied |= SettingsGroup::Workspace;
     // Empty lines (a fresh pad's, those of another writer's file) take the typed look,
     // as no undo step where there is nothing to undo.
     QTextDocument* document = pad->document();
@@ -310,7 +323,7 @@ void MainWindow::loadSettings()
 void MainWindow::loadWorkspace()
 {
     QTextCharFormat plain;
-    plain.setForeground(state.colors.text);
+    plain.setForeground(windowState.colors.text);
     plain.setFontWeight(QFont::Bold);
     QString reason;
     bool lossy = false;
@@ -322,7 +335,7 @@ void MainWindow::loadWorkspace()
                                     .arg(BackupFileName(workspaceFileName)));
     // Typing goes on at the end of the tape.
     pad->SetSel(-1, -1);
-    pad->SetInsertionAttributes(platform::FromQColor(state.colors.text), true);
+    pad->SetInsertionAttributes(platform::FromQColor(windowState.colors.text), true);
     pad->ScrollCaret();
 }
 
@@ -352,20 +365,20 @@ void MainWindow::applyStoredPadFont()
     const auto keepDesignFont = qScopeGuard([this] { applyPadDesignFont(); });
     zembo::FontRecord record;
     record.name = QApplication::font().family().toStdString();
-    zembo::StringToFont(state.padFontText.toStdString(), record);
+    zembo::StringToFont(windowState.padFontText.toStdString(), record);
     const QFont font = ToQFont(record);
 
     applyFunctionListFont(font);
 
     applyPadFont(font);
-    state.padFontColor = record.color;
+    windowState.padFontColor = record.color;
     const QColor color = FontColor(record.color);
     QPalette palette = pad->palette();
     palette.setColor(QPalette::Text, color);
     pad->setPalette(palette);
     pad->SetInsertionAttributes(platform::FromQColor(color), font.bold());
-    state.padFontName = QString::fromUtf8(record.name);
-    state.applied |= SettingsGroup::Font;
+    windowState.padFontName = QString::fromUtf8(record.name);
+    windowState.applied |= SettingsGroup::Font;
 
     functionList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
@@ -377,8 +390,8 @@ void MainWindow::applySettingsGroup(SettingsGroup group)
     case SettingsGroup::CaretReset:
     case SettingsGroup::Display: showSwitches(); break;
     case SettingsGroup::FunctionsWidth:
-        setFunctionPanelWidth(state.functionPanelWidth);
-        state.functionPanelOpenWidth = functionPanel->minimumWidth();
+        setFunctionPanelWidth(windowState.functionPanelWidth);
+        windowState.functionPanelOpenWidth = functionPanel->minimumWidth();
         updateFunctionListCaption();
         break;
     case SettingsGroup::Vars: updateVariablesBar(); break;
@@ -388,35 +401,35 @@ void MainWindow::applySettingsGroup(SettingsGroup group)
 
 void MainWindow::takeStateFromControls()
 {
-    if (state.applied & SettingsGroup::FunctionsWidth) {
+    if (windowState.applied & SettingsGroup::FunctionsWidth) {
         // A panel dragged shut is stored open by a pixel.
         if (functionPanel->minimumWidth() < 1) setFunctionPanelWidth(1);
-        state.functionPanelWidth = functionPanel->minimumWidth();
+        windowState.functionPanelWidth = functionPanel->minimumWidth();
     }
-    if (!(state.applied & SettingsGroup::Font)) return;
+    if (!(windowState.applied & SettingsGroup::Font)) return;
     // The file gets the font the pad has; a colour named in the font text keeps its name
     // while the pad shows it.
     QFont font = pad->font();
-    font.setFamily(state.padFontName);
+    font.setFamily(windowState.padFontName);
     const QColor shown = pad->palette().color(QPalette::Text);
     const platform::ColorRef color =
-        FontColor(state.padFontColor) == shown ? state.padFontColor : platform::FromQColor(shown);
-    state.padFontText = QString::fromUtf8(zembo::FontToString(ToFontRecord(font, color)));
+        FontColor(windowState.padFontColor) == shown ? windowState.padFontColor : platform::FromQColor(shown);
+    windowState.padFontText = QString::fromUtf8(zembo::FontToString(ToFontRecord(font, color)));
 }
 
 void MainWindow::saveSettings()
 {
     // Everything goes to the settings file in one write, after the workspace.
     platform::IniUpdate ini(iniFileName);
-    if (state.applied & SettingsGroup::Bounds) windowBounds::writeFormPositionAndSize(ini, *this);
+    if (windowState.applied & SettingsGroup::Bounds) windowBounds::writeFormPositionAndSize(ini, *this);
 
-    if (state.saveWorkspace && (state.applied & SettingsGroup::Workspace)) saveWorkspace();
+    if (windowState.saveWorkspace && (windowState.applied & SettingsGroup::Workspace)) saveWorkspace();
 
     takeStateFromControls();
     for (const SettingsRows& group : settingsTable()) {
-        if (!(state.applied & group.group)) continue;
+        if (!(windowState.applied & group.group)) continue;
         for (const Setting& row : group.rows)
-            if (!row.writtenByItsCommand) row.write(state, ini, row);
+            if (!row.writtenByItsCommand) row.write(windowState, ini, row);
     }
     ini.UpdateFile();
 }
@@ -426,7 +439,7 @@ void MainWindow::saveImmediateSettings()
     platform::IniUpdate ini(iniFileName);
     for (const SettingsRows& group : settingsTable())
         for (const Setting& row : group.rows)
-            if (row.writtenByItsCommand) row.write(state, ini, row);
+            if (row.writtenByItsCommand) row.write(windowState, ini, row);
     ini.UpdateFile();
 }
 
