@@ -244,6 +244,7 @@ void MainWindow::createCommandMenu()
 
     // The window manager's own menu has no room for our item: Alt+Space opens ours.
     auto* open = new QAction(this);
+    open->setObjectName(QStringLiteral("openSystemMenuAction"));
     open->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Space));
     open->setShortcutContext(Qt::WindowShortcut);
     connect(open, &QAction::triggered, this, [this] {
@@ -294,18 +295,19 @@ void MainWindow::createSystemMenu()
 {
     systemMenu = new QMenu(this);
     systemMenu->setObjectName(QStringLiteral("systemMenu"));
-    const std::array<std::pair<const char*, int>, 4> commands{{
-        {"Restore", restoreCommand},
-        {"Minimize", minimizeCommand},
-        {"Maximize", maximizeCommand},
-        {"Close", closeCommand},
+    const std::array<std::tuple<const char*, const char*, int>, 5> commands{{
+        {"restoreAction", "Restore", restoreCommand},
+        {"minimizeAction", "Minimize", minimizeCommand},
+        {"maximizeAction", "Maximize", maximizeCommand},
+        {"closeAction", "Close", closeCommand},
+        {"systemToggleFunctionListAction", "Toggle Function List", toggleFunctionListCommand},
     }};
-    for (const auto& [caption, command] : commands) {
+    for (const auto& [name, caption, command] : commands) {
+        if (command == toggleFunctionListCommand) systemMenu->addSeparator();
         QAction* action = systemMenu->addAction(QLatin1String(caption));
+        action->setObjectName(QLatin1String(name));
         action->setData(command);
     }
-    systemMenu->addSeparator();
-    systemMenu->addAction(QStringLiteral("Toggle Function List"))->setData(toggleFunctionListCommand);
     connect(systemMenu, &QMenu::triggered, this,
             [this](QAction* action) { platform::RunGuarded(this, [&] { onSystemCommand(action->data().toInt()); }); });
     connect(systemMenu, &QMenu::aboutToShow, this, [this] {
