@@ -88,64 +88,75 @@ private:
     // ---- the window's state, loaded when the window is shown (WindowState.h)
     WindowState windowState;
 
-    // ---- controls, in the order the layout places them
-    QFrame* functionPanel = nullptr;   // left edge, holds the function list
-    PanelSplitter* splitter = nullptr; // 5 pixels right of functionPanel
-    platform::RichEdit* pad = nullptr;
-    StatusBar* statusBar = nullptr;    // panel 0 is the status panel
-    StatusBar* variablesBar = nullptr; // hidden while every variable is 0
+    // ---- controls, in the order the layout places them (MainWindowLayout.cpp)
+    struct Widgets {
+        QFrame* functionPanel = nullptr;   // left edge, holds the function list
+        PanelSplitter* splitter = nullptr; // 5 pixels right of functionPanel
+        platform::RichEdit* pad = nullptr;
+        StatusBar* statusBar = nullptr;    // panel 0 is the status panel
+        StatusBar* variablesBar = nullptr; // hidden while every variable is 0
+        // the function list panel (MainWindowFunctionList.cpp)
+        QWidget* functionListArea = nullptr;
+        FunctionListView* functionList = nullptr;
+        QWidget* functionButtonBar = nullptr;
+        QToolButton* pasteFunctionButton = nullptr;
+        QToolButton* hideFunctionListButton = nullptr;
+        // completion of function names (MainWindowCompletion.cpp, PadCompleter.cpp)
+        PadCompleter* completer = nullptr;
+    } widgets;
 
-    // ---- command menu (popup of the pad and both bars), MainWindowCommands.cpp. The
-    // items exist from the start; this menu, its submenus, the system menu and the
-    // function list's popup are made by makeMenus() on the first popup (null until then).
-    QMenu* commandMenu = nullptr;
-    QAction* clearScreenAction = nullptr;
-    QAction* clearVariablesAction = nullptr;
-    QAction* toggleFunctionListAction = nullptr;
-    QAction* assignVariablesAction = nullptr;
-    QMenu* settingsMenu = nullptr;
-    QMenu* resetCursorMenu = nullptr;
-    QAction* resetToExpressionEndAction = nullptr;
-    QAction* resetToAnswerEndAction = nullptr;
-    QAction* resetToLineAfterAnswerAction = nullptr;
-    QMenu* fontMenu = nullptr;
-    QMenu* fontSizeMenu = nullptr;
-    QAction* fontSize6Action = nullptr;
-    QAction* fontSize8Action = nullptr;
-    QAction* fontSize10Action = nullptr;
-    QAction* fontSize12Action = nullptr;
-    QAction* fontSize14Action = nullptr;
-    QAction* fontSize18Action = nullptr;
-    QAction* fontSize20Action = nullptr;
-    QAction* fontSize24Action = nullptr;
-    QMenu* fontNameMenu = nullptr;
-    QAction* fontArialAction = nullptr;
-    QAction* fontSystemAction = nullptr;
-    QAction* fontTahomaAction = nullptr;
-    QAction* fontVerdanaAction = nullptr;
-    QMenu* colorThemesMenu = nullptr;
-    QAction* themeBlackCatAction = nullptr;
-    QAction* themeWhiteFluffyAction = nullptr;
-    QAction* themeOrangeZemboAction = nullptr;
-    QMenu* displayMenu = nullptr;
-    QAction* alwaysOnTopAction = nullptr;
-    QAction* saveWorkspaceAction = nullptr;
-    QAction* decimalPlacesAction = nullptr;
-    QAction* limitToOneInstanceAction = nullptr;
-    QAction* copyAnswerAction = nullptr;
-    QAction* aboutAction = nullptr;
+    // ---- the window's commands. They exist from the start (their shortcuts and check
+    // marks are live); the menus that show them are made on the first popup.
+    struct Commands {
+        QAction* clearScreen = nullptr;
+        QAction* clearVariables = nullptr;
+        QAction* toggleFunctionList = nullptr;
+        QAction* assignVariables = nullptr;
+        QAction* resetToExpressionEnd = nullptr;
+        QAction* resetToAnswerEnd = nullptr;
+        QAction* resetToLineAfterAnswer = nullptr;
+        QAction* fontSize6 = nullptr;
+        QAction* fontSize8 = nullptr;
+        QAction* fontSize10 = nullptr;
+        QAction* fontSize12 = nullptr;
+        QAction* fontSize14 = nullptr;
+        QAction* fontSize18 = nullptr;
+        QAction* fontSize20 = nullptr;
+        QAction* fontSize24 = nullptr;
+        QAction* fontArial = nullptr;
+        QAction* fontSystem = nullptr;
+        QAction* fontTahoma = nullptr;
+        QAction* fontVerdana = nullptr;
+        QAction* themeBlackCat = nullptr;
+        QAction* themeWhiteFluffy = nullptr;
+        QAction* themeOrangeZembo = nullptr;
+        QAction* alwaysOnTop = nullptr;
+        QAction* saveWorkspace = nullptr;
+        QAction* decimalPlaces = nullptr;
+        QAction* limitToOneInstance = nullptr;
+        QAction* recalculate = nullptr; // MainWindowRecalculate.cpp
+        QAction* copyAnswer = nullptr;
+        QAction* about = nullptr;
+        QAction* pasteFunction = nullptr; // the function list's popup
+        QAction* closeWindow = nullptr;   // Ctrl+Q, MainWindowKeyboard.cpp
+    } commands;
 
-    // ---- the window's own system menu (Alt+Space)
-    QMenu* systemMenu = nullptr;
+    // ---- the command menu (popup of the pad and both bars) and its submenus, the
+    // window's own system menu (Alt+Space) and the function list's popup: made by
+    // makeMenus() on the first popup, null until then (MainWindowCommands.cpp).
+    struct Menus {
+        QMenu* command = nullptr;
+        QMenu* settings = nullptr;
+        QMenu* resetCursor = nullptr;
+        QMenu* font = nullptr;
+        QMenu* fontSize = nullptr;
+        QMenu* fontName = nullptr;
+        QMenu* colorThemes = nullptr;
+        QMenu* display = nullptr;
+        QMenu* system = nullptr;
+        QMenu* functionList = nullptr;
+    } menus;
 
-    // ---- function list panel (MainWindowFunctionList.cpp)
-    QWidget* functionListArea = nullptr;
-    FunctionListView* functionList = nullptr;
-    QWidget* functionButtonBar = nullptr;
-    QToolButton* pasteFunctionButton = nullptr;
-    QToolButton* hideFunctionListButton = nullptr;
-    QMenu* functionListMenu = nullptr;
-    QAction* pasteFunctionAction = nullptr;
     int splitterClickPending = 0; // 1 from a click on the splitter to its next move report
 
     // ---- the about dialog
@@ -163,8 +174,6 @@ private:
     // Empty lines take the typed look: text typed into them starts in it, and the
     // workspace keeps it (MainWindowPad.cpp).
     void giveEmptyLinesTheTypedLook();
-
-    // ---- variables bar (MainWindowVariablesBar.cpp)
 
     // ---- settings handlers (MainWindowSettings.cpp)
     void openSettings();
@@ -226,20 +235,18 @@ private:
     void onPasteFunctionAction(QObject* sender);
     void onFunctionListMouseMove(QObject* sender, Qt::KeyboardModifiers modifiers, int x, int y);
     void pasteFunction(const QString& name);
-    // The list takes the font's name and style at 8 points, in textColor on padColor.
+    // The list takes the font's name and style at 8 points, in the text colour on the pad colour.
     void applyFunctionListFont(const QFont& font);
     // The pad's background and typed-text colour, and the list's colours.
     void applyPadColors();
 
     // ---- completion of function names (MainWindowCompletion.cpp, PadCompleter.cpp)
-    PadCompleter* completer = nullptr;
     void createCompletion();
     // Puts the chosen name in place of the word from wordStart to the caret: a function
     // with its brackets and the caret between them, a constant without brackets.
     void insertCompletion(int wordStart, const QString& name, bool constant);
 
     // ---- recalculation of the pad (MainWindowRecalculate.cpp)
-    QAction* recalculateAction = nullptr;
     void createRecalculateCommand();
     void onRecalculate(QObject* sender);
     struct Recalculation {
@@ -268,7 +275,6 @@ private:
     // Ctrl+Q, and the function list's descriptions for the keyboard (MainWindowKeyboard.cpp).
     void createKeyboardReach();
     void showFunctionDescription(const QTreeWidgetItem* item);
-    QAction* closeWindowAction = nullptr;
 };
 
 // Puts the caret at a column of a line and scrolls it into view.

@@ -306,12 +306,12 @@ void MainWindow::loadSettings()
     if (windowState.saveWorkspace && QFileInfo::exists(workspaceFileName)) {
         loadWorkspace();
         // An empty pad needs no font before the first paint; text shows in the pad's own.
-        if (!pad->document()->isEmpty()) applyPadDesignFont();
+        if (!widgets.pad->document()->isEmpty()) applyPadDesignFont();
     }
     windowState.applied |= SettingsGroup::Workspace;
     // Empty lines (a fresh pad's, those of another writer's file) take the typed look,
     // as no undo step where there is nothing to undo.
-    QTextDocument* document = pad->document();
+    QTextDocument* document = widgets.pad->document();
     const bool history = document->isUndoAvailable() || document->isRedoAvailable();
     if (!history) document->setUndoRedoEnabled(false);
     giveEmptyLinesTheTypedLook();
@@ -327,16 +327,16 @@ void MainWindow::loadWorkspace()
     plain.setFontWeight(QFont::Bold);
     QString reason;
     bool lossy = false;
-    if (!platform::LoadRichOrPlainFile(workspaceFileName, *pad->document(), {false, plain}, &reason, &lossy))
+    if (!platform::LoadRichOrPlainFile(workspaceFileName, *widgets.pad->document(), {false, plain}, &reason, &lossy))
         throw CannotOpen(workspaceFileName, reason);
     workspaceDamaged = lossy;
     if (lossy)
-        statusBar->setPanelText(QStringLiteral("<!> workspace damaged: the file goes to %1 before it is saved")
-                                    .arg(BackupFileName(workspaceFileName)));
+        widgets.statusBar->setPanelText(QStringLiteral("<!> workspace damaged: the file goes to %1 before it is saved")
+                                            .arg(BackupFileName(workspaceFileName)));
     // Typing goes on at the end of the tape.
-    pad->SetSel(-1, -1);
-    pad->SetInsertionAttributes(platform::FromQColor(windowState.colors.text), true);
-    pad->ScrollCaret();
+    widgets.pad->SetSel(-1, -1);
+    widgets.pad->SetInsertionAttributes(platform::FromQColor(windowState.colors.text), true);
+    widgets.pad->ScrollCaret();
 }
 
 void MainWindow::saveWorkspace()
@@ -352,10 +352,10 @@ void MainWindow::saveWorkspace()
             && !platform::WriteFileDurably(backup, original.data, &reason))
             throw CannotCreate(backup, reason);
         workspaceDamaged = false;
-        statusBar->setPanelText(QStringLiteral("<!> the damaged workspace is kept as %1").arg(backup));
+        widgets.statusBar->setPanelText(QStringLiteral("<!> the damaged workspace is kept as %1").arg(backup));
     }
     QString reason;
-    if (!platform::SaveRtfFile(workspaceFileName, *pad->document(), &reason))
+    if (!platform::SaveRtfFile(workspaceFileName, *widgets.pad->document(), &reason))
         throw CannotCreate(workspaceFileName, reason);
 }
 
@@ -373,14 +373,14 @@ void MainWindow::applyStoredPadFont()
     applyPadFont(font);
     windowState.padFontColor = record.color;
     const QColor color = FontColor(record.color);
-    QPalette palette = pad->palette();
+    QPalette palette = widgets.pad->palette();
     palette.setColor(QPalette::Text, color);
-    pad->setPalette(palette);
-    pad->SetInsertionAttributes(platform::FromQColor(color), font.bold());
+    widgets.pad->setPalette(palette);
+    widgets.pad->SetInsertionAttributes(platform::FromQColor(color), font.bold());
     windowState.padFontName = QString::fromUtf8(record.name);
     windowState.applied |= SettingsGroup::Font;
 
-    functionList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    widgets.functionList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
 void MainWindow::applySettingsGroup(SettingsGroup group)
@@ -391,7 +391,7 @@ void MainWindow::applySettingsGroup(SettingsGroup group)
     case SettingsGroup::Display: showSwitches(); break;
     case SettingsGroup::FunctionsWidth:
         setFunctionPanelWidth(windowState.functionPanelWidth);
-        windowState.functionPanelOpenWidth = functionPanel->minimumWidth();
+        windowState.functionPanelOpenWidth = widgets.functionPanel->minimumWidth();
         updateFunctionListCaption();
         break;
     case SettingsGroup::Vars: updateVariablesBar(); break;
@@ -403,15 +403,15 @@ void MainWindow::takeStateFromControls()
 {
     if (windowState.applied & SettingsGroup::FunctionsWidth) {
         // A panel dragged shut is stored open by a pixel.
-        if (functionPanel->minimumWidth() < 1) setFunctionPanelWidth(1);
-        windowState.functionPanelWidth = functionPanel->minimumWidth();
+        if (widgets.functionPanel->minimumWidth() < 1) setFunctionPanelWidth(1);
+        windowState.functionPanelWidth = widgets.functionPanel->minimumWidth();
     }
     if (!(windowState.applied & SettingsGroup::Font)) return;
     // The file gets the font the pad has; a colour named in the font text keeps its name
     // while the pad shows it.
-    QFont font = pad->font();
+    QFont font = widgets.pad->font();
     font.setFamily(windowState.padFontName);
-    const QColor shown = pad->palette().color(QPalette::Text);
+    const QColor shown = widgets.pad->palette().color(QPalette::Text);
     const platform::ColorRef color =
         FontColor(windowState.padFontColor) == shown ? windowState.padFontColor : platform::FromQColor(shown);
     windowState.padFontText = QString::fromUtf8(zembo::FontToString(ToFontRecord(font, color)));
