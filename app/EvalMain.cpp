@@ -6,6 +6,7 @@
 #include "engine/InputText.h"
 #include "engine/MathExpression.h"
 #include "engine/NumberText.h"
+#include "files/SystemReason.h"
 #include "platform/LocaleSeparator.h"
 #include "text/TextHelpers.h"
 #include "zemboVersion.h"
@@ -436,7 +437,8 @@ int main(int argc, char** argv)
         while (reader.Next(data, size)) allOk &= printer.Run(data, size);
         if (reader.Error() != 0) {
             output.Flush();
-            std::fprintf(stderr, "zembocalc-eval: cannot read standard input: %s\n", std::strerror(reader.Error()));
+            std::fprintf(stderr, "zembocalc-eval: cannot read standard input: %s\n",
+                         zembo::SystemReason(reader.Error()).c_str());
             allOk = false;
         }
     }

@@ -5,6 +5,7 @@
 #include "engine/FunctionDescriptions.h"
 #include "engine/MathExpression.h"
 #include "files/DurableWrite.h"
+#include "files/SystemReason.h"
 
 #include <histedit.h>
 
@@ -484,7 +485,7 @@ void TerminalInput::SaveHistory()
 {
     if (historyPath_.empty() || saveFailed_) return;
     std::string reason;
-    if (!MakeFolders(historyPath_)) reason = std::strerror(errno);
+    if (!MakeFolders(historyPath_)) reason = zembo::SystemReason(errno);
     const auto fill = [this](int, const std::string& temporary) {
         // The editor writes the file by its name; the descriptor flushes it after.
         HistEvent event;

@@ -11,13 +11,16 @@
 #include <QDialog>
 #include <QLoggingCategory>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QWidget>
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -253,6 +256,75 @@ QString GraphicalSession()
 
 void SetApplicationWindow(QWidget* window) { applicationWindow = window; }
 
+namespace {
+
+// How long a start waits for a live instance to take its hand-over (or for the
+// starts before it to decide) before it gives up without a window.
+constexpr int kHandOverWaitMs = 10000;
+constexpr int kHandOverTryMs = 250;
+
+using Clock = std::chrono::steady_clock;
+
+int RemainingMs(Clock::time_point deadline)
+{
+    return int(
+        std::max<long long>(0, std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count()));
+}
+
+// The instance a hand-over goes to: the one named in the block while it lives
+// (also one that runs beside with one instance off, as it registered last),
+// else any live instance that takes hand-overs (the record was overwritten or
+// names one that has ended), which the block then names again.
+std::uint32_t LiveTarget()
+{
+    const std::uint32_t named = block.InstanceId();
+    if (block.InstanceState(named) != platform::SharedBlock::Instance::Gone) return named;
+    const std::uint32_t found = block.FindLiveInstance();
+    if (found != 0) block.SetInstanceId(found);
+    return found;
+}
+
+// Hands over to `target`, trying again while its queue is full (a busy or
+// stopped instance) for as long as it lives, up to the deadline.
+bool HandOverTo(std::uint32_t target, Clock::time_point deadline)
+{
+    block.SetCommandLine(ProcessCommandLine());
+    const std::vector<platform::PostedMessage> messages = HandOverMessages();
+    for (;;) {
+        const int wait = std::min(RemainingMs(deadline), kHandOverTryMs);
+        if (platform::PostHandOverMessages(block.Folder(), target, messages, wait)) return true;
+        if (block.InstanceState(target) == platform::SharedBlock::Instance::Gone || RemainingMs(deadline) == 0)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+void Register()
+{
+    int error = 0;
+    handOverWindow = new platform::HandOverWindow(OnHandOverMessage);
+    if ((error = handOverWindow->Create()) != 0) Error("OneInstance failed to create window class", error);
+    const auto id = static_cast<std::uint32_t>(getpid());
+    if ((error = handOverWindow->Listen(block.Folder(), id)) != 0) Error("OneInstance failed to create window", error);
+    // Alive before it is named, so that a start never finds its name dead.
+    if ((error = block.HoldInstanceLock(id, oneInstanceSetting)) != 0)
+        Error("OneInstance failed to create window", error);
+    block.SetInstanceId(id);
+}
+
+[[noreturn]] void GiveUp(const char* what, std::uint32_t target)
+{
+    char message[200];
+    if (target != 0)
+        std::snprintf(message, sizeof message, "the running instance (process %u) %s within %d seconds", target, what,
+                      kHandOverWaitMs / 1000);
+    else std::snprintf(message, sizeof message, "%s within %d seconds", what, kHandOverWaitMs / 1000);
+    Cleanup();
+    throw HandOverTimedOut(message);
+}
+
+} // namespace
+
 bool Initialize()
 {
     oneInstanceSetting =
@@ -263,23 +335,32 @@ bool Initialize()
     const QString folder = platform::SharedBlock::SessionFolder(GraphicalSession(), error);
     if (folder.isEmpty()) Error("OneInstance failed to create file mapping", error);
     if ((error = block.Open(folder)) != 0) Error("OneInstance failed to create file mapping", error);
-    const bool existed = block.ExistedAlready();
     if ((error = block.Map()) != 0) Error("OneInstance failed to map file view", error);
 
-    if (existed && oneInstanceSetting) {
-        block.SetCommandLine(ProcessCommandLine());
-        if (platform::PostHandOverMessages(block.Folder(), block.InstanceId(), HandOverMessages())) return false;
-        // Nobody took it (the instance named there has ended, or none has
-        // registered yet): start as a normal instance rather than end unseen.
-        qCInfo(lcJustOne, "no running instance took the hand-over; starting normally");
+    if (!oneInstanceSetting) {
+        Register();
+        return true;
     }
-
-    handOverWindow = new platform::HandOverWindow(OnHandOverMessage);
-    if ((error = handOverWindow->Create()) != 0) Error("OneInstance failed to create window class", error);
-    const auto id = static_cast<std::uint32_t>(getpid());
-    if ((error = handOverWindow->Listen(block.Folder(), id)) != 0) Error("OneInstance failed to create window", error);
-    block.SetInstanceId(id);
-    return true;
+    // One start at a time decides: a start that finds no live instance becomes it
+    // before the next one looks.
+    const auto deadline = Clock::now() + std::chrono::milliseconds(kHandOverWaitMs);
+    for (;;) {
+        if ((error = block.LockStart(RemainingMs(deadline))) == ETIMEDOUT)
+            GiveUp("the starts before this one did not finish", 0);
+        if (error != 0) Error("OneInstance failed to create file mapping", error);
+        const std::uint32_t target = LiveTarget();
+        if (target == 0) {
+            const auto unlock = qScopeGuard([] { block.UnlockStart(); });
+            Register();
+            return true;
+        }
+        block.UnlockStart();
+        if (HandOverTo(target, deadline)) return false;
+        if (block.InstanceState(target) != platform::SharedBlock::Instance::Gone)
+            GiveUp("did not take the hand-over", target);
+        // It ended meanwhile: look again.
+        qCInfo(lcJustOne, "the running instance ended during the hand-over; looking again");
+    }
 }
 
 std::intptr_t OnHandOverMessage(platform::HandOverWindow* window, unsigned message, std::uintptr_t wParam,
@@ -355,6 +436,11 @@ std::optional<int> RunGuard()
         if (Initialize()) return std::nullopt;
         Cleanup();
         return 0;
+    } catch (const HandOverTimedOut& e) {
+        // A second window while the first holds the block is what the guard is for.
+        std::fprintf(stderr, "%s: %s; no second window is opened\n",
+                     qUtf8Printable(QCoreApplication::applicationName()), e.what());
+        return 1;
     } catch (const zembo::Exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         qCInfo(lcJustOne, "starting without the single-instance guard");

@@ -3,6 +3,7 @@
 // Keeps the program to one running instance unless the user has switched that off
 // ("form"/"oneinstance"). Runs before any window of the program exists, once the
 // QApplication does.
+#include "engine/Exceptions.h"
 #include "platform/HandOver.h"
 
 #include <QByteArray>
@@ -60,6 +61,13 @@ void ForceForegroundWindow(QWidget* window, const LaunchTokens& tokens = {});
 
 // Releases what Initialize acquired; any number of times, also after a partial start.
 void Cleanup();
+
+// A live instance that did not take the hand-over in time: the start ends
+// without a window.
+class HandOverTimedOut : public zembo::Exception {
+public:
+    using zembo::Exception::Exception;
+};
 
 // Releases everything and throws zembo::Exception "<step>, Error #<error>".
 [[noreturn]] void Error(const char* step, int error);

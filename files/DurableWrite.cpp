@@ -1,14 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "files/DurableWrite.h"
 
+#include "files/SystemReason.h"
+
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <random>
-#include <system_error>
+#include <string_view>
 
 namespace zembo {
 
@@ -20,7 +24,7 @@ std::function<int(WriteStep, const std::string&)>& StepHook()
     return hook;
 }
 
-std::string Reason(int error) { return std::generic_category().message(error); }
+std::string Reason(int error) { return SystemReason(error); }
 
 bool Fail(std::string* errorText, std::string reason)
 {
@@ -80,20 +84,63 @@ std::string TargetOf(const std::string& path)
     return target.front() == '/' ? target : FolderOf(path) + "/" + target;
 }
 
-// A new file beside the target, created exclusively.
+constexpr char kTemporaryInfix[] = ".tmp-";
+constexpr char kTemporaryLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+constexpr std::size_t kTemporaryRandom = 6;
+
+// A new file beside the target, created exclusively and locked by its writer until
+// it has been renamed over the target: a temporary file that can be locked is one
+// whose writer has gone.
 int CreateTemporary(const std::string& target, mode_t mode, std::string& name)
 {
-    static const char digits[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     thread_local std::minstd_rand random{std::random_device{}()};
-    std::uniform_int_distribution<int> pick(0, 35);
+    std::uniform_int_distribution<int> pick(0, int(sizeof kTemporaryLetters) - 2);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        name = target + ".tmp-";
-        for (int i = 0; i < 6; ++i) name += digits[pick(random)];
+        name = target + kTemporaryInfix;
+        for (std::size_t i = 0; i < kTemporaryRandom; ++i) name += kTemporaryLetters[pick(random)];
         const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd >= 0 || errno != EEXIST) return fd;
+        if (fd < 0 && errno == EEXIST) continue;
+        if (fd < 0) return fd;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
+        // Another save took it for left over before this lock: it removes it.
+        ::close(fd);
     }
     errno = EEXIST;
     return -1;
+}
+
+// The name of a temporary file of the target in its folder: "<name>.tmp-" and six
+// of the letters CreateTemporary picks.
+bool IsTemporaryOf(const char* entry, const std::string& targetName)
+{
+    const std::string_view name(entry);
+    const std::string prefix = targetName + kTemporaryInfix;
+    if (name.size() != prefix.size() + kTemporaryRandom || name.substr(0, prefix.size()) != prefix) return false;
+    return name.substr(prefix.size()).find_first_not_of(kTemporaryLetters) == std::string_view::npos;
+}
+
+// Temporary files of this target that a write killed before its rename left:
+// only this user's regular files of that name that no live writer holds locked.
+void RemoveLeftTemporaries(const std::string& target, const std::string& folder)
+{
+    const std::size_t slash = target.find_last_of('/');
+    const std::string targetName = slash == std::string::npos ? target : target.substr(slash + 1);
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return;
+    const int dirFd = ::dirfd(dir);
+    while (const dirent* entry = ::readdir(dir)) {
+        if (!IsTemporaryOf(entry->d_name, targetName)) continue;
+        const int fd = ::openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat opened {
+        }, named{};
+        if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_uid == ::geteuid()
+            && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0
+            && named.st_ino == opened.st_ino && named.st_dev == opened.st_dev)
+            ::unlinkat(dirFd, entry->d_name, 0);
+        ::close(fd);
+    }
+    ::closedir(dir);
 }
 
 // Without this the rename can be lost in a power cut, leaving the old file or none.
@@ -120,26 +167,34 @@ bool ReplaceFileDurably(const std::string& path, const FillFile& fill, std::stri
     const bool existed = ::stat(target.c_str(), &old) == 0;
     if (existed && !S_ISREG(old.st_mode)) return Fail(errorText, NotRegularFileReason(old.st_mode));
 
+    const std::string folder = FolderOf(target);
+    RemoveLeftTemporaries(target, folder);
+
     std::string temporary;
     int fd = -1;
+    int lockFd = -1; // keeps the temporary file locked from its close to its rename
     if (const int error = Step(WriteStep::Create, target,
                                [&] { return (fd = CreateTemporary(target, newFileMode, temporary)) >= 0; }))
         return Fail(errorText, Reason(error));
     const auto abandon = [&](int error) {
-        if (fd >= 0) ::close(fd);
         ::unlink(temporary.c_str());
+        if (fd >= 0) ::close(fd);
+        if (lockFd >= 0) ::close(lockFd);
         return Fail(errorText, Reason(error));
     };
     if (existed) ::fchmod(fd, old.st_mode & 07777);
     if (const int error = Step(WriteStep::Write, temporary, [&] { return fill(fd, temporary); })) return abandon(error);
     if (const int error = Step(WriteStep::Sync, temporary, [&] { return ::fsync(fd) == 0; })) return abandon(error);
+    lockFd = ::dup(fd);
+    if (lockFd < 0) return abandon(errno);
     const int closed = ::close(fd);
     fd = -1;
     if (closed != 0) return abandon(errno);
     if (const int error =
             Step(WriteStep::Rename, target, [&] { return ::rename(temporary.c_str(), target.c_str()) == 0; }))
         return abandon(error);
-    const std::string folder = FolderOf(target);
+    ::close(lockFd);
+    lockFd = -1;
     if (const int error = Step(WriteStep::SyncFolder, folder, [&] { return SyncFolder(folder); }))
         return Fail(errorText, Reason(error));
     return true;

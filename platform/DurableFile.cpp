@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/DurableFile.h"
 
+#include "files/SystemReason.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
@@ -10,14 +12,13 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <system_error>
 #include <unistd.h>
 
 namespace platform {
 
 namespace {
 
-QString Reason(int error) { return QString::fromLocal8Bit(std::generic_category().message(error)); }
+QString Reason(int error) { return QString::fromLocal8Bit(zembo::SystemReason(error)); }
 
 QString NotRegular(const struct stat& st) { return QString::fromLocal8Bit(zembo::NotRegularFileReason(st.st_mode)); }
 
@@ -120,6 +121,9 @@ bool FileLock::Lock(int waitMs, QString* errorText)
                 return true;
             }
             ::close(fd);
+            // Holders that keep coming and going get the same bound as one that stays.
+            if (clock.elapsed() >= waitMs)
+                return Fail(errorText, QStringLiteral("The file is in use by another instance."));
             continue;
         }
         const int error = errno;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/HandOver.h"
 
+#include "files/SystemReason.h"
+
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QSocketNotifier>
@@ -27,7 +29,6 @@ namespace {
 // A WM_COPYDATA record has dwData and the byte count in the parameters, and its
 // bytes follow.
 constexpr int kRecordSize = 12;
-constexpr int kConnectTimeoutMs = 1000;
 // A peer that connects and says nothing is dropped after this.
 constexpr int kIdleTimeoutMs = 5000;
 constexpr int kReadChunk = 4096;
@@ -224,7 +225,8 @@ int HandOverWindow::Listen(const QString& folder, std::uint32_t id)
     if (lstat(address.sun_path, &st) == 0 && S_ISSOCK(st.st_mode) && unlink(address.sun_path) != 0) return errno;
     if (::bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return errno;
     // The folder already keeps others out; the mode says the same of the socket.
-    if (::chmod(address.sun_path, 0600) != 0 || ::listen(socket_, 16) != 0) {
+    // A flood of starts waits in the queue while this instance is busy or stopped.
+    if (::chmod(address.sun_path, 0600) != 0 || ::listen(socket_, SOMAXCONN) != 0) {
         const int error = errno;
         unlink(address.sun_path);
         return error;
@@ -260,7 +262,8 @@ void HandOverWindow::AcceptPending()
         const int fd = ::accept4(socket_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) {
             if (errno == EINTR || errno == ECONNABORTED) continue;
-            if (errno != EAGAIN) qCWarning(lcHandOver, "hand-over not accepted: %s", std::strerror(errno));
+            if (errno != EAGAIN)
+                qCWarning(lcHandOver, "hand-over not accepted: %s", zembo::SystemReason(errno).c_str());
             return;
         }
         if (!PeerIsSameUser(fd)) {
@@ -282,7 +285,8 @@ void HandOverWindow::Drop(Connection* connection)
     connection->deleteLater();
 }
 
-bool PostHandOverMessages(const QString& folder, std::uint32_t id, const std::vector<PostedMessage>& messages)
+bool PostHandOverMessages(const QString& folder, std::uint32_t id, const std::vector<PostedMessage>& messages,
+                          int waitMs)
 {
     if (id == 0) return false;
     QByteArray bytes;
@@ -299,7 +303,7 @@ bool PostHandOverMessages(const QString& folder, std::uint32_t id, const std::ve
     if (!FillAddress(HandOverPath(folder, id), address)) return false;
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0) return false;
-    const auto deadline = Clock::now() + std::chrono::milliseconds(kConnectTimeoutMs);
+    const auto deadline = Clock::now() + std::chrono::milliseconds(waitMs);
     // Once sent, the bytes wait in the receiver's queue, also after we have gone.
     const bool sent = ConnectWithin(fd, address, deadline) && SendAll(fd, bytes, deadline);
     ::close(fd);

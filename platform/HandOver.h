@@ -86,9 +86,10 @@ struct PostedMessage {
 };
 
 // Sends messages, in order, over one connection to the endpoint of instance `id`.
-// Returns false when no live endpoint took them (none registered, ended, or not
-// answering within a second), or a WM_COPYDATA is longer than kCopyDataMax.
-bool PostHandOverMessages(const QString& folder, std::uint32_t id, const std::vector<PostedMessage>& messages);
+// Returns false when no live endpoint took them (none registered, ended, or its
+// queue still full after waitMs), or a WM_COPYDATA is longer than kCopyDataMax.
+bool PostHandOverMessages(const QString& folder, std::uint32_t id, const std::vector<PostedMessage>& messages,
+                          int waitMs = 1000);
 
 // Sends one message to the endpoint of instance `id`.
 bool PostHandOverMessage(const QString& folder, std::uint32_t id, unsigned message, std::uintptr_t wParam = 0,

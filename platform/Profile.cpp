@@ -46,6 +46,17 @@ QString OneLine(QString text)
     return text;
 }
 
+// A value that reading would change (blanks at its ends trimmed, a pair of quotes
+// around it taken off) goes in quotes, so that it reads back as written.
+QString Quoted(const QString& value)
+{
+    if (value.isEmpty()) return value;
+    const QChar first = value.front();
+    const bool quoted = value.size() >= 2 && (first == u'"' || first == u'\'') && value.back() == first;
+    if (!quoted && !first.isSpace() && !value.back().isSpace()) return value;
+    return u'"' + value + u'"';
+}
+
 QString Unquoted(const QString& value)
 {
     if (value.size() < 2) return value;
@@ -187,7 +198,7 @@ qsizetype ProfileDocument::FirstKey(qsizetype section, const QString& foldedKey)
     return found == s.keys.constEnd() || found->empty() ? -1 : found->front();
 }
 
-// The line end of the first line that has one; LF when none has.
+// The line end of the first line that has one; CR LF, as Windows writes it, when none has.
 QByteArray ProfileDocument::DocumentEol() const
 {
     const auto eolOf = [&](qsizetype id) -> const char* {
@@ -203,7 +214,7 @@ QByteArray ProfileDocument::DocumentEol() const
         for (qsizetype id : s.body)
             if (const char* eol = eolOf(id)) return eol;
     }
-    return QByteArrayLiteral("\n");
+    return QByteArrayLiteral("\r\n");
 }
 
 // What a line needs before another line can follow it: nothing when it has its "\n",
@@ -215,13 +226,18 @@ void ProfileDocument::EndLine(qsizetype id, const QByteArray& eol)
     else if (line.eol == Eol::None) line.eol = eol == "\r\n" ? Eol::CrLf : Eol::Lf;
 }
 
-// A new line in the file's own encoding where it can carry the text.
+// A new line in the file's own encoding where it can carry the text. A line is read
+// as UTF-8 whenever its bytes are valid UTF-8, so Latin-1 bytes that happen to be
+// valid UTF-8 («Ã©») would read back as other characters: such a line is UTF-8.
 QByteArray ProfileDocument::Encode(const QString& text) const
 {
     if (latin1Lines_ > 0) {
         bool latin1 = true;
         for (QChar c : text) latin1 = latin1 && c.unicode() < 0x100;
-        if (latin1) return text.toLatin1();
+        if (latin1) {
+            QByteArray bytes = text.toLatin1();
+            if (!ValidUtf8(bytes)) return bytes;
+        }
     }
     return text.toUtf8();
 }
@@ -255,7 +271,7 @@ QStringList ProfileDocument::Keys(const QString& section) const
 void ProfileDocument::Write(const QString& section, const QString& key, const QString& value)
 {
     const QByteArray eol = DocumentEol();
-    const QByteArray text = Encode(OneLine(key) + u'=' + OneLine(value));
+    const QByteArray text = Encode(OneLine(key) + u'=' + Quoted(OneLine(value)));
     const qsizetype at = FindSection(section);
     const qsizetype existing = at < 0 ? -1 : FirstKey(at, key.toCaseFolded());
     if (existing >= 0) ReplaceLine(at, existing, key, text);
@@ -300,25 +316,17 @@ void ProfileDocument::AddToSection(qsizetype section, const QByteArray& text, co
     if (s.indexed && lines_[id].kind == Kind::Key) s.keys[Parse(lines_[id]).name.toCaseFolded()].push_back(id);
 }
 
-// A new section at the end, a blank line before it.
+// A new section at the end, right after the last line, as Windows adds one.
 void ProfileDocument::AddSection(const QString& section, const QByteArray& text, const QByteArray& eol)
 {
     qsizetype last = -1;
-    qsizetype lastSection = -1;
     for (qsizetype i = qsizetype(sections_.size()) - 1; i >= 0 && last < 0; --i) {
         const Section& s = sections_[size_t(i)];
         for (auto it = s.body.rbegin(); it != s.body.rend() && last < 0; ++it)
             if (!lines_[*it].removed) last = *it;
         if (last < 0 && s.header >= 0) last = s.header;
-        lastSection = i;
     }
-    if (last >= 0) {
-        EndLine(last, eol);
-        if (lines_[last].kind != Kind::Blank) {
-            const qsizetype blank = AddLine(QByteArray(), EolOf(eol));
-            sections_[size_t(lastSection)].body.push_back(blank);
-        }
-    }
+    if (last >= 0) EndLine(last, eol);
     const qsizetype header = AddLine(Encode(u'[' + OneLine(section) + u']'), EolOf(eol));
     const qsizetype line = AddLine(text, EolOf(eol));
     const qsizetype id = qsizetype(sections_.size());
@@ -409,7 +417,6 @@ int GetProfileInt(const QString& fileName, const QString& section, const QString
 EIniFileException::EIniFileException(const QString& fileName, const QString& reason)
     : zembo::Exception((QStringLiteral("Unable to write to %1").arg(fileName)
                         + (reason.isEmpty() ? QString() : QStringLiteral(". ") + reason))
-                           .toLatin1()
                            .toStdString()),
       reason_(reason)
 {}

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -21,16 +22,33 @@ namespace platform {
 
 namespace {
 
+// Lock ranges of the file: the holders' lock covers the block's bytes only.
+constexpr off_t kStartLockByte = 4096;
+constexpr off_t kInstanceLockBase = 8192;
+
 // Open-file-description locks: they belong to the descriptor, not the process,
 // so closing an unrelated descriptor of the file never drops them.
-int SetLock(int fd, short type)
+int SetRangeLock(int fd, short type, off_t start, off_t length)
 {
     struct flock lock {};
     lock.l_type = type;
     lock.l_whence = SEEK_SET;
-    lock.l_start = 0;
-    lock.l_len = 0;
+    lock.l_start = start;
+    lock.l_len = length;
     return fcntl(fd, F_OFD_SETLK, &lock);
+}
+
+int SetLock(int fd, short type) { return SetRangeLock(fd, type, 0, SharedBlock::kSize); }
+
+// The id in an endpoint's name "zemboCalc-<digits>", or 0.
+std::uint32_t EndpointId(const char* name)
+{
+    const std::size_t prefix = std::strlen(SharedBlock::kName);
+    if (std::strncmp(name, SharedBlock::kName, prefix) != 0 || name[prefix] != '-') return 0;
+    const char* digits = name + prefix + 1;
+    if (*digits == 0 || std::strlen(digits) > 10 || std::strspn(digits, "0123456789") != std::strlen(digits)) return 0;
+    const unsigned long long id = std::strtoull(digits, nullptr, 10);
+    return id <= 0xFFFFFFFFull ? static_cast<std::uint32_t>(id) : 0;
 }
 
 bool IsBusy(int error) { return error == EAGAIN || error == EACCES; }
@@ -58,8 +76,9 @@ int OnlyIfPrivate(int fd)
     return fd;
 }
 
-// Sockets "zemboCalc-<digits>" in the folder: endpoints of ended instances.
-void RemoveLeftEndpoints(int folder)
+// Calls visit(name, id) for each socket "zemboCalc-<digits>" in the folder until it returns false.
+template <class Visit>
+void ForEachEndpoint(int folder, Visit&& visit)
 {
     const int copy = ::dup(folder);
     DIR* dir = copy < 0 ? nullptr : fdopendir(copy);
@@ -67,16 +86,23 @@ void RemoveLeftEndpoints(int folder)
         if (copy >= 0) ::close(copy);
         return;
     }
-    const std::size_t prefix = std::strlen(SharedBlock::kName);
     while (const dirent* entry = readdir(dir)) {
         const char* name = entry->d_name;
-        if (std::strncmp(name, SharedBlock::kName, prefix) != 0 || name[prefix] != '-') continue;
-        const char* digits = name + prefix + 1;
-        if (*digits == 0 || std::strspn(digits, "0123456789") != std::strlen(digits)) continue;
+        const std::uint32_t id = EndpointId(name);
+        if (id == 0) continue;
         struct stat st {};
-        if (fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISSOCK(st.st_mode)) unlinkat(folder, name, 0);
+        if (fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISSOCK(st.st_mode) && !visit(name, id)) break;
     }
     closedir(dir);
+}
+
+// Endpoints of ended instances.
+void RemoveLeftEndpoints(int folder)
+{
+    ForEachEndpoint(folder, [folder](const char* name, std::uint32_t) {
+        unlinkat(folder, name, 0);
+        return true;
+    });
 }
 
 } // namespace
@@ -287,6 +313,55 @@ void SharedBlock::Close()
     }
     existed_ = false;
     folder_.clear();
+}
+
+int SharedBlock::LockStart(int waitMs)
+{
+    if (fd_ < 0) return EBADF;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+    while (SetRangeLock(fd_, F_WRLCK, kStartLockByte, 1) != 0) {
+        if (!IsBusy(errno)) return errno;
+        if (std::chrono::steady_clock::now() >= deadline) return ETIMEDOUT;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return 0;
+}
+
+void SharedBlock::UnlockStart()
+{
+    if (fd_ >= 0) SetRangeLock(fd_, F_UNLCK, kStartLockByte, 1);
+}
+
+int SharedBlock::HoldInstanceLock(std::uint32_t id, bool takesHandOvers)
+{
+    if (fd_ < 0) return EBADF;
+    if (SetRangeLock(fd_, takesHandOvers ? F_WRLCK : F_RDLCK, kInstanceLockBase + off_t(id), 1) != 0) return errno;
+    return 0;
+}
+
+SharedBlock::Instance SharedBlock::InstanceState(std::uint32_t id) const
+{
+    if (fd_ < 0 || id == 0) return Instance::Gone;
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = kInstanceLockBase + off_t(id);
+    lock.l_len = 1;
+    if (fcntl(fd_, F_OFD_GETLK, &lock) != 0 || lock.l_type == F_UNLCK) return Instance::Gone;
+    return lock.l_type == F_WRLCK ? Instance::TakesHandOvers : Instance::Beside;
+}
+
+std::uint32_t SharedBlock::FindLiveInstance() const
+{
+    const int dir = folder_.isEmpty() ? -1 : OpenPrivateFolder(folder_);
+    if (dir < 0) return 0;
+    std::uint32_t found = 0;
+    ForEachEndpoint(dir, [&](const char*, std::uint32_t id) {
+        if (InstanceState(id) == Instance::TakesHandOvers) found = id;
+        return found == 0;
+    });
+    ::close(dir);
+    return found;
 }
 
 std::uint32_t SharedBlock::InstanceId() const

@@ -9,6 +9,12 @@
 // the block, so a dead instance never makes it look alive. While alone it also
 // removes the endpoint sockets "zemboCalc-<id>" that ended instances left.
 //
+// Beyond the block's bytes the file's lock ranges say who is alive: the byte of
+// an instance's id is locked for as long as that instance runs (exclusively
+// when it takes hand-overs, shared when it runs beside with one instance off),
+// and one byte serialises the starts' decision whether to hand over or to
+// become the instance, so that two starts never both become it.
+//
 // The lock lives on a descriptor of its own that is never mapped: the kernel
 // may release a dead process's mappings (and the file they hold) only after
 // the process has been reaped, and a lock held through them would make the
@@ -64,6 +70,19 @@ public:
     // Another live process held the block when it was opened.
     bool ExistedAlready() const { return existed_; }
     const QString& Folder() const { return folder_; }
+
+    // Waits up to waitMs for the starts' lock. Returns 0 or errno (ETIMEDOUT).
+    int LockStart(int waitMs);
+    void UnlockStart();
+
+    // Marks instance `id` (this process) alive until Close. Returns 0 or errno.
+    int HoldInstanceLock(std::uint32_t id, bool takesHandOvers);
+    enum class Instance { Gone, Beside, TakesHandOvers };
+    // What another process's lock on the byte of `id` says.
+    Instance InstanceState(std::uint32_t id) const;
+    // A live instance that takes hand-overs, found by the endpoints in the folder;
+    // 0 when there is none.
+    std::uint32_t FindLiveInstance() const;
 
     std::uint32_t InstanceId() const;
     void SetInstanceId(std::uint32_t id);

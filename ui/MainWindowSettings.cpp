@@ -53,14 +53,15 @@ public:
 
 std::string Latin1(const QString& text) { return text.toLatin1().toStdString(); }
 
+// In UTF-8: the path and the system's reason in the user's language may be any text.
 EFOpenError CannotOpen(const QString& fileName, const QString& reason)
 {
-    return EFOpenError(Latin1(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, reason)));
+    return EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, reason).toStdString());
 }
 
 EFCreateError CannotCreate(const QString& fileName, const QString& reason)
 {
-    return EFCreateError(Latin1(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, reason)));
+    return EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, reason).toStdString());
 }
 
 QString BackupFileName(const QString& workspaceFileName) { return workspaceFileName + QStringLiteral(".bak"); }
@@ -448,7 +449,7 @@ bool MainWindow::saveOnClose()
     try {
         saveSettings();
     } catch (const std::exception& e) {
-        return askCloseWithoutSaving(QString::fromLatin1(e.what()));
+        return askCloseWithoutSaving(platform::MessageText(e.what()));
     }
     return true;
 }
@@ -477,7 +478,8 @@ void MainWindow::installSessionSaving()
         try {
             saveSettings();
         } catch (const std::exception& e) {
-            if (manager.allowsInteraction() && !askCloseWithoutSaving(QString::fromLatin1(e.what()))) manager.cancel();
+            if (manager.allowsInteraction() && !askCloseWithoutSaving(platform::MessageText(e.what())))
+                manager.cancel();
         }
     });
 #endif

@@ -6,8 +6,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
+#include <algorithm>
 #include <cstring>
 #include <grp.h>
+#include <map>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -84,7 +86,7 @@ QString Sandbox::ProgramPath(const QString& name) const
     return base_.filePath(name) + QLatin1Char('/') + QFileInfo(program_).fileName();
 }
 
-QProcess* Sandbox::Start(const QString& name, bool oneInstance, const QStringList& arguments)
+QString Sandbox::Prepare(const QString& name, bool oneInstance)
 {
     const QString path = ProgramPath(name);
     const QFileInfo info(path);
@@ -98,7 +100,13 @@ QProcess* Sandbox::Start(const QString& name, bool oneInstance, const QStringLis
         (void)!chown(info.absolutePath().toLocal8Bit().constData(), uid_, uid_);
         (void)!chown(settings.fileName().toLocal8Bit().constData(), uid_, uid_);
     }
+    return path;
+}
 
+QProcess* Sandbox::Start(const QString& name, bool oneInstance, const QStringList& arguments)
+{
+    const QString path = Prepare(name, oneInstance);
+    const QFileInfo info(path);
     auto process = std::make_unique<QProcess>();
     QProcessEnvironment env = environment;
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), info.absolutePath() + QStringLiteral("/config"));
@@ -115,6 +123,30 @@ QProcess* Sandbox::Start(const QString& name, bool oneInstance, const QStringLis
     process->waitForStarted(10000);
     processes_.push_back(std::move(process));
     return processes_.back().get();
+}
+
+std::vector<QProcess*> Sandbox::StartMany(const QString& name, bool oneInstance, int count)
+{
+    const QString path = Prepare(name, oneInstance);
+    const QString folder = QFileInfo(path).absolutePath();
+    QProcessEnvironment env = environment;
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), folder + QStringLiteral("/config"));
+    std::vector<QProcess*> started;
+    for (int i = 0; i < count; ++i) {
+        auto process = std::make_unique<QProcess>();
+        process->setProcessEnvironment(env);
+        process->setWorkingDirectory(folder);
+        process->setStandardInputFile(QProcess::nullDevice());
+        process->setStandardOutputFile(QProcess::nullDevice());
+        const QString log = folder + QStringLiteral("/stderr-%1.txt").arg(i);
+        process->setStandardErrorFile(log);
+        process->setProperty("stderrFile", log);
+        process->start(path, {});
+        started.push_back(process.get());
+        processes_.push_back(std::move(process));
+    }
+    for (QProcess* process : started) process->waitForStarted(10000);
+    return started;
 }
 
 QByteArray Sandbox::BlockBytes() const
@@ -140,6 +172,45 @@ bool Sandbox::WaitForId(std::uint32_t id, int ms) const
         QThread::msleep(10);
     }
     return true;
+}
+
+FloodOutcome WaitForFlood(const Sandbox& sandbox, const std::vector<QProcess*>& starts, int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    std::map<QProcess*, qint64> endedAt; // ms after the waiting began, as first seen
+    for (;;) {
+        FloodOutcome outcome;
+        QProcess* pending = nullptr;
+        for (QProcess* process : starts) {
+            if (process->state() == QProcess::NotRunning) {
+                endedAt.emplace(process, timer.elapsed());
+                if (process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0) {
+                    ++outcome.handedOver;
+                    outcome.handOverMs.push_back(endedAt[process]);
+                } else {
+                    ++outcome.gaveUp;
+                    QFile log(process->property("stderrFile").toString());
+                    if (outcome.gaveUpMessage.isEmpty() && log.open(QIODevice::ReadOnly))
+                        outcome.gaveUpMessage = log.readAll();
+                }
+                continue;
+            }
+            const QString endpoint = sandbox.blockFolder + QStringLiteral("/zemboCalc-%1").arg(process->processId());
+            struct stat st {};
+            if (lstat(QFile::encodeName(endpoint).constData(), &st) == 0 && S_ISSOCK(st.st_mode)) {
+                ++outcome.windows;
+            } else {
+                ++outcome.unsettled;
+                if (!pending) pending = process;
+            }
+        }
+        if (outcome.unsettled == 0 || timer.elapsed() > ms) {
+            std::sort(outcome.handOverMs.begin(), outcome.handOverMs.end());
+            return outcome;
+        }
+        pending->waitForFinished(20);
+    }
 }
 
 QByteArray StandardError(QProcess* process)

@@ -28,6 +28,9 @@ public:
     // Starts a copy of the program named `name` whose settings file says
     // "form"/"oneinstance" = `oneInstance`. The sandbox ends it at the latest.
     QProcess* Start(const QString& name, bool oneInstance, const QStringList& arguments = {});
+    // Starts `count` runs of the copy `name` at once, each writing its standard error
+    // to a file of its own (no pipes: a flood would need hundreds).
+    std::vector<QProcess*> StartMany(const QString& name, bool oneInstance, int count);
     // The path the copy `name` runs from.
     QString ProgramPath(const QString& name) const;
 
@@ -51,11 +54,27 @@ public:
     bool WaitForId(std::uint32_t id, int ms = 20000) const;
 
 private:
+    // Copies the program as `name` with its settings file; returns the copy's path.
+    QString Prepare(const QString& name, bool oneInstance);
+
     QString program_;
     QTemporaryDir base_;
     uid_t uid_;
     std::vector<std::unique_ptr<QProcess>> processes_;
 };
+
+// How a flood of starts ended: a start opened a window (it runs and listens for
+// hand-overs), handed over (ended with 0), or ended otherwise (gave up).
+struct FloodOutcome {
+    int windows = 0;
+    int handedOver = 0;
+    int gaveUp = 0;
+    int unsettled = 0; // neither, when the waiting ended
+    QByteArray gaveUpMessage;
+    std::vector<qint64> handOverMs; // when each hand-over had ended, ascending (a figure, never asserted)
+};
+// Waits until every start has ended or opened its window.
+FloodOutcome WaitForFlood(const Sandbox& sandbox, const std::vector<QProcess*>& starts, int ms = 180000);
 
 // All that `process` has written to its standard error so far.
 QByteArray StandardError(QProcess* process);

@@ -10,9 +10,13 @@
 #include <QFileInfo>
 #include <QThread>
 #include <csignal>
+#include <cstring>
 #include <functional>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
+#include <vector>
 
 using justone_test::Sandbox;
 using justone_test::StandardError;
@@ -29,7 +33,7 @@ std::uint32_t Pid(QProcess* process) { return static_cast<std::uint32_t>(process
 // would run until closed.
 bool EndsAlone(QProcess* process, int* exitCode)
 {
-    if (!process->waitForFinished(15000)) return false;
+    if (!process->waitForFinished(30000)) return false;
     *exitCode = process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -1;
     return true;
 }
@@ -91,7 +95,7 @@ TEST_P(GuardProcessTest, StartWithSettingOffRunsBesideAndTakesTheHandOvers)
     EXPECT_FALSE(StandardError(beside).contains(kFront));
 }
 
-TEST_P(GuardProcessTest, HandOverNobodyTakesStartsANormalInstance)
+TEST_P(GuardProcessTest, HandOverToAnEndedInstanceGoesToTheLiveOne)
 {
     QProcess* first = sandbox.Start("first", true);
     ASSERT_TRUE(sandbox.WaitForId(Pid(first)));
@@ -102,15 +106,54 @@ TEST_P(GuardProcessTest, HandOverNobodyTakesStartsANormalInstance)
     ASSERT_TRUE(beside->waitForFinished(5000));
 
     QProcess* next = sandbox.Start("next", true);
-    ASSERT_TRUE(sandbox.WaitForId(Pid(next))) << StandardError(next).constData();
-    EXPECT_TRUE(KeepsRunning(next));
-
-    // And the new instance is the target of the following start.
-    QProcess* after = sandbox.Start("after", true);
     int exitCode = -1;
-    ASSERT_TRUE(EndsAlone(after, &exitCode));
-    EXPECT_EQ(exitCode, 0);
-    EXPECT_TRUE(WaitForError(next, kFront));
+    ASSERT_TRUE(EndsAlone(next, &exitCode));
+    EXPECT_EQ(exitCode, 0) << StandardError(next).constData();
+    EXPECT_TRUE(WaitForError(first, kFront));
+    // The block names the live instance again.
+    EXPECT_EQ(sandbox.BlockId(), Pid(first));
+}
+
+TEST_P(GuardProcessTest, LiveInstanceThatNeverTakesTheHandOverEndsTheStartWithAMessage)
+{
+    // A live instance whose queue stays full: its id's lock held, its endpoint
+    // listening with room for one connection, which is taken.
+    sandbox.MakeBlockFolder();
+    platform::SharedBlock holder;
+    ASSERT_EQ(holder.Open(sandbox.blockFolder), 0);
+    ASSERT_EQ(holder.Map(), 0);
+    constexpr std::uint32_t id = 4000000001u;
+    ASSERT_EQ(holder.HoldInstanceLock(id, true), 0);
+    holder.SetInstanceId(id);
+    const QByteArray path = QFile::encodeName(sandbox.blockFolder + QString("/zemboCalc-%1").arg(id));
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.constData(), std::size_t(path.size()));
+    const int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listener, 0), 0);
+    std::vector<int> queued;
+    for (;;) {
+        const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+            close(fd);
+            break;
+        }
+        queued.push_back(fd);
+    }
+
+    QProcess* start = sandbox.Start("start", true);
+    int exitCode = -1;
+    ASSERT_TRUE(EndsAlone(start, &exitCode));
+    EXPECT_EQ(exitCode, 1);
+    EXPECT_TRUE(StandardError(start).contains(
+        QString("the running instance (process %1) did not take the hand-over within 10 seconds; "
+                "no second window is opened")
+            .arg(id)
+            .toUtf8()))
+        << StandardError(start).constData();
+    for (int fd : queued) close(fd);
+    close(listener);
 }
 
 TEST_P(GuardProcessTest, BlockWithoutRegisteredInstanceStartsANormalInstance)

@@ -16,7 +16,7 @@ e2e_start_display "$display" || exit 1
 openbox_pid="${E2E_PIDS[1]}"
 screen_w=1024 screen_h=768
 
-form_value() { sed -n '/^\[form\]/,/^\[/p' "$1/zembocalc.ini" | sed -n "s/^$2=//p" | head -n1; }
+form_value() { tr -d '\r' <"$1/zembocalc.ini" | sed -n '/^\[form\]/,/^\[/p' | sed -n "s/^$2=//p" | head -n1; }
 bounds() { echo "$(form_value "$1" left),$(form_value "$1" top) $(form_value "$1" width)x$(form_value "$1" height)"; }
 
 # One run in DIR: start, let CHECK run (default: a short look), close, wait for the end.

@@ -31,7 +31,9 @@ e2e_screenshot "$out/first.png"
 e2e_close_window
 e2e_wait_exit 10
 [[ "$E2E_APP_RC" == 0 ]] || fail "first run ended with $E2E_APP_RC"
-grep -qx "A=5" "$app/zembocalc.ini" || fail "variable A not saved"
+# A settings file the program made has CR LF line ends.
+tr -d '\r' <"$app/zembocalc.ini" | grep -qx "A=5" || fail "variable A not saved"
+grep -q $'^A=5\r$' "$app/zembocalc.ini" || fail "the new settings file has no CR LF line ends"
 head -c 5 "$app/zembocalc.wrk" | grep -q '{\\rtf' || fail "workspace is not RTF"
 cp "$app/zembocalc.wrk" "$out/first.wrk"
 

@@ -122,7 +122,7 @@ struct WriteCase {
 TEST(ProfileWrite, ChangesOneLineAndKeepsTheRest)
 {
     const WriteCase cases[] = {
-        {"new file", "", "pad", "k", "1", "[pad]\nk=1\n"},
+        {"new file: CR LF", "", "pad", "k", "1", "[pad]\r\nk=1\r\n"},
         {"replace in place", "; mine\r\n[ PAD ]\r\n  K = old  \r\nj=2\r\n", "pad", "k", "new",
          "; mine\r\n[ PAD ]\r\nk=new\r\nj=2\r\n"},
         {"replace keeps missing final end", "[pad]\nk=1", "pad", "k", "2", "[pad]\nk=2"},
@@ -132,13 +132,18 @@ TEST(ProfileWrite, ChangesOneLineAndKeepsTheRest)
         {"added to an empty section", "[pad]\n\n[vars]\n", "pad", "b", "2", "[pad]\nb=2\n\n[vars]\n"},
         {"added at the end without final line end", "[pad]\na=1", "pad", "b", "2", "[pad]\na=1\nb=2\n"},
         {"last line ends in a lone CR", "[pad]\na=1\r", "pad", "b", "2", "[pad]\na=1\r\nb=2\n"},
-        {"new section", "[pad]\na=1\n", "form", "top", "5", "[pad]\na=1\n\n[form]\ntop=5\n"},
+        {"new section, no blank line", "[pad]\na=1\n", "form", "top", "5", "[pad]\na=1\n[form]\ntop=5\n"},
         {"new section after blank line", "[pad]\na=1\n\n", "form", "top", "5", "[pad]\na=1\n\n[form]\ntop=5\n"},
-        {"new section, CRLF file", "[pad]\r\na=1", "form", "top", "5", "[pad]\r\na=1\r\n\r\n[form]\r\ntop=5\r\n"},
+        {"new section, CRLF file", "[pad]\r\na=1", "form", "top", "5", "[pad]\r\na=1\r\n[form]\r\ntop=5\r\n"},
         {"BOM kept", "\xEF\xBB\xBF[pad]\nk=1\n", "pad", "k", "2", "\xEF\xBB\xBF[pad]\nk=2\n"},
-        {"line breaks in a value stay on one line", "", "pad", "k", "a\r\n[x]\nb=1", "[pad]\nk=a  [x] b=1\n"},
+        {"line breaks in a value stay on one line", "", "pad", "k", "a\r\n[x]\nb=1", "[pad]\r\nk=a  [x] b=1\r\n"},
         {"Latin-1 file stays Latin-1", "[pad]\nk=\xE9\n", "pad", "j", "\u00e8", "[pad]\nk=\xE9\nj=\xE8\n"},
-        {"UTF-8 value", "", "pad", "font", "\u00e9", "[pad]\nfont=\xC3\xA9\n"},
+        {"UTF-8 value", "", "pad", "font", "\u00e9", "[pad]\r\nfont=\xC3\xA9\r\n"},
+        // Its Latin-1 bytes would be valid UTF-8 and read back as «é».
+        {"Latin-1 file, a value whose Latin-1 bytes are UTF-8", "[pad]\nname=caf\xE9\n", "pad", "k", "\u00c3\u00a9",
+         "[pad]\nname=caf\xE9\nk=\xC3\x83\xC2\xA9\n"},
+        {"blanks at the ends kept", "[pad]\n", "pad", "k", " x\t", "[pad]\nk=\" x\t\"\n"},
+        {"quotes kept", "[pad]\n", "pad", "k", "'x'", "[pad]\nk=\"'x'\"\n"},
     };
     for (const WriteCase& c : cases) {
         const QByteArray after = Written(c.before, c.section, c.key, QString::fromUtf8(c.value));
@@ -147,6 +152,20 @@ TEST(ProfileWrite, ChangesOneLineAndKeepsTheRest)
             EXPECT_EQ(ValueIn(after, c.section, c.key), QString::fromUtf8(c.value)) << c.name;
         }
     }
+}
+
+// A section name whose Latin-1 bytes are valid UTF-8 is a section of its own, not a
+// second header of the section those bytes spell in UTF-8.
+TEST(ProfileWrite, NewSectionInALatin1FileKeepsItsName)
+{
+    const QByteArray file = "[pad]\nname=caf\xE9\n[\xC3\xA9]\nk=1\n";
+    ProfileDocument document(file);
+    document.Write("\u00c3\u00a9", "j", "2");
+    EXPECT_EQ(document.Value("\u00c3\u00a9", "j"), "2");
+    EXPECT_EQ(document.Keys("\u00e9"), QStringList{"k"});
+    const ProfileDocument reread(document.Bytes());
+    EXPECT_EQ(reread.Value("\u00c3\u00a9", "j"), "2");
+    EXPECT_EQ(reread.Keys("\u00e9"), QStringList{"k"});
 }
 
 // A save applies all its keys to one document: the result must be what the same
@@ -222,11 +241,11 @@ TEST_F(ProfileFile, WritesReachTheFileAtOnce)
     EXPECT_EQ(IniSnapshot(path()).ReadString("pad", "color", "FFFFFF"), "FFFFFF");
     ASSERT_TRUE(WriteOne(path(), "pad", "color", "00FF00"));
     ini.WriteBool("display", "alwaysontop", true);
-    EXPECT_EQ(contents(), "[pad]\ncolor=00FF00\n\n[display]\nalwaysontop=1\n");
+    EXPECT_EQ(contents(), "[pad]\r\ncolor=00FF00\r\n[display]\r\nalwaysontop=1\r\n");
     EXPECT_EQ(IniSnapshot(path()).ReadString("PAD", "Color", ""), "00FF00");
     EXPECT_TRUE(IniSnapshot(path()).ValueExists("display", "alwaysontop"));
     ini.WriteBool("display", "alwaysontop", false);
-    EXPECT_EQ(contents(), "[pad]\ncolor=00FF00\n\n[display]\nalwaysontop=0\n");
+    EXPECT_EQ(contents(), "[pad]\r\ncolor=00FF00\r\n[display]\r\nalwaysontop=0\r\n");
     EXPECT_FALSE(QFile::exists(path() + ".lock"));
 }
 
@@ -315,7 +334,7 @@ TEST_F(ProfileFile, ASnapshotReadsOnceAndAnUpdateWritesOnce)
     update.UpdateFile();
     SetWriteStepHookForTesting({});
     EXPECT_EQ(writes, 1);
-    EXPECT_EQ(contents(), "[pad]\nk=2\n\n[form]\ntop=3\n");
+    EXPECT_EQ(contents(), "[pad]\nk=2\n[form]\ntop=3\n");
     EXPECT_EQ(snapshot.ReadString("pad", "k", ""), "1") << "a snapshot is what was read";
     EXPECT_EQ(IniSnapshot(path()).ReadInteger("form", "top", 0), 3);
 }

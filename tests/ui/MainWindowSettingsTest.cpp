@@ -13,6 +13,8 @@
 #include "ui/ScreenFont.h"
 #include "ui/WindowBounds.h"
 
+#include "UserLocale.h"
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -788,6 +790,34 @@ TEST_F(MainWindowSettings, AFailedSaveNamesTheSystemsReason)
         EXPECT_TRUE(form->isVisible());
     }
     EXPECT_EQ(lines(*form), "precious");
+}
+
+// The system's reasons as a Russian user's locale words them, in the boxes of a
+// start and of a close.
+TEST_F(MainWindowSettings, SystemReasonsAreShownInTheUsersLanguage)
+{
+    const test_locale::ScopedUserLocale russian("ru_RU.UTF-8");
+    ASSERT_TRUE(russian.ok) << "ru_RU.UTF-8 could not be made (localedef, package locales)";
+    ASSERT_TRUE(QDir().mkdir(wrk()));
+    QString boxes;
+    auto form = start(&boxes);
+    EXPECT_EQ(boxes,
+              "Cannot open file \"" + wrk() + "\". \u042d\u0442\u043e \u043a\u0430\u0442\u0430\u043b\u043e\u0433");
+    stop(*form);
+    QDir().rmdir(wrk());
+
+    form = start();
+    platform::SetWriteStepHookForTesting([&](platform::WriteStep step, const QString& file) {
+        return step == platform::WriteStep::Write && file.startsWith(ini() + ".tmp-") ? ENOSPC : 0;
+    });
+    const QString box = stop(*form, QMessageBox::Yes);
+    platform::SetWriteStepHookForTesting({});
+    // "No space left on device"
+    EXPECT_EQ(box, "Unable to write to " + ini()
+                       + ". \u041d\u0430 \u0443\u0441\u0442\u0440\u043e\u0439\u0441\u0442\u0432\u0435 "
+                         "\u043d\u0435 \u043e\u0441\u0442\u0430\u043b\u043e\u0441\u044c "
+                         "\u0441\u0432\u043e\u0431\u043e\u0434\u043d\u043e\u0433\u043e "
+                         "\u043c\u0435\u0441\u0442\u0430\n\nClose without saving?");
 }
 
 TEST_F(MainWindowSettings, TheCloseWritesEachFileOnceAndKeepsEveryOtherLine)
