@@ -31,7 +31,7 @@ int run(QApplication& app)
     zembo::ApplyLocaleDecimalSeparator();
 
     MainWindow window;
-    window.makeAboutDialog = [&window] { return new AboutDialog(&window); };
+    window.setAboutDialogFactory([&window] { return new AboutDialog(&window); });
     JustOne::SetApplicationWindow(&window);
     MenuPlacement::KeepMenusInWindow(&window);
 

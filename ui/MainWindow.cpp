@@ -29,8 +29,8 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent)
     createCompletion();
     createAccessibility();
     createKeyboardReach();
-    pad->OnKeyDown = [this](int& key, Qt::KeyboardModifiers shift) { onPadKeyDown(pad, key, shift); };
-    pad->OnKeyUp = [this](int& key, Qt::KeyboardModifiers shift) { onPadKeyUp(pad, key, shift); };
+    widgets.pad->OnKeyDown = [this](int& key, Qt::KeyboardModifiers shift) { onPadKeyDown(widgets.pad, key, shift); };
+    widgets.pad->OnKeyUp = [this](int& key, Qt::KeyboardModifiers shift) { onPadKeyUp(widgets.pad, key, shift); };
     platform::RunGuarded(this, [this] { openSettings(); });
 }
 

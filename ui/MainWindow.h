@@ -17,6 +17,7 @@
 #include "ui/FunctionListView.h"
 #include "ui/PanelSplitter.h"
 #include "ui/StatusBar.h"
+#include "ui/WindowState.h"
 
 #include <QString>
 #include <QWidget>
@@ -39,108 +40,144 @@ class MainWindow : public QWidget {
 public:
     explicit MainWindow(QWidget* parent = nullptr);
     ~MainWindow() override;
+
     // Makes the menus, once; their first popup calls it.
     void makeMenus();
 
-    // ---- controls, in the order the layout places them
-    QFrame* functionPanel = nullptr;   // left edge, holds the function list
-    PanelSplitter* splitter = nullptr; // 5 pixels right of functionPanel
-    platform::RichEdit* pad = nullptr;
-    StatusBar* statusBar = nullptr;    // panel 0 is the status panel
-    StatusBar* variablesBar = nullptr; // hidden while every variable is 0
+    const WindowState& state() const { return windowState; }
+    // Takes a state as a whole; the controls show it at once (the pad's text keeps its look).
+    void setState(const WindowState& state);
 
-    // ---- command menu (popup of the pad and both bars), MainWindowCommands.cpp. The
-    // items exist from the start; this menu, its submenus, the system menu and the
-    // function list's popup are made by makeMenus() on the first popup (null until then).
-    QMenu* commandMenu = nullptr;
-    QAction* clearScreenAction = nullptr;
-    QAction* clearVariablesAction = nullptr;
-    QAction* toggleFunctionListAction = nullptr;
-    QAction* assignVariablesAction = nullptr;
-    QMenu* settingsMenu = nullptr;
-    QMenu* resetCursorMenu = nullptr;
-    QAction* resetToExpressionEndAction = nullptr; // the data() of an item is its tag
-    QAction* resetToAnswerEndAction = nullptr;
-    QAction* resetToLineAfterAnswerAction = nullptr;
-    QMenu* fontMenu = nullptr;
-    QMenu* fontSizeMenu = nullptr;
-    QAction* fontSize6Action = nullptr;
-    QAction* fontSize8Action = nullptr;
-    QAction* fontSize10Action = nullptr;
-    QAction* fontSize12Action = nullptr;
-    QAction* fontSize14Action = nullptr;
-    QAction* fontSize18Action = nullptr;
-    QAction* fontSize20Action = nullptr;
-    QAction* fontSize24Action = nullptr;
-    QMenu* fontNameMenu = nullptr;
-    QAction* fontArialAction = nullptr; // the toolTip() of a name item is the font name
-    QAction* fontSystemAction = nullptr;
-    QAction* fontTahomaAction = nullptr;
-    QAction* fontVerdanaAction = nullptr;
-    QMenu* colorThemesMenu = nullptr;
-    QAction* themeBlackCatAction = nullptr;
-    QAction* themeWhiteFluffyAction = nullptr;
-    QAction* themeOrangeZemboAction = nullptr;
-    QMenu* displayMenu = nullptr;
-    QAction* alwaysOnTopAction = nullptr;
-    QAction* saveWorkspaceAction = nullptr;
-    QAction* decimalPlacesAction = nullptr; // data() mirrors decimalPlaces
-    QAction* limitToOneInstanceAction = nullptr;
-    QAction* copyAnswerAction = nullptr;
-    QAction* aboutAction = nullptr;
+    // The settings file and the workspace; the creation names them.
+    QString settingsFileName() const { return iniFileName; }
+    QString workspaceFile() const { return workspaceFileName; }
+    void setFileNames(const QString& settingsFile, const QString& workspaceFile);
 
-    // ---- the window's own system menu (Alt+Space)
-    QMenu* systemMenu = nullptr;
+    // The about dialog is made by the program entry's factory when first asked for
+    // (starting needs nothing of it); shown modeless.
+    void setAboutDialogFactory(std::function<QWidget*()> make) { makeAboutDialog = std::move(make); }
+    QWidget* shownAboutDialog() const { return aboutDialog; }
+
+    // The commands of the window's own system menu, by their numbers.
     static constexpr int toggleFunctionListCommand = 1025;
+    void onSystemCommand(int command);
+    // Sets the panel's width (at least 0); the toggle's caption follows only through
+    // updateFunctionListCaption.
+    void setFunctionPanelWidth(int width);
+    // The panel counts as open while it is wider than a pixel; the toggle's caption
+    // says the other way.
+    void updateFunctionListCaption();
+    // After the engine's variables changed.
+    void updateVariablesBar();
+    // The stacking follows "always on top" and the active window.
+    void updateStaysOnTop();
+    // The font text of the settings goes on the pad and the list.
+    void applyStoredPadFont();
 
-    // ---- function list panel (MainWindowFunctionList.cpp)
-    QWidget* functionListArea = nullptr;
-    FunctionListView* functionList = nullptr;
-    QWidget* functionButtonBar = nullptr;
-    QToolButton* pasteFunctionButton = nullptr;
-    QToolButton* hideFunctionListButton = nullptr;
-    QMenu* functionListMenu = nullptr;
-    QAction* pasteFunctionAction = nullptr;
-    int functionPanelOpenWidth = 100; // the width the panel opens at
-    int splitterClickPending = 0;     // 1 from a click on the splitter to its next move report
+    // ---- pad (MainWindowPad.cpp)
+    void onPadKeyDown(QObject* sender, int& key, Qt::KeyboardModifiers modifiers);
+    void onPadKeyUp(QObject* sender, int& key, Qt::KeyboardModifiers modifiers);
 
-    // ---- the about dialog, made by the program entry's factory when first asked
-    // for (starting needs nothing of it); shown modeless
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool event(QEvent* event) override; // MainWindowCommands.cpp: activation
+
+private:
+    // ---- the window's state, loaded when the window is shown (WindowState.h)
+    WindowState windowState;
+
+    // ---- controls, in the order the layout places them (MainWindowLayout.cpp)
+    struct Widgets {
+        QFrame* functionPanel = nullptr;   // left edge, holds the function list
+        PanelSplitter* splitter = nullptr; // 5 pixels right of functionPanel
+        platform::RichEdit* pad = nullptr;
+        StatusBar* statusBar = nullptr;    // panel 0 is the status panel
+        StatusBar* variablesBar = nullptr; // hidden while every variable is 0
+        // the function list panel (MainWindowFunctionList.cpp)
+        QWidget* functionListArea = nullptr;
+        FunctionListView* functionList = nullptr;
+        QWidget* functionButtonBar = nullptr;
+        QToolButton* pasteFunctionButton = nullptr;
+        QToolButton* hideFunctionListButton = nullptr;
+        // completion of function names (MainWindowCompletion.cpp, PadCompleter.cpp)
+        PadCompleter* completer = nullptr;
+    } widgets;
+
+    // ---- the window's commands. They exist from the start (their shortcuts and check
+    // marks are live); the menus that show them are made on the first popup.
+    struct Commands {
+        QAction* clearScreen = nullptr;
+        QAction* clearVariables = nullptr;
+        QAction* toggleFunctionList = nullptr;
+        QAction* assignVariables = nullptr;
+        QAction* resetToExpressionEnd = nullptr;
+        QAction* resetToAnswerEnd = nullptr;
+        QAction* resetToLineAfterAnswer = nullptr;
+        QAction* fontSize6 = nullptr;
+        QAction* fontSize8 = nullptr;
+        QAction* fontSize10 = nullptr;
+        QAction* fontSize12 = nullptr;
+        QAction* fontSize14 = nullptr;
+        QAction* fontSize18 = nullptr;
+        QAction* fontSize20 = nullptr;
+        QAction* fontSize24 = nullptr;
+        QAction* fontArial = nullptr;
+        QAction* fontSystem = nullptr;
+        QAction* fontTahoma = nullptr;
+        QAction* fontVerdana = nullptr;
+        QAction* themeBlackCat = nullptr;
+        QAction* themeWhiteFluffy = nullptr;
+        QAction* themeOrangeZembo = nullptr;
+        QAction* alwaysOnTop = nullptr;
+        QAction* saveWorkspace = nullptr;
+        QAction* decimalPlaces = nullptr;
+        QAction* limitToOneInstance = nullptr;
+        QAction* recalculate = nullptr; // MainWindowRecalculate.cpp
+        QAction* copyAnswer = nullptr;
+        QAction* about = nullptr;
+        QAction* pasteFunction = nullptr; // the function list's popup
+        QAction* closeWindow = nullptr;   // Ctrl+Q, MainWindowKeyboard.cpp
+    } commands;
+
+    // ---- the command menu (popup of the pad and both bars) and its submenus, the
+    // window's own system menu (Alt+Space) and the function list's popup: made by
+    // makeMenus() on the first popup, null until then (MainWindowCommands.cpp).
+    struct Menus {
+        QMenu* command = nullptr;
+        QMenu* settings = nullptr;
+        QMenu* resetCursor = nullptr;
+        QMenu* font = nullptr;
+        QMenu* fontSize = nullptr;
+        QMenu* fontName = nullptr;
+        QMenu* colorThemes = nullptr;
+        QMenu* display = nullptr;
+        QMenu* system = nullptr;
+        QMenu* functionList = nullptr;
+    } menus;
+
+    int splitterClickPending = 0; // 1 from a click on the splitter to its next move report
+
+    // ---- the about dialog
     QWidget* aboutDialog = nullptr;
     std::function<QWidget*()> makeAboutDialog;
 
-    // ---- settings state, loaded when the window is shown
-    // The first-start colours until the settings are read, so that a show that
-    // stops early still leaves readable text.
-    platform::ColorRef padColor = 0x000000;
-    platform::ColorRef textColor = 0xFFFFFF;
-    platform::ColorRef answerColor = 0x00FFFF;
-    platform::ColorRef functionNameColor = 0x0000FF;
-    int resetType = 2;
-    QString padFontText;
-    QString padFontName;
     QString iniFileName;
     QString workspaceFileName;
-    int decimalPlaces = 0;
 
     // ---- window bounds
     bool centreOnFirstShow = false; // set by openSettings when no bounds are stored
 
     // ---- pad (MainWindowPad.cpp)
-    void onPadKeyDown(QObject* sender, int& key, Qt::KeyboardModifiers modifiers);
-    void onPadKeyUp(QObject* sender, int& key, Qt::KeyboardModifiers modifiers);
     bool fixDecimalWithoutLeadingZero(int line);
     // Empty lines take the typed look: text typed into them starts in it, and the
     // workspace keeps it (MainWindowPad.cpp).
     void giveEmptyLinesTheTypedLook();
 
-    // ---- variables bar (MainWindowVariablesBar.cpp)
-    void updateVariablesBar();
-
     // ---- settings handlers (MainWindowSettings.cpp)
     void openSettings();
     void loadSettings();
-    void applyStoredPadFont();
     // False when the window is to stay open: the save failed and the user keeps it.
     bool saveOnClose();
     // The close-time save: bounds, workspace, settings, variables, in this order. Throws
@@ -148,22 +185,26 @@ public:
     void saveSettings();
     // The settings that their commands write at once (the single-instance switch).
     void saveImmediateSettings();
-    unsigned loadedSettings = 0; // what the last show applied, one bit per group of settings
+    // What the window does with a group of settings once it has read them all.
+    void applySettingsGroup(SettingsGroup group);
+    // The state takes what lives in the controls before the close writes it: the panel's
+    // width and the pad's font.
+    void takeStateFromControls();
     // The settings as the creation read them, for the first show to take over.
     std::shared_ptr<const platform::IniSnapshot> startSettings;
     // The workspace read was incomplete: the file is kept beside it before a save replaces it.
     bool workspaceDamaged = false;
-    platform::ColorRef padFontColor = 0x00FFFFFF; // the colour of the font text last applied to the pad
 
     // ---- commands (MainWindowCommands.cpp)
     void createCommandMenu();
     void onClearScreen(QObject* sender);
     void onClearVariables(QObject* sender);
     void onAssignVariables(QObject* sender);
-    void onResetCursorTo(QObject* sender);
+    void setCaretReset(CaretReset reset);
     void onFontSize(QObject* sender);
-    void onFontName(QObject* sender);
-    void onColorTheme(QObject* sender);
+    // The pad and the list take the font of that name; the settings keep the name.
+    void setPadFontName(const QString& name);
+    void applyColorTheme(ColorTheme theme);
     void onAlwaysOnTop(QObject* sender);
     void onSaveWorkspace(QObject* sender);
     void onDecimalPlaces(QObject* sender);
@@ -173,10 +214,9 @@ public:
     // without its leading blank; with no answer there the clipboard keeps what it holds.
     void onCopyAnswer(QObject* sender);
     QString answerAtCaret() const;
-    void onSystemCommand(int command);
-    void updateStaysOnTop();
-    // decimalPlaces and the tag of decimalPlacesAction together.
     void setDecimalPlaces(int places);
+    // The check marks of the switches and the caret reset items show the state.
+    void showSwitches();
     // The pad takes the font for all its text; every character keeps its colour and boldness.
     void applyPadFont(const QFont& font);
     // The pad's font from its creation until the stored one follows the show. An empty pad
@@ -195,25 +235,18 @@ public:
     void onPasteFunctionAction(QObject* sender);
     void onFunctionListMouseMove(QObject* sender, Qt::KeyboardModifiers modifiers, int x, int y);
     void pasteFunction(const QString& name);
-    // Sets the panel's width (at least 0); the toggle's caption follows only through
-    // updateFunctionListCaption.
-    void setFunctionPanelWidth(int width);
-    // "hide function list" while the panel is open, else "show function list".
-    void updateFunctionListCaption();
-    // The list takes the font's name and style at 8 points, in textColor on padColor.
+    // The list takes the font's name and style at 8 points, in the text colour on the pad colour.
     void applyFunctionListFont(const QFont& font);
     // The pad's background and typed-text colour, and the list's colours.
     void applyPadColors();
 
     // ---- completion of function names (MainWindowCompletion.cpp, PadCompleter.cpp)
-    PadCompleter* completer = nullptr;
     void createCompletion();
     // Puts the chosen name in place of the word from wordStart to the caret: a function
     // with its brackets and the caret between them, a constant without brackets.
     void insertCompletion(int wordStart, const QString& name, bool constant);
 
     // ---- recalculation of the pad (MainWindowRecalculate.cpp)
-    QAction* recalculateAction = nullptr;
     void createRecalculateCommand();
     void onRecalculate(QObject* sender);
     struct Recalculation {
@@ -224,13 +257,6 @@ public:
     // answer changed, in one undo step.
     Recalculation recalculatePad();
 
-protected:
-    void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    void changeEvent(QEvent* event) override;
-    bool event(QEvent* event) override; // MainWindowCommands.cpp: activation
-
-private:
     void createControls();          // MainWindowLayout.cpp
     void createFunctionList();      // MainWindowFunctionList.cpp
     void createSystemMenu();        // MainWindowCommands.cpp, by makeMenus
@@ -249,7 +275,6 @@ private:
     // Ctrl+Q, and the function list's descriptions for the keyboard (MainWindowKeyboard.cpp).
     void createKeyboardReach();
     void showFunctionDescription(const QTreeWidgetItem* item);
-    QAction* closeWindowAction = nullptr;
 };
 
 // Puts the caret at a column of a line and scrolls it into view.

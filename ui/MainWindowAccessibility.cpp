@@ -36,14 +36,15 @@ void MainWindow::createAccessibility()
     static const bool installed = (QAccessible::installFactory(windowRoles), true);
     (void)installed;
     const Described controls[] = {
-        {pad, "scratch pad", "One expression per line: Enter writes its answer on the next line"},
-        {functionList, "function list",
+        {widgets.pad, "scratch pad", "One expression per line: Enter writes its answer on the next line"},
+        {widgets.functionList, "function list",
          "The built-in functions: Enter or a double click pastes the selected one into the pad"},
-        {pasteFunctionButton, "paste function", "Pastes the selected function into the pad"},
-        {hideFunctionListButton, "close function list", "Collapses the function list; F10 in the pad opens it again"},
-        {splitter, "function list splitter", "click to collapse / expand"},
-        {statusBar, "status", "The outcome of the last line"},
-        {variablesBar, "variables", "The letter variables that are not 0"},
+        {widgets.pasteFunctionButton, "paste function", "Pastes the selected function into the pad"},
+        {widgets.hideFunctionListButton, "close function list",
+         "Collapses the function list; F10 in the pad opens it again"},
+        {widgets.splitter, "function list splitter", "click to collapse / expand"},
+        {widgets.statusBar, "status", "The outcome of the last line"},
+        {widgets.variablesBar, "variables", "The letter variables that are not 0"},
     };
     for (const Described& c : controls) {
         c.control->setAccessibleName(QLatin1String(c.name));
@@ -52,10 +53,11 @@ void MainWindow::createAccessibility()
 
     // Shift+F10 opens the command menu at the caret, as the Menu key does through
     // the desktop's context-menu event.
-    auto* openMenu = new QAction(pad);
+    auto* openMenu = new QAction(widgets.pad);
     openMenu->setObjectName(QStringLiteral("openCommandMenuAction"));
     openMenu->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10));
     openMenu->setShortcutContext(Qt::WidgetShortcut);
-    pad->addAction(openMenu);
-    connect(openMenu, &QAction::triggered, this, [this] { showCommandMenu(pad, pad->cursorRect().center()); });
+    widgets.pad->addAction(openMenu);
+    connect(openMenu, &QAction::triggered, this,
+            [this] { showCommandMenu(widgets.pad, widgets.pad->cursorRect().center()); });
 }

@@ -23,21 +23,17 @@
 
 namespace {
 
-constexpr platform::ColorRef rgb(unsigned red, unsigned green, unsigned blue)
+PadColors themeColors(ColorTheme theme)
 {
-    return platform::ColorRef(red | green << 8 | blue << 16);
+    switch (theme) {
+    case ColorTheme::WhiteFluffy:
+        return {QColor(0xFF, 0xFF, 0xFF), QColor(0x00, 0x00, 0x00), QColor(0x80, 0x80, 0x80), QColor(0xC0, 0xC0, 0xC0)};
+    case ColorTheme::OrangeZembo:
+        return {QColor(0xFF, 0x99, 0x00), QColor(0x00, 0x00, 0x00), QColor(0x66, 0x00, 0x00), QColor(0xFF, 0xFF, 0xFF)};
+    case ColorTheme::BlackCat: break;
+    }
+    return WindowState().colors;
 }
-
-struct Theme {
-    platform::ColorRef pad, text, answer, functionName;
-};
-
-// By the tag of the theme items.
-constexpr std::array<Theme, 3> themes{{
-    {rgb(0x00, 0x00, 0x00), rgb(0xFF, 0xFF, 0xFF), rgb(0xFF, 0xFF, 0x00), rgb(0xFF, 0x00, 0x00)},
-    {rgb(0xFF, 0xFF, 0xFF), rgb(0x00, 0x00, 0x00), rgb(0x80, 0x80, 0x80), rgb(0xC0, 0xC0, 0xC0)},
-    {rgb(0xFF, 0x99, 0x00), rgb(0x00, 0x00, 0x00), rgb(0x66, 0x00, 0x00), rgb(0xFF, 0xFF, 0xFF)},
-}};
 
 // The system commands of the window's own system menu, by their usual numbers.
 constexpr int minimizeCommand = 0xF020;
@@ -49,23 +45,30 @@ constexpr int defaultDecimalPlaces = 10;
 
 using Handler = void (MainWindow::*)(QObject*);
 
-// Menu items whose handler sets the check mark itself.
+// Menu items whose mark shows the window's state: the command sets it.
 enum class Marks { none, byHandler };
 
 // The items exist from the start (their shortcuts and check marks are live); the menus
 // that show them are made on their first popup.
-QAction* addCommand(MainWindow* form, const char* name, const QString& caption, Handler handler,
+QAction* addCommand(MainWindow* form, const char* name, const QString& caption, std::function<void(QAction*)> run,
                     Marks marks = Marks::none)
 {
     auto* action = new QAction(caption, form);
     action->setObjectName(QLatin1String(name));
     if (marks == Marks::byHandler) action->setCheckable(true);
-    QObject::connect(action, &QAction::triggered, form, [form, action, handler, marks] {
-        // A checkable item has flipped its mark already; the handler decides it.
+    QObject::connect(action, &QAction::triggered, form, [form, action, run = std::move(run), marks] {
+        // A checkable item has flipped its mark already; the command decides it.
         if (marks == Marks::byHandler) action->setChecked(!action->isChecked());
-        platform::RunGuarded(form, [&] { (form->*handler)(action); });
+        platform::RunGuarded(form, [&] { run(action); });
     });
     return action;
+}
+
+QAction* addCommand(MainWindow* form, const char* name, const QString& caption, Handler handler,
+                    Marks marks = Marks::none)
+{
+    return addCommand(
+        form, name, caption, [form, handler](QAction* action) { (form->*handler)(action); }, marks);
 }
 
 QAction* addTagged(MainWindow* form, const char* name, const QString& caption, int tag, Handler handler,
@@ -152,87 +155,90 @@ QTextCharFormat withoutOwnFont(QTextCharFormat format)
 
 void MainWindow::createCommandMenu()
 {
-    clearScreenAction =
+    commands.clearScreen =
         addCommand(this, "clearScreenAction", QStringLiteral("clear screen"), &MainWindow::onClearScreen);
-    clearScreenAction->setShortcut(QKeySequence(Qt::Key_Escape));
-    clearVariablesAction =
+    commands.clearScreen->setShortcut(QKeySequence(Qt::Key_Escape));
+    commands.clearVariables =
         addCommand(this, "clearVariablesAction", QStringLiteral("clear variables"), &MainWindow::onClearVariables);
-    clearVariablesAction->setShortcut(QKeySequence(Qt::Key_F1));
-    toggleFunctionListAction = addCommand(this, "toggleFunctionListAction", QStringLiteral("show function list"),
-                                          &MainWindow::onToggleFunctionList);
-    toggleFunctionListAction->setShortcut(QKeySequence(Qt::Key_F10));
-    assignVariablesAction =
+    commands.clearVariables->setShortcut(QKeySequence(Qt::Key_F1));
+    commands.toggleFunctionList = addCommand(this, "toggleFunctionListAction", QStringLiteral("show function list"),
+                                             &MainWindow::onToggleFunctionList);
+    commands.toggleFunctionList->setShortcut(QKeySequence(Qt::Key_F10));
+    commands.assignVariables =
         addCommand(this, "assignVariablesAction", QStringLiteral("assign variables"), &MainWindow::onAssignVariables);
-    assignVariablesAction->setVisible(false);
+    commands.assignVariables->setVisible(false);
 
-    resetToExpressionEndAction = addTagged(this, "resetToExpressionEndAction", QStringLiteral("end of expression"), 1,
-                                           &MainWindow::onResetCursorTo, Marks::byHandler);
-    resetToAnswerEndAction = addTagged(this, "resetToAnswerEndAction", QStringLiteral("end of answer"), 2,
-                                       &MainWindow::onResetCursorTo, Marks::byHandler);
-    resetToLineAfterAnswerAction = addTagged(this, "resetToLineAfterAnswerAction", QStringLiteral("line after answer"),
-                                             3, &MainWindow::onResetCursorTo, Marks::byHandler);
-    resetToAnswerEndAction->setChecked(true);
+    const auto resetItem = [this](const char* name, const char* caption, CaretReset reset) {
+        return addCommand(
+            this, name, QLatin1String(caption), [this, reset](QAction*) { setCaretReset(reset); }, Marks::byHandler);
+    };
+    commands.resetToExpressionEnd =
+        resetItem("resetToExpressionEndAction", "end of expression", CaretReset::ExpressionEnd);
+    commands.resetToAnswerEnd = resetItem("resetToAnswerEndAction", "end of answer", CaretReset::AnswerEnd);
+    commands.resetToLineAfterAnswer =
+        resetItem("resetToLineAfterAnswerAction", "line after answer", CaretReset::LineAfterAnswer);
 
     const std::array<std::pair<QAction**, int>, 8> sizes{{
-        {&fontSize6Action, 6},
-        {&fontSize8Action, 8},
-        {&fontSize10Action, 10},
-        {&fontSize12Action, 12},
-        {&fontSize14Action, 14},
-        {&fontSize18Action, 18},
-        {&fontSize20Action, 20},
-        {&fontSize24Action, 24},
+        {&commands.fontSize6, 6},
+        {&commands.fontSize8, 8},
+        {&commands.fontSize10, 10},
+        {&commands.fontSize12, 12},
+        {&commands.fontSize14, 14},
+        {&commands.fontSize18, 18},
+        {&commands.fontSize20, 20},
+        {&commands.fontSize24, 24},
     }};
     for (const auto& [item, points] : sizes) {
         const QByteArray name = "fontSize" + QByteArray::number(points) + "Action";
         *item = addTagged(this, name.constData(), QString::number(points), points, &MainWindow::onFontSize);
     }
     const std::array<std::tuple<QAction**, const char*, const char*, const char*>, 4> names{{
-        {&fontArialAction, "fontArialAction", "arial", "Arial"},
-        {&fontSystemAction, "fontSystemAction", "system", "System"},
-        {&fontTahomaAction, "fontTahomaAction", "tahoma", "Tahoma"},
-        {&fontVerdanaAction, "fontVerdanaAction", "verdana", "Verdana"},
+        {&commands.fontArial, "fontArialAction", "arial", "Arial"},
+        {&commands.fontSystem, "fontSystemAction", "system", "System"},
+        {&commands.fontTahoma, "fontTahomaAction", "tahoma", "Tahoma"},
+        {&commands.fontVerdana, "fontVerdanaAction", "verdana", "Verdana"},
     }};
-    for (const auto& [item, name, caption, hint] : names) {
-        *item = addCommand(this, name, QLatin1String(caption), &MainWindow::onFontName);
-        (*item)->setToolTip(QLatin1String(hint));
+    for (const auto& [item, name, caption, fontName] : names) {
+        *item = addCommand(this, name, QLatin1String(caption),
+                           [this, fontName = QLatin1String(fontName)](QAction*) { setPadFontName(fontName); });
     }
 
-    themeBlackCatAction =
-        addTagged(this, "themeBlackCatAction", QStringLiteral("black cat"), 1, &MainWindow::onColorTheme);
-    themeWhiteFluffyAction =
-        addTagged(this, "themeWhiteFluffyAction", QStringLiteral("white fluffy"), 2, &MainWindow::onColorTheme);
-    themeOrangeZemboAction =
-        addTagged(this, "themeOrangeZemboAction", QStringLiteral("orange zembo"), 3, &MainWindow::onColorTheme);
+    const auto themeItem = [this](const char* name, const char* caption, ColorTheme theme) {
+        return addCommand(this, name, QLatin1String(caption), [this, theme](QAction*) { applyColorTheme(theme); });
+    };
+    commands.themeBlackCat = themeItem("themeBlackCatAction", "black cat", ColorTheme::BlackCat);
+    commands.themeWhiteFluffy = themeItem("themeWhiteFluffyAction", "white fluffy", ColorTheme::WhiteFluffy);
+    commands.themeOrangeZembo = themeItem("themeOrangeZemboAction", "orange zembo", ColorTheme::OrangeZembo);
 
-    alwaysOnTopAction = addCommand(this, "alwaysOnTopAction", QStringLiteral("always on top"),
-                                   &MainWindow::onAlwaysOnTop, Marks::byHandler);
+    commands.alwaysOnTop = addCommand(this, "alwaysOnTopAction", QStringLiteral("always on top"),
+                                      &MainWindow::onAlwaysOnTop, Marks::byHandler);
     // Wayland has no protocol for it; the stored setting stays as it is.
     if (onWayland()) {
-        alwaysOnTopAction->setEnabled(false);
-        alwaysOnTopAction->setToolTip(QStringLiteral("Wayland lets no program keep its window above the others"));
+        commands.alwaysOnTop->setEnabled(false);
+        commands.alwaysOnTop->setToolTip(QStringLiteral("Wayland lets no program keep its window above the others"));
     }
-    saveWorkspaceAction = addCommand(this, "saveWorkspaceAction", QStringLiteral("save workspace"),
-                                     &MainWindow::onSaveWorkspace, Marks::byHandler);
-    saveWorkspaceAction->setChecked(true);
-    decimalPlacesAction = addTagged(this, "decimalPlacesAction", QStringLiteral("decimal places"), decimalPlaces,
-                                    &MainWindow::onDecimalPlaces);
-    limitToOneInstanceAction = addCommand(this, "limitToOneInstanceAction", QStringLiteral("limit to one instance"),
-                                          &MainWindow::onLimitToOneInstance, Marks::byHandler);
-    limitToOneInstanceAction->setChecked(true);
+    commands.saveWorkspace = addCommand(this, "saveWorkspaceAction", QStringLiteral("save workspace"),
+                                        &MainWindow::onSaveWorkspace, Marks::byHandler);
+    commands.decimalPlaces =
+        addCommand(this, "decimalPlacesAction", QStringLiteral("decimal places"), &MainWindow::onDecimalPlaces);
+    commands.limitToOneInstance = addCommand(this, "limitToOneInstanceAction", QStringLiteral("limit to one instance"),
+                                             &MainWindow::onLimitToOneInstance, Marks::byHandler);
+    showSwitches();
 
-    copyAnswerAction = addCommand(this, "copyAnswerAction", QStringLiteral("copy answer"), &MainWindow::onCopyAnswer);
-    copyAnswerAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
-    aboutAction = addCommand(this, "aboutAction", QStringLiteral("about"), &MainWindow::onAbout);
+    commands.copyAnswer =
+        addCommand(this, "copyAnswerAction", QStringLiteral("copy answer"), &MainWindow::onCopyAnswer);
+    commands.copyAnswer->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    commands.about = addCommand(this, "aboutAction", QStringLiteral("about"), &MainWindow::onAbout);
 
     // The shortcuts act while the pad has the focus, and only then.
-    for (QAction* action : {clearScreenAction, clearVariablesAction, toggleFunctionListAction, copyAnswerAction}) {
+    for (QAction* action :
+         {commands.clearScreen, commands.clearVariables, commands.toggleFunctionList, commands.copyAnswer}) {
         action->setShortcutContext(Qt::WidgetShortcut);
-        pad->addAction(action);
+        widgets.pad->addAction(action);
     }
 
-    for (QWidget* control :
-         {static_cast<QWidget*>(pad), static_cast<QWidget*>(statusBar), static_cast<QWidget*>(variablesBar)}) {
+    for (QWidget* control : {static_cast<QWidget*>(widgets.pad), static_cast<QWidget*>(widgets.statusBar),
+                             static_cast<QWidget*>(widgets.variablesBar)}) {
         control->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(control, &QWidget::customContextMenuRequested, this,
                 [this, control](const QPoint& position) { showCommandMenu(control, position); });
@@ -240,11 +246,12 @@ void MainWindow::createCommandMenu()
 
     // The window manager's own menu has no room for our item: Alt+Space opens ours.
     auto* open = new QAction(this);
+    open->setObjectName(QStringLiteral("openSystemMenuAction"));
     open->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Space));
     open->setShortcutContext(Qt::WindowShortcut);
     connect(open, &QAction::triggered, this, [this] {
         makeMenus();
-        systemMenu->popup(mapToGlobal(QPoint(0, 0)));
+        menus.system->popup(mapToGlobal(QPoint(0, 0)));
     });
     addAction(open);
     updateFunctionListCaption();
@@ -252,28 +259,30 @@ void MainWindow::createCommandMenu()
 
 void MainWindow::makeMenus()
 {
-    if (commandMenu) return;
+    if (menus.command) return;
     // Nothing of a menu is needed before it is first shown: starting makes none.
-    commandMenu = new QMenu(this);
-    commandMenu->setObjectName(QStringLiteral("commandMenu"));
-    commandMenu->addActions({clearScreenAction, clearVariablesAction, toggleFunctionListAction, assignVariablesAction});
-    settingsMenu = addSubmenu(commandMenu, "settingsMenu", QStringLiteral("settings"));
-    resetCursorMenu = addSubmenu(settingsMenu, "resetCursorMenu", QStringLiteral("reset cursor to"),
-                                 {resetToExpressionEndAction, resetToAnswerEndAction, resetToLineAfterAnswerAction});
-    fontMenu = addSubmenu(settingsMenu, "fontMenu", QStringLiteral("font"));
-    fontSizeMenu = addSubmenu(fontMenu, "fontSizeMenu", QStringLiteral("size"),
-                              {fontSize6Action, fontSize8Action, fontSize10Action, fontSize12Action, fontSize14Action,
-                               fontSize18Action, fontSize20Action, fontSize24Action});
-    fontNameMenu = addSubmenu(fontMenu, "fontNameMenu", QStringLiteral("name"),
-                              {fontArialAction, fontSystemAction, fontTahomaAction, fontVerdanaAction});
-    colorThemesMenu = addSubmenu(settingsMenu, "colorThemesMenu", QStringLiteral("color themes"),
-                                 {themeBlackCatAction, themeWhiteFluffyAction, themeOrangeZemboAction});
-    displayMenu = addSubmenu(settingsMenu, "displayMenu", QStringLiteral("display"),
-                             {alwaysOnTopAction, saveWorkspaceAction, decimalPlacesAction});
+    menus.command = new QMenu(this);
+    menus.command->setObjectName(QStringLiteral("commandMenu"));
+    menus.command->addActions(
+        {commands.clearScreen, commands.clearVariables, commands.toggleFunctionList, commands.assignVariables});
+    menus.settings = addSubmenu(menus.command, "settingsMenu", QStringLiteral("settings"));
+    menus.resetCursor =
+        addSubmenu(menus.settings, "resetCursorMenu", QStringLiteral("reset cursor to"),
+                   {commands.resetToExpressionEnd, commands.resetToAnswerEnd, commands.resetToLineAfterAnswer});
+    menus.font = addSubmenu(menus.settings, "fontMenu", QStringLiteral("font"));
+    menus.fontSize = addSubmenu(menus.font, "fontSizeMenu", QStringLiteral("size"),
+                                {commands.fontSize6, commands.fontSize8, commands.fontSize10, commands.fontSize12,
+                                 commands.fontSize14, commands.fontSize18, commands.fontSize20, commands.fontSize24});
+    menus.fontName = addSubmenu(menus.font, "fontNameMenu", QStringLiteral("name"),
+                                {commands.fontArial, commands.fontSystem, commands.fontTahoma, commands.fontVerdana});
+    menus.colorThemes = addSubmenu(menus.settings, "colorThemesMenu", QStringLiteral("color themes"),
+                                   {commands.themeBlackCat, commands.themeWhiteFluffy, commands.themeOrangeZembo});
+    menus.display = addSubmenu(menus.settings, "displayMenu", QStringLiteral("display"),
+                               {commands.alwaysOnTop, commands.saveWorkspace, commands.decimalPlaces});
     // The hint says why "always on top" is off on Wayland.
-    if (onWayland()) displayMenu->setToolTipsVisible(true);
-    settingsMenu->addAction(limitToOneInstanceAction);
-    commandMenu->addActions({recalculateAction, copyAnswerAction, aboutAction});
+    if (onWayland()) menus.display->setToolTipsVisible(true);
+    menus.settings->addAction(commands.limitToOneInstance);
+    menus.command->addActions({commands.recalculate, commands.copyAnswer, commands.about});
     createSystemMenu();
     createFunctionPopupMenu();
 }
@@ -282,31 +291,32 @@ void MainWindow::showCommandMenu(QWidget* control, const QPoint& position)
 {
     makeMenus();
     // The pad reports positions in its viewport.
-    QWidget* origin = control == pad ? pad->viewport() : control;
-    commandMenu->popup(origin->mapToGlobal(position));
+    QWidget* origin = control == widgets.pad ? widgets.pad->viewport() : control;
+    menus.command->popup(origin->mapToGlobal(position));
 }
 
 void MainWindow::createSystemMenu()
 {
-    systemMenu = new QMenu(this);
-    systemMenu->setObjectName(QStringLiteral("systemMenu"));
-    const std::array<std::pair<const char*, int>, 4> commands{{
-        {"Restore", restoreCommand},
-        {"Minimize", minimizeCommand},
-        {"Maximize", maximizeCommand},
-        {"Close", closeCommand},
+    menus.system = new QMenu(this);
+    menus.system->setObjectName(QStringLiteral("systemMenu"));
+    const std::array<std::tuple<const char*, const char*, int>, 5> commands{{
+        {"restoreAction", "Restore", restoreCommand},
+        {"minimizeAction", "Minimize", minimizeCommand},
+        {"maximizeAction", "Maximize", maximizeCommand},
+        {"closeAction", "Close", closeCommand},
+        {"systemToggleFunctionListAction", "Toggle Function List", toggleFunctionListCommand},
     }};
-    for (const auto& [caption, command] : commands) {
-        QAction* action = systemMenu->addAction(QLatin1String(caption));
+    for (const auto& [name, caption, command] : commands) {
+        if (command == toggleFunctionListCommand) menus.system->addSeparator();
+        QAction* action = menus.system->addAction(QLatin1String(caption));
+        action->setObjectName(QLatin1String(name));
         action->setData(command);
     }
-    systemMenu->addSeparator();
-    systemMenu->addAction(QStringLiteral("Toggle Function List"))->setData(toggleFunctionListCommand);
-    connect(systemMenu, &QMenu::triggered, this,
+    connect(menus.system, &QMenu::triggered, this,
             [this](QAction* action) { platform::RunGuarded(this, [&] { onSystemCommand(action->data().toInt()); }); });
-    connect(systemMenu, &QMenu::aboutToShow, this, [this] {
+    connect(menus.system, &QMenu::aboutToShow, this, [this] {
         const bool normal = !isMaximized() && !isMinimized();
-        for (QAction* action : systemMenu->actions()) {
+        for (QAction* action : menus.system->actions()) {
             const int command = action->data().toInt();
             if (command == restoreCommand) action->setEnabled(!normal);
             else if (command == maximizeCommand) action->setEnabled(!isMaximized());
@@ -340,25 +350,25 @@ void MainWindow::updateStaysOnTop()
     QWidget* active = QApplication::activeWindow();
     // The about dialog stays above every window, whatever "always on top" says.
     if (active && active == aboutDialog) return;
-    setStaysOnTop(active ? active : this, alwaysOnTopAction->isChecked() && alwaysOnTopAction->isEnabled());
+    setStaysOnTop(active ? active : this, windowState.alwaysOnTop && commands.alwaysOnTop->isEnabled());
 }
 
 void MainWindow::onClearScreen(QObject*)
 {
     // An edit of the pad like any other: Ctrl+Z brings the text back.
-    pad->EraseText();
+    widgets.pad->EraseText();
 }
 
 void MainWindow::onClearVariables(QObject*)
 {
     MathExpression::ResetVars();
     updateVariablesBar();
-    statusBar->setPanelText(QStringLiteral("<ok> cleared variables"));
+    widgets.statusBar->setPanelText(QStringLiteral("<ok> cleared variables"));
 }
 
 void MainWindow::onAssignVariables(QObject*)
 {
-    QString text = pad->textCursor().selectedText();
+    QString text = widgets.pad->textCursor().selectedText();
     if (text.isEmpty()) return;
     text.replace(QChar::ParagraphSeparator, QLatin1String("\r\n"));
     text += QLatin1String("\r\n");
@@ -372,90 +382,98 @@ void MainWindow::onAssignVariables(QObject*)
     updateVariablesBar();
 }
 
-void MainWindow::onResetCursorTo(QObject* sender)
+void MainWindow::setCaretReset(CaretReset reset)
 {
-    for (QAction* item : {resetToExpressionEndAction, resetToAnswerEndAction, resetToLineAfterAnswerAction})
-        item->setChecked(item == sender);
-    resetType = tagOf(sender);
+    windowState.caretReset = reset;
+    showSwitches();
+}
+
+void MainWindow::showSwitches()
+{
+    // A stored reset outside the items' leaves their marks as they are.
+    const std::array<std::pair<QAction*, CaretReset>, 3> resets{{
+        {commands.resetToExpressionEnd, CaretReset::ExpressionEnd},
+        {commands.resetToAnswerEnd, CaretReset::AnswerEnd},
+        {commands.resetToLineAfterAnswer, CaretReset::LineAfterAnswer},
+    }};
+    if (std::any_of(resets.begin(), resets.end(),
+                    [this](const auto& item) { return item.second == windowState.caretReset; }))
+        for (const auto& [item, reset] : resets) item->setChecked(reset == windowState.caretReset);
+    commands.alwaysOnTop->setChecked(windowState.alwaysOnTop);
+    commands.saveWorkspace->setChecked(windowState.saveWorkspace);
+    commands.limitToOneInstance->setChecked(windowState.limitToOneInstance);
 }
 
 void MainWindow::applyPadDesignFont()
 {
     // Nothing else gives the pad a font: once either font is on, it stays.
-    if (!pad->testAttribute(Qt::WA_SetFont)) pad->setFont(padDesignFont);
+    if (!widgets.pad->testAttribute(Qt::WA_SetFont)) widgets.pad->setFont(padDesignFont);
 }
 
 void MainWindow::applyPadFont(const QFont& font)
 {
-    pad->setFont(font);
+    widgets.pad->setFont(font);
     // Text that carries a font of its own would keep it: drop that, so the pad's
     // font shows everywhere while colour and boldness stay as they are.
-    reformatText(pad->document(), [](const QTextCharFormat& format) -> std::optional<QTextCharFormat> {
+    reformatText(widgets.pad->document(), [](const QTextCharFormat& format) -> std::optional<QTextCharFormat> {
         for (int property : ownFontProperties) {
             if (format.hasProperty(property)) return withoutOwnFont(format);
         }
         return std::nullopt;
     });
-    if (!pad->textCursor().hasSelection()) pad->setCurrentCharFormat(withoutOwnFont(pad->currentCharFormat()));
-    pad->viewport()->update();
+    if (!widgets.pad->textCursor().hasSelection())
+        widgets.pad->setCurrentCharFormat(withoutOwnFont(widgets.pad->currentCharFormat()));
+    widgets.pad->viewport()->update();
 }
 
 void MainWindow::onFontSize(QObject* sender)
 {
-    QFont font = pad->font();
+    QFont font = widgets.pad->font();
     font.setPointSize(tagOf(sender));
     applyPadFont(font);
 }
 
-void MainWindow::onFontName(QObject* sender)
+void MainWindow::setPadFontName(const QString& name)
 {
-    auto* item = qobject_cast<QAction*>(sender);
-    if (!item) return;
-    // The hint carries the font's name; the caption is only the menu text.
-    const QString name = item->toolTip();
     const QString family = zembo::ScreenFamily(name);
-    QFont font = pad->font();
+    QFont font = widgets.pad->font();
     font.setFamily(family);
     applyPadFont(font);
-    padFontName = name;
-    QFont listFont = functionList->font();
+    windowState.padFontName = name;
+    QFont listFont = widgets.functionList->font();
     listFont.setFamily(family);
-    functionList->setFont(listFont);
+    widgets.functionList->setFont(listFont);
 }
 
-void MainWindow::onColorTheme(QObject* sender)
+void MainWindow::applyColorTheme(ColorTheme theme)
 {
-    const int tag = tagOf(sender);
-    if (tag < 1 || tag > int(themes.size())) return;
-    const Theme& theme = themes[tag - 1];
+    const PadColors colors = themeColors(theme);
     // What is in the pad takes the new colour of its role.
-    const std::array<std::pair<platform::ColorRef, platform::ColorRef>, 3> roles{
-        {{textColor, theme.text}, {answerColor, theme.answer}, {functionNameColor, theme.functionName}}};
-    const QColor plainText = pad->palette().color(QPalette::Text);
-    reformatText(pad->document(), [&](QTextCharFormat format) -> std::optional<QTextCharFormat> {
-        const platform::ColorRef color = platform::FromQColor(
-            format.hasProperty(QTextFormat::ForegroundBrush) ? format.foreground().color() : plainText);
+    const std::array<std::pair<QColor, QColor>, 3> roles{{{windowState.colors.text, colors.text},
+                                                          {windowState.colors.answer, colors.answer},
+                                                          {windowState.colors.functionName, colors.functionName}}};
+    const QColor plainText = widgets.pad->palette().color(QPalette::Text);
+    reformatText(widgets.pad->document(), [&](QTextCharFormat format) -> std::optional<QTextCharFormat> {
+        const QColor color = format.hasProperty(QTextFormat::ForegroundBrush) ? format.foreground().color() : plainText;
         for (const auto& [oldColor, newColor] : roles) {
-            if (color == oldColor) {
-                format.setForeground(platform::ToQColor(newColor));
+            if (sameColor(color, oldColor)) {
+                format.setForeground(newColor);
                 return format;
             }
         }
         return std::nullopt;
     });
 
-    padColor = theme.pad;
-    textColor = theme.text;
-    answerColor = theme.answer;
-    functionNameColor = theme.functionName;
+    windowState.colors = colors;
     applyPadColors();
     giveEmptyLinesTheTypedLook();
-    pad->viewport()->update();
+    widgets.pad->viewport()->update();
 }
 
 void MainWindow::onAlwaysOnTop(QObject*)
 {
-    alwaysOnTopAction->setChecked(!alwaysOnTopAction->isChecked());
+    windowState.alwaysOnTop = !windowState.alwaysOnTop;
+    showSwitches();
     // Everything is saved and read back at once; the stacking follows at the next
     // activation change. A save that fails stops here: reading back would replace
     // the pad with what the files still hold.
@@ -463,33 +481,34 @@ void MainWindow::onAlwaysOnTop(QObject*)
     loadSettings();
 }
 
-void MainWindow::onSaveWorkspace(QObject*) { saveWorkspaceAction->setChecked(!saveWorkspaceAction->isChecked()); }
-
-void MainWindow::setDecimalPlaces(int places)
+void MainWindow::onSaveWorkspace(QObject*)
 {
-    decimalPlaces = places;
-    decimalPlacesAction->setData(places);
+    windowState.saveWorkspace = !windowState.saveWorkspace;
+    showSwitches();
 }
+
+void MainWindow::setDecimalPlaces(int places) { windowState.decimalPlaces = places; }
 
 void MainWindow::onDecimalPlaces(QObject*)
 {
     // A topmost window would stand in front of its own dialog.
-    if (alwaysOnTopAction->isChecked()) setStaysOnTop(this, false);
+    if (windowState.alwaysOnTop) setStaysOnTop(this, false);
     QInputDialog dialog(this);
     dialog.setObjectName(QStringLiteral("decimalPlacesDialog"));
     dialog.setInputMode(QInputDialog::TextInput);
     dialog.setWindowTitle(QStringLiteral("Decimal Places"));
     dialog.setLabelText(
         QStringLiteral("Please specify the number of decimal places (1-10) to use when displaying results:"));
-    dialog.setTextValue(QString::number(decimalPlaces));
+    dialog.setTextValue(QString::number(windowState.decimalPlaces));
     if (dialog.exec() != QDialog::Accepted) return;
     setDecimalPlaces(decimalPlacesFromEntry(dialog.textValue()));
-    pad->viewport()->update();
+    widgets.pad->viewport()->update();
 }
 
 void MainWindow::onLimitToOneInstance(QObject*)
 {
-    limitToOneInstanceAction->setChecked(!limitToOneInstanceAction->isChecked());
+    windowState.limitToOneInstance = !windowState.limitToOneInstance;
+    showSwitches();
     saveImmediateSettings();
 }
 
@@ -497,12 +516,13 @@ QString MainWindow::answerAtCaret() const
 {
     // An answer is a blank and the text behind it in the answer colour; what was
     // typed behind it is not part of it.
-    for (int line = pad->LineFromChar(-1); line >= 0; --line) {
-        const QString text = pad->LineText(line);
-        const int start = pad->LineIndex(line);
-        if (!text.startsWith(QLatin1Char(' ')) || pad->CharColor(start) != answerColor) continue;
+    const platform::ColorRef answer = platform::FromQColor(windowState.colors.answer);
+    for (int line = widgets.pad->LineFromChar(-1); line >= 0; --line) {
+        const QString text = widgets.pad->LineText(line);
+        const int start = widgets.pad->LineIndex(line);
+        if (!text.startsWith(QLatin1Char(' ')) || widgets.pad->CharColor(start) != answer) continue;
         int end = 1;
-        while (end < text.size() && pad->CharColor(start + end) == answerColor) ++end;
+        while (end < text.size() && widgets.pad->CharColor(start + end) == answer) ++end;
         if (end > 1) return text.mid(1, end - 1);
     }
     return {};

@@ -26,8 +26,9 @@ void MainWindow::createCompletion()
         if (!entries.empty() && entries.back().name == latin1(f.name)) continue;
         entries.push_back({latin1(f.name), latin1(f.description), f.constant});
     }
-    completer = new PadCompleter(pad, std::move(entries));
-    completer->onChosen = [this](int wordStart, const CompletionEntry& entry) {
+    widgets.completer = new PadCompleter(widgets.pad, std::move(entries));
+    widgets.completer->setObjectName(QStringLiteral("completer"));
+    widgets.completer->onChosen = [this](int wordStart, const CompletionEntry& entry) {
         platform::RunGuarded(this, [&] { insertCompletion(wordStart, entry.name, entry.constant); });
     };
 }
@@ -35,20 +36,20 @@ void MainWindow::createCompletion()
 void MainWindow::insertCompletion(int wordStart, const QString& name, bool constant)
 {
     // The name looks as one pasted from the list does; one edit, one undo.
-    QTextCursor cursor = pad->textCursor();
-    QTextCharFormat format = pad->currentCharFormat();
+    QTextCursor cursor = widgets.pad->textCursor();
+    QTextCharFormat format = widgets.pad->currentCharFormat();
     format.setFontWeight(QFont::Bold);
     cursor.beginEditBlock();
     cursor.setPosition(wordStart, QTextCursor::KeepAnchor);
-    format.setForeground(platform::ToQColor(functionNameColor));
+    format.setForeground(windowState.colors.functionName);
     cursor.insertText(name, format);
-    format.setForeground(platform::ToQColor(textColor));
+    format.setForeground(windowState.colors.text);
     if (!constant) {
         cursor.insertText(QStringLiteral("()"), format);
         cursor.movePosition(QTextCursor::PreviousCharacter);
     }
     cursor.endEditBlock();
-    pad->setTextCursor(cursor);
-    pad->setCurrentCharFormat(format);
-    pad->ScrollCaret();
+    widgets.pad->setTextCursor(cursor);
+    widgets.pad->setCurrentCharFormat(format);
+    widgets.pad->ScrollCaret();
 }

@@ -67,160 +67,164 @@ QToolButton* speedButton(QWidget* parent, const QString& name, const QString& hi
 
 void MainWindow::createFunctionList()
 {
-    functionPanel->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    functionPanel->setLineWidth(1);
-    auto* panelLayout = static_cast<QVBoxLayout*>(functionPanel->layout());
+    widgets.functionPanel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    widgets.functionPanel->setLineWidth(1);
+    auto* panelLayout = static_cast<QVBoxLayout*>(widgets.functionPanel->layout());
     panelLayout->setContentsMargins(1, 1, 1, 1);
 
-    functionListArea = new QWidget(functionPanel);
-    functionListArea->setObjectName(QStringLiteral("functionListArea"));
-    auto* listLayout = new QVBoxLayout(functionListArea);
+    widgets.functionListArea = new QWidget(widgets.functionPanel);
+    widgets.functionListArea->setObjectName(QStringLiteral("functionListArea"));
+    auto* listLayout = new QVBoxLayout(widgets.functionListArea);
     listLayout->setContentsMargins(0, 0, 0, 0);
-    functionList = new FunctionListView(functionListArea);
-    functionList->setObjectName(QStringLiteral("functionList"));
-    functionList->setFrameShape(QFrame::NoFrame);
-    functionList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    functionList->setMouseTracking(true);
-    listLayout->addWidget(functionList);
+    widgets.functionList = new FunctionListView(widgets.functionListArea);
+    widgets.functionList->setObjectName(QStringLiteral("functionList"));
+    widgets.functionList->setFrameShape(QFrame::NoFrame);
+    widgets.functionList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    widgets.functionList->setMouseTracking(true);
+    listLayout->addWidget(widgets.functionList);
     for (const FunctionListItem& entry : functionListItems()) {
-        auto* item = new QTreeWidgetItem(functionList, {entry.caption});
+        auto* item = new QTreeWidgetItem(widgets.functionList, {entry.caption});
         item->setData(0, descriptionRole, entry.description);
     }
 
-    functionButtonBar = new QWidget(functionPanel);
-    functionButtonBar->setObjectName(QStringLiteral("functionButtonBar"));
-    functionButtonBar->setFixedHeight(20);
-    pasteFunctionButton = speedButton(functionButtonBar, QStringLiteral("pasteFunctionButton"),
-                                      QStringLiteral("paste function"), pasteFunctionGlyph());
-    hideFunctionListButton = speedButton(functionButtonBar, QStringLiteral("hideFunctionListButton"),
-                                         QStringLiteral("close function list"), closeFunctionListGlyph());
+    widgets.functionButtonBar = new QWidget(widgets.functionPanel);
+    widgets.functionButtonBar->setObjectName(QStringLiteral("functionButtonBar"));
+    widgets.functionButtonBar->setFixedHeight(20);
+    widgets.pasteFunctionButton = speedButton(widgets.functionButtonBar, QStringLiteral("pasteFunctionButton"),
+                                              QStringLiteral("paste function"), pasteFunctionGlyph());
+    widgets.hideFunctionListButton = speedButton(widgets.functionButtonBar, QStringLiteral("hideFunctionListButton"),
+                                                 QStringLiteral("close function list"), closeFunctionListGlyph());
     // Both buttons keep to the right edge, 3 pixels apart.
-    auto* buttons = new QHBoxLayout(functionButtonBar);
+    auto* buttons = new QHBoxLayout(widgets.functionButtonBar);
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->setSpacing(3);
     buttons->addStretch(1);
-    buttons->addWidget(pasteFunctionButton);
-    buttons->addWidget(hideFunctionListButton);
+    buttons->addWidget(widgets.pasteFunctionButton);
+    buttons->addWidget(widgets.hideFunctionListButton);
 
-    panelLayout->addWidget(functionListArea, 1);
-    panelLayout->addWidget(functionButtonBar);
+    panelLayout->addWidget(widgets.functionListArea, 1);
+    panelLayout->addWidget(widgets.functionButtonBar);
 
-    pasteFunctionAction = new QAction(QStringLiteral("Paste"), functionList);
-    pasteFunctionAction->setObjectName(QStringLiteral("pasteFunctionAction"));
-    functionList->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(functionList, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    commands.pasteFunction = new QAction(QStringLiteral("Paste"), widgets.functionList);
+    commands.pasteFunction->setObjectName(QStringLiteral("pasteFunctionAction"));
+    widgets.functionList->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(widgets.functionList, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         makeMenus();
-        functionListMenu->popup(functionList->viewport()->mapToGlobal(at));
+        menus.functionList->popup(widgets.functionList->viewport()->mapToGlobal(at));
     });
 
-    splitter->setHint(QStringLiteral("click to collapse / expand"));
-    splitter->showHint = true;
-    splitter->setControl(functionPanel);
+    widgets.splitter->setHint(QStringLiteral("click to collapse / expand"));
+    widgets.splitter->showHint = true;
+    widgets.splitter->setControl(widgets.functionPanel);
 
     auto guarded = [this](auto handler) {
         return [this, handler] { platform::RunGuarded(this, [&] { (this->*handler)(this); }); };
     };
-    connect(pasteFunctionAction, &QAction::triggered, this, guarded(&MainWindow::onPasteFunctionAction));
-    connect(pasteFunctionButton, &QToolButton::clicked, this, guarded(&MainWindow::onPasteFunctionButton));
-    connect(hideFunctionListButton, &QToolButton::clicked, this, guarded(&MainWindow::onHideFunctionList));
-    connect(splitter, &PanelSplitter::clicked, this, guarded(&MainWindow::onSplitterClick));
-    connect(splitter, &PanelSplitter::moved, this, guarded(&MainWindow::onSplitterMoved));
+    connect(commands.pasteFunction, &QAction::triggered, this, guarded(&MainWindow::onPasteFunctionAction));
+    connect(widgets.pasteFunctionButton, &QToolButton::clicked, this, guarded(&MainWindow::onPasteFunctionButton));
+    connect(widgets.hideFunctionListButton, &QToolButton::clicked, this, guarded(&MainWindow::onHideFunctionList));
+    connect(widgets.splitter, &PanelSplitter::clicked, this, guarded(&MainWindow::onSplitterClick));
+    connect(widgets.splitter, &PanelSplitter::moved, this, guarded(&MainWindow::onSplitterMoved));
 
-    new EventHook(functionList->viewport(), [this](QEvent* event) {
+    new EventHook(widgets.functionList->viewport(), [this](QEvent* event) {
         if (event->type() == QEvent::MouseMove) {
             auto* move = static_cast<QMouseEvent*>(event);
             const QPoint at = move->position().toPoint();
-            platform::RunGuarded(this,
-                                 [&] { onFunctionListMouseMove(functionList, move->modifiers(), at.x(), at.y()); });
+            platform::RunGuarded(
+                this, [&] { onFunctionListMouseMove(widgets.functionList, move->modifiers(), at.x(), at.y()); });
         } else if (event->type() == QEvent::MouseButtonDblClick) {
             // The first press of the double click has selected the item under the pointer.
-            platform::RunGuarded(this, [&] { pasteSelectedFunction(functionList); });
+            platform::RunGuarded(this, [&] { pasteSelectedFunction(widgets.functionList); });
         }
         return false;
     });
     // A collapsed panel's list and buttons take no keyboard focus.
-    new EventHook(functionPanel, [this](QEvent* event) {
+    new EventHook(widgets.functionPanel, [this](QEvent* event) {
         if (event->type() == QEvent::Resize) {
-            const bool open = functionPanel->width() > 1;
-            functionListArea->setVisible(open);
-            functionButtonBar->setVisible(open);
+            const bool open = widgets.functionPanel->width() > 1;
+            widgets.functionListArea->setVisible(open);
+            widgets.functionButtonBar->setVisible(open);
         }
         return false;
     });
     // Enter pastes the selected function as a double click does.
-    new EventHook(functionList, [this](QEvent* event) {
+    new EventHook(widgets.functionList, [this](QEvent* event) {
         if (event->type() != QEvent::KeyPress) return false;
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
-        platform::RunGuarded(this, [&] { pasteSelectedFunction(functionList); });
+        platform::RunGuarded(this, [&] { pasteSelectedFunction(widgets.functionList); });
         return true;
     });
 
-    functionPanelOpenWidth = functionPanel->width();
+    windowState.functionPanelOpenWidth = widgets.functionPanel->width();
     applyFunctionListFont(padDesignFont);
 }
 
 void MainWindow::createFunctionPopupMenu()
 {
-    functionListMenu = new QMenu(functionList);
-    functionListMenu->setObjectName(QStringLiteral("functionListMenu"));
-    functionListMenu->addAction(pasteFunctionAction);
+    menus.functionList = new QMenu(widgets.functionList);
+    menus.functionList->setObjectName(QStringLiteral("functionListMenu"));
+    menus.functionList->addAction(commands.pasteFunction);
 }
 
 void MainWindow::setFunctionPanelWidth(int width)
 {
     // A stored or remembered width beyond the window would push the pad out and
     // force the window wider than any screen: the pad keeps its room, as in a drag.
-    const int padWidth = std::max(padMinimumWidth, pad->minimumSizeHint().width());
-    const int room = std::max(this->width() - splitter->width() - padWidth, 1);
-    functionPanel->setFixedWidth(std::clamp(width, 0, room));
+    const int padWidth = std::max(padMinimumWidth, widgets.pad->minimumSizeHint().width());
+    const int room = std::max(this->width() - widgets.splitter->width() - padWidth, 1);
+    widgets.functionPanel->setFixedWidth(std::clamp(width, 0, room));
 }
 
 void MainWindow::updateFunctionListCaption()
 {
-    toggleFunctionListAction->setText(functionPanel->width() > 1 ? hideCaption : showCaption);
+    windowState.functionPanelOpen = widgets.functionPanel->width() > 1;
+    commands.toggleFunctionList->setText(windowState.functionPanelOpen ? hideCaption : showCaption);
 }
 
 void MainWindow::applyFunctionListFont(const QFont& font)
 {
     QFont listFont = font;
     listFont.setPointSize(functionListPointSize);
-    functionList->setFont(listFont);
-    QPalette palette = functionList->palette();
-    palette.setColor(QPalette::Text, platform::ToQColor(textColor));
-    palette.setColor(QPalette::Base, platform::ToQColor(padColor));
-    functionList->setPalette(palette);
+    widgets.functionList->setFont(listFont);
+    QPalette palette = widgets.functionList->palette();
+    palette.setColor(QPalette::Text, windowState.colors.text);
+    palette.setColor(QPalette::Base, windowState.colors.pad);
+    widgets.functionList->setPalette(palette);
 }
 
 void MainWindow::applyPadColors()
 {
-    QPalette palette = pad->palette();
-    palette.setColor(QPalette::Base, platform::ToQColor(padColor));
-    palette.setColor(QPalette::Text, platform::ToQColor(textColor));
-    pad->setPalette(palette);
-    pad->SetInsertionAttributes(textColor, true);
-    pad->SetTypedAttributes(textColor, true);
-    applyFunctionListFont(functionList->font());
+    QPalette palette = widgets.pad->palette();
+    palette.setColor(QPalette::Base, windowState.colors.pad);
+    palette.setColor(QPalette::Text, windowState.colors.text);
+    widgets.pad->setPalette(palette);
+    const platform::ColorRef text = platform::FromQColor(windowState.colors.text);
+    widgets.pad->SetInsertionAttributes(text, true);
+    widgets.pad->SetTypedAttributes(text, true);
+    applyFunctionListFont(widgets.functionList->font());
 }
 
 void MainWindow::onToggleFunctionList(QObject*)
 {
-    if (functionPanel->width() > 1) {
-        functionPanelOpenWidth = functionPanel->width();
+    if (widgets.functionPanel->width() > 1) {
+        windowState.functionPanelOpenWidth = widgets.functionPanel->width();
         setFunctionPanelWidth(1);
-        toggleFunctionListAction->setText(showCaption);
+        windowState.functionPanelOpen = false;
+        commands.toggleFunctionList->setText(showCaption);
     } else {
-        if (functionPanelOpenWidth < 10) functionPanelOpenWidth = defaultPanelWidth;
-        setFunctionPanelWidth(functionPanelOpenWidth);
-        toggleFunctionListAction->setText(hideCaption);
+        if (windowState.functionPanelOpenWidth < 10) windowState.functionPanelOpenWidth = defaultPanelWidth;
+        setFunctionPanelWidth(windowState.functionPanelOpenWidth);
+        windowState.functionPanelOpen = true;
+        commands.toggleFunctionList->setText(hideCaption);
     }
 }
 
-void MainWindow::onHideFunctionList(QObject*) { onToggleFunctionList(hideFunctionListButton); }
+void MainWindow::onHideFunctionList(QObject*) { onToggleFunctionList(widgets.hideFunctionListButton); }
 
 void MainWindow::onSplitterClick(QObject*)
 {
-    onToggleFunctionList(splitter);
+    onToggleFunctionList(widgets.splitter);
     splitterClickPending = 1;
     // The splitter reports the move of this click, if any, before the event loop
     // runs again; a mark left beyond that would undo the user's next drag.
@@ -232,45 +236,45 @@ void MainWindow::onSplitterMoved(QObject*)
     // The release of a click applies the width from before the toggle: put the
     // toggled state back. An ordinary drag keeps what the user gave the panel.
     if (splitterClickPending != 1) return;
-    if (toggleFunctionListAction->text() == showCaption) {
+    if (!windowState.functionPanelOpen) {
         setFunctionPanelWidth(1);
     } else {
-        if (functionPanelOpenWidth < 10) functionPanelOpenWidth = defaultPanelWidth;
-        setFunctionPanelWidth(functionPanelOpenWidth);
+        if (windowState.functionPanelOpenWidth < 10) windowState.functionPanelOpenWidth = defaultPanelWidth;
+        setFunctionPanelWidth(windowState.functionPanelOpenWidth);
     }
     splitterClickPending = 0;
 }
 
 void MainWindow::pasteSelectedFunction(QObject*)
 {
-    const QList<QTreeWidgetItem*> selected = functionList->selectedItems();
+    const QList<QTreeWidgetItem*> selected = widgets.functionList->selectedItems();
     if (!selected.isEmpty()) pasteFunction(selected.first()->text(0));
 }
 
-void MainWindow::onPasteFunctionButton(QObject*) { pasteSelectedFunction(pasteFunctionButton); }
+void MainWindow::onPasteFunctionButton(QObject*) { pasteSelectedFunction(widgets.pasteFunctionButton); }
 
-void MainWindow::onPasteFunctionAction(QObject*) { pasteSelectedFunction(pasteFunctionAction); }
+void MainWindow::onPasteFunctionAction(QObject*) { pasteSelectedFunction(commands.pasteFunction); }
 
 void MainWindow::onFunctionListMouseMove(QObject*, Qt::KeyboardModifiers, int x, int y)
 {
-    if (const QTreeWidgetItem* item = functionList->itemAt(x, y))
-        statusBar->setPanelText(item->data(0, descriptionRole).toString());
+    if (const QTreeWidgetItem* item = widgets.functionList->itemAt(x, y))
+        widgets.statusBar->setPanelText(item->data(0, descriptionRole).toString());
 }
 
 void MainWindow::pasteFunction(const QString& name)
 {
-    QTextCursor cursor = pad->textCursor();
-    QTextCharFormat format = pad->currentCharFormat();
+    QTextCursor cursor = widgets.pad->textCursor();
+    QTextCharFormat format = widgets.pad->currentCharFormat();
     format.setFontWeight(QFont::Bold);
     // One edit, so a single undo takes the whole paste back.
     cursor.beginEditBlock();
-    format.setForeground(platform::ToQColor(functionNameColor));
+    format.setForeground(windowState.colors.functionName);
     cursor.insertText(name, format);
-    format.setForeground(platform::ToQColor(textColor));
+    format.setForeground(windowState.colors.text);
     // pi and ans stand for numbers: nothing to apply them to.
     if (!functionListConstant(name)) cursor.insertText(QStringLiteral("()"), format);
     cursor.endEditBlock();
-    pad->setTextCursor(cursor);
-    pad->setCurrentCharFormat(format);
-    pad->ScrollCaret();
+    widgets.pad->setTextCursor(cursor);
+    widgets.pad->setCurrentCharFormat(format);
+    widgets.pad->ScrollCaret();
 }

@@ -20,27 +20,27 @@ constexpr int descriptionRole = Qt::UserRole;
 void MainWindow::createKeyboardReach()
 {
     // As the close button does: the close saves first, and a failed save keeps the window.
-    closeWindowAction = new QAction(QStringLiteral("close"), this);
-    closeWindowAction->setObjectName(QStringLiteral("closeWindowAction"));
-    closeWindowAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
-    closeWindowAction->setShortcutContext(Qt::WindowShortcut);
-    connect(closeWindowAction, &QAction::triggered, this, [this] { close(); });
-    addAction(closeWindowAction);
+    commands.closeWindow = new QAction(QStringLiteral("close"), this);
+    commands.closeWindow->setObjectName(QStringLiteral("closeWindowAction"));
+    commands.closeWindow->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    commands.closeWindow->setShortcutContext(Qt::WindowShortcut);
+    connect(commands.closeWindow, &QAction::triggered, this, [this] { close(); });
+    addAction(commands.closeWindow);
 
     // A screen reader reads the description with the item.
-    for (int i = 0; i < functionList->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* item = functionList->topLevelItem(i);
+    for (int i = 0; i < widgets.functionList->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = widgets.functionList->topLevelItem(i);
         item->setData(0, Qt::AccessibleDescriptionRole, item->data(0, descriptionRole));
     }
-    connect(functionList, &QTreeWidget::currentItemChanged, this,
+    connect(widgets.functionList, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* current) { showFunctionDescription(current); });
     // Tab back onto the item the list was left on.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        if (now == functionList) showFunctionDescription(functionList->currentItem());
+        if (now == widgets.functionList) showFunctionDescription(widgets.functionList->currentItem());
     });
 }
 
 void MainWindow::showFunctionDescription(const QTreeWidgetItem* item)
 {
-    if (item) statusBar->setPanelText(item->data(0, descriptionRole).toString());
+    if (item) widgets.statusBar->setPanelText(item->data(0, descriptionRole).toString());
 }

@@ -24,7 +24,9 @@ constexpr std::array<std::string_view, 6> kBarePoints{"(.", "+.", "-.", "*.", "/
 void MainWindow::onPadKeyDown(QObject*, int&, Qt::KeyboardModifiers)
 {
     // Typing behind an answer continues in the text colour, not the answer's.
-    if (pad->InsertionColor() == answerColor) pad->SetInsertionAttributes(textColor, true);
+    const platform::ColorRef answer = platform::FromQColor(windowState.colors.answer);
+    if (widgets.pad->InsertionColor() == answer)
+        widgets.pad->SetInsertionAttributes(platform::FromQColor(windowState.colors.text), true);
 }
 
 void MainWindow::onPadKeyUp(QObject*, int& key, Qt::KeyboardModifiers modifiers)
@@ -33,13 +35,13 @@ void MainWindow::onPadKeyUp(QObject*, int& key, Qt::KeyboardModifiers modifiers)
     // copy...), and a modifier alone is no key stroke: a fix on their release would
     // undo the undo and drop the selection.
     if (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier) || platform::IsModifierKey(key)) return;
-    const int line = pad->LineFromChar(-1);
+    const int line = widgets.pad->LineFromChar(-1);
     if (fixDecimalWithoutLeadingZero(line)) return;
     if (key != platform::VK_RETURN) return;
 
     // The engine works on 8-bit text: a character it cannot take is an error box
     // that names it, never a "?" that gives a made-up answer.
-    std::string expr = line > 0 ? pad->LineText(line - 1).toStdString() : std::string();
+    std::string expr = line > 0 ? widgets.pad->LineText(line - 1).toStdString() : std::string();
     zembo::ToEngineText(expr);
     if (expr.empty()) return;
 
@@ -49,32 +51,32 @@ void MainWindow::onPadKeyUp(QObject*, int& key, Qt::KeyboardModifiers modifiers)
     try {
         code = MathExpression::CalcExpression(expr, answer);
     } catch (const zembo::EMathError& e) {
-        statusBar->setPanelText(QStringLiteral("<!> ") + QString::fromLatin1(e.what()).toLower());
+        widgets.statusBar->setPanelText(QStringLiteral("<!> ") + QString::fromLatin1(e.what()).toLower());
         fault = true;
     }
     const bool same = zembo::IsOwnAnswer(expr, answer);
-    answer = zembo::FormatAnswer(answer, decimalPlaces);
+    answer = zembo::FormatAnswer(answer, windowState.decimalPlaces);
 
     if (code != MathExpression::ceNoError || same || fault) {
-        if (same) statusBar->setPanelText(QStringLiteral("<ok>"));
-        else if (!fault) statusBar->setPanelText(QString::fromLatin1(MathExpression::CalcErrorToStr(code)));
+        if (same) widgets.statusBar->setPanelText(QStringLiteral("<ok>"));
+        else if (!fault) widgets.statusBar->setPanelText(QString::fromLatin1(MathExpression::CalcErrorToStr(code)));
     } else {
-        pad->SetSel(pad->LineIndex(line), pad->LineIndex(line));
-        pad->SetInsertionAttributes(answerColor, true);
-        pad->ReplaceSel(QStringLiteral(" ") + QString::fromLatin1(answer));
-        pad->SetInsertionAttributes(textColor, true);
-        statusBar->setPanelText(QStringLiteral("ok"));
+        widgets.pad->SetSel(widgets.pad->LineIndex(line), widgets.pad->LineIndex(line));
+        widgets.pad->SetInsertionAttributes(platform::FromQColor(windowState.colors.answer), true);
+        widgets.pad->ReplaceSel(QStringLiteral(" ") + QString::fromLatin1(answer));
+        widgets.pad->SetInsertionAttributes(platform::FromQColor(windowState.colors.text), true);
+        widgets.statusBar->setPanelText(QStringLiteral("ok"));
         int target = -1;
-        switch (resetType) {
-        case 1: target = line - 1; break;
-        case 2: target = line; break;
-        case 3: target = line + 1; break;
+        switch (windowState.caretReset) {
+        case CaretReset::ExpressionEnd: target = line - 1; break;
+        case CaretReset::AnswerEnd: target = line; break;
+        case CaretReset::LineAfterAnswer: target = line + 1; break;
         default: break;
         }
         if (target >= 0) {
-            const int start = pad->LineIndex(target);
-            pad->SetSel(start, start);
-            pad->SendEndKey();
+            const int start = widgets.pad->LineIndex(target);
+            widgets.pad->SetSel(start, start);
+            widgets.pad->SendEndKey();
         }
     }
     updateVariablesBar();
@@ -82,7 +84,7 @@ void MainWindow::onPadKeyUp(QObject*, int& key, Qt::KeyboardModifiers modifiers)
 
 bool MainWindow::fixDecimalWithoutLeadingZero(int line)
 {
-    const QString text = pad->LineText(line);
+    const QString text = widgets.pad->LineText(line);
     // Offsets in the line where a "0" goes in front of a bare point.
     std::vector<int> zeros;
     if (text.indexOf(QLatin1Char('.')) == 0) {
@@ -97,11 +99,11 @@ bool MainWindow::fixDecimalWithoutLeadingZero(int line)
     }
     if (zeros.empty()) return false;
 
-    const int start = pad->LineIndex(line);
-    const int column = pad->SelStart() - start;
+    const int start = widgets.pad->LineIndex(line);
+    const int column = widgets.pad->SelStart() - start;
     // Each zero is inserted in the look of the point it stands before, so the line
     // keeps its colours; from the right, so the offsets stay valid.
-    QTextCursor cursor(pad->document());
+    QTextCursor cursor(widgets.pad->document());
     cursor.beginEditBlock();
     for (auto it = zeros.rbegin(); it != zeros.rend(); ++it) {
         cursor.setPosition(start + *it + 1);
@@ -110,7 +112,7 @@ bool MainWindow::fixDecimalWithoutLeadingZero(int line)
         cursor.insertText(QStringLiteral("0"), format);
     }
     cursor.endEditBlock();
-    SetCaretAtPos(pad, column + 1, line);
+    SetCaretAtPos(widgets.pad, column + 1, line);
     return true;
 }
 
@@ -127,10 +129,10 @@ void SetCaretAtPos(platform::RichEdit* edit, int column, int line)
 
 void MainWindow::giveEmptyLinesTheTypedLook()
 {
-    const QTextCharFormat typed = pad->TypedFormat();
-    QTextCursor cursor(pad->document());
+    const QTextCharFormat typed = widgets.pad->TypedFormat();
+    QTextCursor cursor(widgets.pad->document());
     bool editing = false;
-    for (QTextBlock block = pad->document()->begin(); block.isValid(); block = block.next()) {
+    for (QTextBlock block = widgets.pad->document()->begin(); block.isValid(); block = block.next()) {
         if (block.length() > 1 || block.charFormat() == typed) continue;
         if (!editing) cursor.beginEditBlock();
         editing = true;
@@ -139,5 +141,6 @@ void MainWindow::giveEmptyLinesTheTypedLook()
     }
     if (editing) cursor.endEditBlock();
     // The caret on such a line takes the look at once.
-    if (!pad->textCursor().hasSelection() && pad->textCursor().block().length() <= 1) pad->setCurrentCharFormat(typed);
+    if (!widgets.pad->textCursor().hasSelection() && widgets.pad->textCursor().block().length() <= 1)
+        widgets.pad->setCurrentCharFormat(typed);
 }

@@ -89,14 +89,14 @@ Outcome evaluate(const QString& line, int decimalPlaces, std::string& answer)
 
 void MainWindow::createRecalculateCommand()
 {
-    recalculateAction = new QAction(QStringLiteral("recalculate"), this);
-    recalculateAction->setObjectName(QStringLiteral("recalculateAction"));
-    recalculateAction->setShortcut(QKeySequence(Qt::Key_F5));
+    commands.recalculate = new QAction(QStringLiteral("recalculate"), this);
+    commands.recalculate->setObjectName(QStringLiteral("recalculateAction"));
+    commands.recalculate->setShortcut(QKeySequence(Qt::Key_F5));
     // Like the other shortcuts, it acts while the pad has the focus.
-    recalculateAction->setShortcutContext(Qt::WidgetShortcut);
-    pad->addAction(recalculateAction);
-    connect(recalculateAction, &QAction::triggered, this,
-            [this] { platform::RunGuarded(this, [this] { onRecalculate(recalculateAction); }); });
+    commands.recalculate->setShortcutContext(Qt::WidgetShortcut);
+    widgets.pad->addAction(commands.recalculate);
+    connect(commands.recalculate, &QAction::triggered, this,
+            [this] { platform::RunGuarded(this, [this] { onRecalculate(commands.recalculate); }); });
 }
 
 void MainWindow::onRecalculate(QObject*)
@@ -105,21 +105,23 @@ void MainWindow::onRecalculate(QObject*)
     updateVariablesBar();
     const QString changed =
         done.changed == 1 ? QStringLiteral("1 answer changed") : QStringLiteral("%1 answers changed").arg(done.changed);
-    if (done.failed == 0) statusBar->setPanelText(QStringLiteral("<ok> ") + changed);
+    if (done.failed == 0) widgets.statusBar->setPanelText(QStringLiteral("<ok> ") + changed);
     else
-        statusBar->setPanelText(QStringLiteral("<!> %1, %2 failed")
-                                    .arg(changed, done.failed == 1 ? QStringLiteral("1 line")
-                                                                   : QStringLiteral("%1 lines").arg(done.failed)));
+        widgets.statusBar->setPanelText(QStringLiteral("<!> %1, %2 failed")
+                                            .arg(changed, done.failed == 1
+                                                              ? QStringLiteral("1 line")
+                                                              : QStringLiteral("%1 lines").arg(done.failed)));
 }
 
 MainWindow::Recalculation MainWindow::recalculatePad()
 {
-    QTextDocument* document = pad->document();
-    const platform::ColorRef plain = platform::FromQColor(pad->palette().color(QPalette::Text));
+    QTextDocument* document = widgets.pad->document();
+    const platform::ColorRef plain = platform::FromQColor(widgets.pad->palette().color(QPalette::Text));
+    const platform::ColorRef answerRgb = platform::FromQColor(windowState.colors.answer);
     std::vector<PadLine> lines;
     lines.reserve(std::size_t(document->blockCount()));
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
-        lines.push_back({block.text(), block.position(), answerEndOf(block, answerColor, plain)});
+        lines.push_back({block.text(), block.position(), answerEndOf(block, answerRgb, plain)});
 
     // A variable that a line of the pad assigns is 0 until its first assignment, so
     // every line sees what the lines above it assign, and a second recalculation
@@ -145,7 +147,7 @@ MainWindow::Recalculation MainWindow::recalculatePad()
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const PadLine& line = lines[i];
         if (line.text.trimmed().isEmpty() || isAnswerOnly(line)) continue;
-        const Outcome outcome = evaluate(line.text, decimalPlaces, answer);
+        const Outcome outcome = evaluate(line.text, windowState.decimalPlaces, answer);
         if (outcome == Outcome::failed) ++done.failed;
         if (outcome != Outcome::answer || i + 1 == lines.size() || lines[i + 1].answerEnd == 0) continue;
         PadLine& below = lines[i + 1];
@@ -159,8 +161,8 @@ MainWindow::Recalculation MainWindow::recalculatePad()
     }
     if (edits.empty()) return done;
 
-    const bool keepInsertion = !pad->textCursor().hasSelection();
-    const QTextCharFormat insertion = pad->currentCharFormat();
+    const bool keepInsertion = !widgets.pad->textCursor().hasSelection();
+    const QTextCharFormat insertion = widgets.pad->currentCharFormat();
     QTextCursor cursor(document);
     cursor.beginEditBlock();
     // From the bottom up, so that the positions read before stay valid.
@@ -168,11 +170,11 @@ MainWindow::Recalculation MainWindow::recalculatePad()
         cursor.setPosition(it->position);
         cursor.setPosition(it->position + it->length, QTextCursor::KeepAnchor);
         QTextCharFormat format = cursor.charFormat();
-        format.setForeground(platform::ToQColor(answerColor));
+        format.setForeground(windowState.colors.answer);
         format.setFontWeight(QFont::Bold);
         cursor.insertText(it->answer, format);
     }
     cursor.endEditBlock();
-    if (keepInsertion) pad->setCurrentCharFormat(insertion);
+    if (keepInsertion) widgets.pad->setCurrentCharFormat(insertion);
     return done;
 }

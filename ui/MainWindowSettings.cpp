@@ -39,19 +39,6 @@ constexpr QLatin1StringView kForm("form");
 constexpr QLatin1StringView kVars("vars");
 constexpr QLatin1StringView kDefaultFontText("\"Verdana\", 10, [Bold], [clWhite]");
 
-// One bit per group of settings the window has applied: the close writes back only
-// those, so that a show stopped early never overwrites what it did not get to.
-enum Loaded : unsigned {
-    lColors = 1u << 0,
-    lResetType = 1u << 1,
-    lFont = 1u << 2, // set once the stored font is on the pad
-    lDisplay = 1u << 3,
-    lFunctionsWidth = 1u << 4,
-    lVars = 1u << 5,
-    lWorkspace = 1u << 6,
-    lBounds = 1u << 7, // applied by the creation, kept by the shows
-};
-
 // Names and texts of the files as the error messages give them.
 class EFOpenError : public zembo::Exception {
 public:
@@ -133,52 +120,59 @@ zembo::FontRecord ToFontRecord(const QFont& font, platform::ColorRef color)
     return record;
 }
 
-// One setting of the file as the window keeps it: the show reads it, the close writes
-// it back when the show applied its group (a setting with no close-time write is
+// A setting of the file that the window's state keeps: the show reads it, the close
+// writes it back when the show applied its group (a setting with no close-time write is
 // written by its command at once).
 struct Setting {
     QLatin1StringView section;
     QString key;
-    Loaded loaded;
-    std::function<void(MainWindow&, const platform::IniSnapshot&, const Setting&)> read;
-    std::function<void(MainWindow&, platform::IniUpdate&, const Setting&)> write;
+    std::function<void(WindowState&, const platform::IniSnapshot&, const Setting&)> read;
+    std::function<void(const WindowState&, platform::IniUpdate&, const Setting&)> write;
     bool writtenByItsCommand = false;
 };
 
-Setting colorSetting(QLatin1StringView section, const char* key, const char* fallback, Loaded loaded,
-                     platform::ColorRef MainWindow::*color)
+struct SettingsRows {
+    SettingsGroup group;
+    std::vector<Setting> rows;
+};
+
+QString colorText(const QColor& color) { return QString::fromLatin1(zembo::ColorToHex(platform::FromQColor(color))); }
+
+// A missing colour is the first-start one.
+Setting colorSetting(QLatin1StringView section, const char* key, QColor PadColors::*color)
 {
-    return {section, QLatin1String(key), loaded,
-            [color, fallback](MainWindow& window, const platform::IniSnapshot& ini, const Setting& s) {
-                window.*color = zembo::HexToColor(Latin1(ini.ReadString(s.section, s.key, QLatin1String(fallback))));
+    return {section, QLatin1String(key),
+            [color](WindowState& w, const platform::IniSnapshot& ini, const Setting& s) {
+                const QString fallback = colorText(WindowState().colors.*color);
+                w.colors.*color =
+                    platform::ToQColor(zembo::HexToColor(Latin1(ini.ReadString(s.section, s.key, fallback))));
             },
-            [color](MainWindow& window, platform::IniUpdate& ini, const Setting& s) {
-                ini.WriteString(s.section, s.key, QString::fromLatin1(zembo::ColorToHex(window.*color)));
+            [color](const WindowState& w, platform::IniUpdate& ini, const Setting& s) {
+                ini.WriteString(s.section, s.key, colorText(w.colors.*color));
             }};
 }
 
-Setting switchSetting(QLatin1StringView section, const char* key, bool fallback, Loaded loaded,
-                      QAction* MainWindow::*action)
+Setting switchSetting(QLatin1StringView section, const char* key, bool fallback, bool WindowState::*value)
 {
-    return {section, QLatin1String(key), loaded,
-            [action, fallback](MainWindow& window, const platform::IniSnapshot& ini, const Setting& s) {
-                (window.*action)->setChecked(ini.ReadBool(s.section, s.key, fallback));
+    return {section, QLatin1String(key),
+            [value, fallback](WindowState& w, const platform::IniSnapshot& ini, const Setting& s) {
+                w.*value = ini.ReadBool(s.section, s.key, fallback);
             },
-            [action](MainWindow& window, platform::IniUpdate& ini, const Setting& s) {
-                ini.WriteBool(s.section, s.key, (window.*action)->isChecked());
+            [value](const WindowState& w, platform::IniUpdate& ini, const Setting& s) {
+                ini.WriteBool(s.section, s.key, w.*value);
             }};
 }
 
-Setting integerSetting(QLatin1StringView section, const char* key, std::optional<int> fallback, Loaded loaded,
-                       std::function<int(MainWindow&)> get, std::function<void(MainWindow&, int)> set)
+// Without a fallback a missing key keeps the w's value.
+Setting integerSetting(QLatin1StringView section, const char* key, std::optional<int> fallback,
+                       std::function<int(const WindowState&)> get, std::function<void(WindowState&, int)> set)
 {
-    return {section, QLatin1String(key), loaded,
-            // Without a fallback a missing key keeps the window's value.
-            [get, set, fallback](MainWindow& window, const platform::IniSnapshot& ini, const Setting& s) {
-                set(window, ini.ReadInteger(s.section, s.key, fallback.value_or(get(window))));
+    return {section, QLatin1String(key),
+            [get, set, fallback](WindowState& w, const platform::IniSnapshot& ini, const Setting& s) {
+                set(w, ini.ReadInteger(s.section, s.key, fallback.value_or(get(w))));
             },
-            [get](MainWindow& window, platform::IniUpdate& ini, const Setting& s) {
-                ini.WriteInteger(s.section, s.key, get(window));
+            [get](const WindowState& w, platform::IniUpdate& ini, const Setting& s) {
+                ini.WriteInteger(s.section, s.key, get(w));
             }};
 }
 
@@ -189,91 +183,70 @@ Setting writtenAtOnce(Setting setting)
     return setting;
 }
 
-// A letter variable; one that is 0 leaves no key.
+// A letter variable; one that is 0 leaves no key. The engine keeps the variables.
 Setting variableSetting(int index)
 {
-    return {kVars, QString(QChar(u'A' + index)), lVars,
-            [index](MainWindow&, const platform::IniSnapshot& ini, const Setting& s) {
+    return {kVars, QString(QChar(u'A' + index)),
+            [index](WindowState&, const platform::IniSnapshot& ini, const Setting& s) {
                 MathExpression::variableValues[index] = ini.ReadFloat(s.section, s.key, 0);
             },
-            [index](MainWindow&, platform::IniUpdate& ini, const Setting& s) {
+            [index](const WindowState&, platform::IniUpdate& ini, const Setting& s) {
                 const zembo::Extended value = MathExpression::variableValues[index];
                 if (value != 0) ini.WriteFloat(s.section, s.key, value);
                 else ini.DeleteKey(s.section, s.key);
             }};
 }
 
-// The pad font: the show keeps its text, applied once the window is on screen; the close
-// writes the font the pad has.
-Setting padFontSetting()
+// Every setting of the file but the window bounds (read when the window is made), by
+// group, in the order the show reads them and the close writes them.
+const std::vector<SettingsRows>& settingsTable()
 {
-    return {kPad, QStringLiteral("font"), lFont,
-            [](MainWindow& window, const platform::IniSnapshot& ini, const Setting& s) {
-                window.padFontText = ini.ReadString(s.section, s.key, kDefaultFontText);
-            },
-            [](MainWindow& window, platform::IniUpdate& ini, const Setting& s) {
-                QFont font = window.pad->font();
-                font.setFamily(window.padFontName);
-                const QColor shown = window.pad->palette().color(QPalette::Text);
-                // A colour named in the font text keeps its name while the pad shows it.
-                const platform::ColorRef color =
-                    FontColor(window.padFontColor) == shown ? window.padFontColor : platform::FromQColor(shown);
-                ini.WriteString(s.section, s.key, QString::fromUtf8(zembo::FontToString(ToFontRecord(font, color))));
-            }};
-}
-
-// What the window does with a group of settings once it has read them all.
-void AfterReading(MainWindow& window, Loaded group)
-{
-    switch (group) {
-    case lColors: window.applyPadColors(); break;
-    case lFunctionsWidth:
-        window.functionPanelOpenWidth = window.functionPanel->minimumWidth();
-        window.updateFunctionListCaption();
-        break;
-    case lVars: window.updateVariablesBar(); break;
-    default: break;
-    }
-}
-
-// Every setting of the file but the window bounds (read when the window is made), in the
-// order the show reads them and the close writes them.
-const std::vector<Setting>& settingsTable()
-{
-    static const std::vector<Setting> table = [] {
-        std::vector<Setting> rows = {
-            colorSetting(kPad, "bkgcolor", "000000", lColors, &MainWindow::padColor),
-            colorSetting(kPad, "color", "FFFFFF", lColors, &MainWindow::textColor),
-            colorSetting(kPad, "anscolor", "FFFF00", lColors, &MainWindow::answerColor),
-            colorSetting(kPad, "rwcolor", "FF0000", lColors, &MainWindow::functionNameColor),
-            integerSetting(
-                kPad, "resettype", std::nullopt, lResetType, [](MainWindow& w) { return w.resetType; },
-                [](MainWindow& w, int type) {
-                    w.resetType = type;
-                    if (type < 1 || type > 3) return;
-                    for (QAction* item :
-                         {w.resetToExpressionEndAction, w.resetToAnswerEndAction, w.resetToLineAfterAnswerAction})
-                        item->setChecked(item->data().toInt() == type);
-                }),
-            padFontSetting(),
-            switchSetting(kDisplay, "alwaysontop", false, lDisplay, &MainWindow::alwaysOnTopAction),
-            switchSetting(kDisplay, "saveworkspace", true, lDisplay, &MainWindow::saveWorkspaceAction),
-            integerSetting(
-                kDisplay, "decimalplaces", 10, lDisplay, [](MainWindow& w) { return w.decimalPlaces; },
-                [](MainWindow& w, int places) { w.setDecimalPlaces(places); }),
-            // A process that starts later reads it before any window exists.
-            writtenAtOnce(switchSetting(kForm, "oneinstance", true, lDisplay, &MainWindow::limitToOneInstanceAction)),
-            integerSetting(
-                kDisplay, "functionswidth", 100, lFunctionsWidth,
-                [](MainWindow& w) {
-                    // A panel dragged shut is stored open by a pixel.
-                    if (w.functionPanel->minimumWidth() < 1) w.setFunctionPanelWidth(1);
-                    return w.functionPanel->minimumWidth();
-                },
-                [](MainWindow& w, int width) { w.setFunctionPanelWidth(width); }),
+    static const std::vector<SettingsRows> table = [] {
+        std::vector<SettingsRows> groups = {
+            {SettingsGroup::Colors,
+             {
+                 colorSetting(kPad, "bkgcolor", &PadColors::pad),
+                 colorSetting(kPad, "color", &PadColors::text),
+                 colorSetting(kPad, "anscolor", &PadColors::answer),
+                 colorSetting(kPad, "rwcolor", &PadColors::functionName),
+             }},
+            {SettingsGroup::CaretReset,
+             {
+                 integerSetting(
+                     kPad, "resettype", std::nullopt, [](const WindowState& w) { return int(w.caretReset); },
+                     [](WindowState& w, int type) { w.caretReset = CaretReset(type); }),
+             }},
+            // The show keeps the font's text, applied once the window is on screen.
+            {SettingsGroup::Font,
+             {
+                 {kPad, QStringLiteral("font"),
+                  [](WindowState& w, const platform::IniSnapshot& ini, const Setting& s) {
+                      w.padFontText = ini.ReadString(s.section, s.key, kDefaultFontText);
+                  },
+                  [](const WindowState& w, platform::IniUpdate& ini, const Setting& s) {
+                      ini.WriteString(s.section, s.key, w.padFontText);
+                  }},
+             }},
+            {SettingsGroup::Display,
+             {
+                 switchSetting(kDisplay, "alwaysontop", false, &WindowState::alwaysOnTop),
+                 switchSetting(kDisplay, "saveworkspace", true, &WindowState::saveWorkspace),
+                 integerSetting(
+                     kDisplay, "decimalplaces", 10, [](const WindowState& w) { return w.decimalPlaces; },
+                     [](WindowState& w, int places) { w.decimalPlaces = places; }),
+                 // A process that starts later reads it before any window exists.
+                 writtenAtOnce(switchSetting(kForm, "oneinstance", true, &WindowState::limitToOneInstance)),
+             }},
+            {SettingsGroup::FunctionsWidth,
+             {
+                 integerSetting(
+                     kDisplay, "functionswidth", 100, [](const WindowState& w) { return w.functionPanelWidth; },
+                     [](WindowState& w, int width) { w.functionPanelWidth = width; }),
+             }},
+            {SettingsGroup::Vars, {}},
         };
-        for (int i = 0; i < MathExpression::VariableCount; ++i) rows.push_back(variableSetting(i));
-        return rows;
+        for (int i = 0; i < MathExpression::VariableCount; ++i) groups.back().rows.push_back(variableSetting(i));
+        return groups;
     }();
     return table;
 }
@@ -292,8 +265,21 @@ void MainWindow::openSettings()
         windowBounds::setFrameBounds(*this, QRect(0, 0, 300, 300), false);
     }
     // Bounds that could not be read are not written over what the file holds.
-    if (startSettings->Readable()) loadedSettings |= lBounds;
+    if (startSettings->Readable()) windowState.applied |= SettingsGroup::Bounds;
     installSessionSaving();
+}
+
+void MainWindow::setFileNames(const QString& settingsFile, const QString& workspaceFile)
+{
+    iniFileName = settingsFile;
+    workspaceFileName = workspaceFile;
+}
+
+void MainWindow::setState(const WindowState& state)
+{
+    windowState = state;
+    applyPadColors();
+    showSwitches();
 }
 
 void MainWindow::installTooltipTiming()
@@ -305,32 +291,28 @@ void MainWindow::installTooltipTiming()
 
 void MainWindow::loadSettings()
 {
-    loadedSettings &= lBounds;
+    windowState.applied &= SettingsGroup::Bounds;
     std::shared_ptr<const platform::IniSnapshot> settings = std::move(startSettings);
     if (!settings) settings = std::make_shared<const platform::IniSnapshot>(iniFileName);
     const platform::IniSnapshot& ini = *settings;
     if (!ini.Readable()) throw CannotOpen(iniFileName, ini.ReadError());
 
-    const std::vector<Setting>& rows = settingsTable();
-    for (auto row = rows.begin(); row != rows.end(); ++row) {
-        row->read(*this, ini, *row);
-        // A group counts as applied once its last setting is read.
-        const Loaded group = row->loaded;
-        if (std::next(row) != rows.end() && std::next(row)->loaded == group) continue;
-        AfterReading(*this, group);
+    for (const SettingsRows& group : settingsTable()) {
+        for (const Setting& row : group.rows) row.read(windowState, ini, row);
+        applySettingsGroup(group.group);
         // The font counts once it is on the pad.
-        if (group != lFont) loadedSettings |= group;
+        if (group.group != SettingsGroup::Font) windowState.applied |= group.group;
     }
 
-    if (saveWorkspaceAction->isChecked() && QFileInfo::exists(workspaceFileName)) {
+    if (windowState.saveWorkspace && QFileInfo::exists(workspaceFileName)) {
         loadWorkspace();
         // An empty pad needs no font before the first paint; text shows in the pad's own.
-        if (!pad->document()->isEmpty()) applyPadDesignFont();
+        if (!widgets.pad->document()->isEmpty()) applyPadDesignFont();
     }
-    loadedSettings |= lWorkspace;
+    windowState.applied |= SettingsGroup::Workspace;
     // Empty lines (a fresh pad's, those of another writer's file) take the typed look,
     // as no undo step where there is nothing to undo.
-    QTextDocument* document = pad->document();
+    QTextDocument* document = widgets.pad->document();
     const bool history = document->isUndoAvailable() || document->isRedoAvailable();
     if (!history) document->setUndoRedoEnabled(false);
     giveEmptyLinesTheTypedLook();
@@ -342,20 +324,20 @@ void MainWindow::loadSettings()
 void MainWindow::loadWorkspace()
 {
     QTextCharFormat plain;
-    plain.setForeground(platform::ToQColor(textColor));
+    plain.setForeground(windowState.colors.text);
     plain.setFontWeight(QFont::Bold);
     QString reason;
     bool lossy = false;
-    if (!platform::LoadRichOrPlainFile(workspaceFileName, *pad->document(), {false, plain}, &reason, &lossy))
+    if (!platform::LoadRichOrPlainFile(workspaceFileName, *widgets.pad->document(), {false, plain}, &reason, &lossy))
         throw CannotOpen(workspaceFileName, reason);
     workspaceDamaged = lossy;
     if (lossy)
-        statusBar->setPanelText(QStringLiteral("<!> workspace damaged: the file goes to %1 before it is saved")
-                                    .arg(BackupFileName(workspaceFileName)));
+        widgets.statusBar->setPanelText(QStringLiteral("<!> workspace damaged: the file goes to %1 before it is saved")
+                                            .arg(BackupFileName(workspaceFileName)));
     // Typing goes on at the end of the tape.
-    pad->SetSel(-1, -1);
-    pad->SetInsertionAttributes(textColor, true);
-    pad->ScrollCaret();
+    widgets.pad->SetSel(-1, -1);
+    widgets.pad->SetInsertionAttributes(platform::FromQColor(windowState.colors.text), true);
+    widgets.pad->ScrollCaret();
 }
 
 void MainWindow::saveWorkspace()
@@ -371,10 +353,10 @@ void MainWindow::saveWorkspace()
             && !platform::WriteFileDurably(backup, original.data, &reason))
             throw CannotCreate(backup, reason);
         workspaceDamaged = false;
-        statusBar->setPanelText(QStringLiteral("<!> the damaged workspace is kept as %1").arg(backup));
+        widgets.statusBar->setPanelText(QStringLiteral("<!> the damaged workspace is kept as %1").arg(backup));
     }
     QString reason;
-    if (!platform::SaveRtfFile(workspaceFileName, *pad->document(), &reason))
+    if (!platform::SaveRtfFile(workspaceFileName, *widgets.pad->document(), &reason))
         throw CannotCreate(workspaceFileName, reason);
 }
 
@@ -384,48 +366,81 @@ void MainWindow::applyStoredPadFont()
     const auto keepDesignFont = qScopeGuard([this] { applyPadDesignFont(); });
     zembo::FontRecord record;
     record.name = QApplication::font().family().toStdString();
-    zembo::StringToFont(padFontText.toStdString(), record);
+    zembo::StringToFont(windowState.padFontText.toStdString(), record);
     const QFont font = ToQFont(record);
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
     applyFunctionListFont(font);
 
     applyPadFont(font);
-    padFontColor = record.color;
+    windowState.padFontColor = record.color;
     const QColor color = FontColor(record.color);
-    QPalette palette = pad->palette();
+    QPalette palette = widgets.pad->palette();
     palette.setColor(QPalette::Text, color);
-    pad->setPalette(palette);
-    pad->SetInsertionAttributes(platform::FromQColor(color), font.bold());
-    padFontName = QString::fromUtf8(record.name);
-    loadedSettings |= lFont;
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    widgets.pad->setPalette(palette);
+    widgets.pad->SetInsertionAttributes(platform::FromQColor(color), font.bold());
+    windowState.padFontName = QString::fromUtf8(record.name);
+    windowState.applied |= SettingsGroup::Font;
 
-    functionList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // A width change makes the list lay out its auto-sized column anew.
-    const QSize size = functionList->size();
-    functionList->resize(std::max(0, size.width() - 1), size.height());
-    functionList->resize(size);
+    widgets.functionList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
+void MainWindow::applySettingsGroup(SettingsGroup group)
+{
+    switch (group) {
+    case SettingsGroup::Colors: applyPadColors(); break;
+    case SettingsGroup::CaretReset:
+    case SettingsGroup::Display: showSwitches(); break;
+    case SettingsGroup::FunctionsWidth:
+        setFunctionPanelWidth(windowState.functionPanelWidth);
+        windowState.functionPanelOpenWidth = widgets.functionPanel->minimumWidth();
+        updateFunctionListCaption();
+        break;
+    case SettingsGroup::Vars: updateVariablesBar(); break;
+    default: break;
+    }
+}
+
+void MainWindow::takeStateFromControls()
+{
+    if (windowState.applied & SettingsGroup::FunctionsWidth) {
+        // A panel dragged shut is stored open by a pixel.
+        if (widgets.functionPanel->minimumWidth() < 1) setFunctionPanelWidth(1);
+        windowState.functionPanelWidth = widgets.functionPanel->minimumWidth();
+    }
+    if (!(windowState.applied & SettingsGroup::Font)) return;
+    // The file gets the font the pad has; a colour named in the font text keeps its name
+    // while the pad shows it.
+    QFont font = widgets.pad->font();
+    font.setFamily(windowState.padFontName);
+    const QColor shown = widgets.pad->palette().color(QPalette::Text);
+    const platform::ColorRef color =
+        FontColor(windowState.padFontColor) == shown ? windowState.padFontColor : platform::FromQColor(shown);
+    windowState.padFontText = QString::fromUtf8(zembo::FontToString(ToFontRecord(font, color)));
 }
 
 void MainWindow::saveSettings()
 {
     // Everything goes to the settings file in one write, after the workspace.
     platform::IniUpdate ini(iniFileName);
-    if (loadedSettings & lBounds) windowBounds::writeFormPositionAndSize(ini, *this);
+    if (windowState.applied & SettingsGroup::Bounds) windowBounds::writeFormPositionAndSize(ini, *this);
 
-    if (saveWorkspaceAction->isChecked() && (loadedSettings & lWorkspace)) saveWorkspace();
+    if (windowState.saveWorkspace && (windowState.applied & SettingsGroup::Workspace)) saveWorkspace();
 
-    for (const Setting& row : settingsTable())
-        if ((loadedSettings & row.loaded) && !row.writtenByItsCommand) row.write(*this, ini, row);
+    takeStateFromControls();
+    for (const SettingsRows& group : settingsTable()) {
+        if (!(windowState.applied & group.group)) continue;
+        for (const Setting& row : group.rows)
+            if (!row.writtenByItsCommand) row.write(windowState, ini, row);
+    }
     ini.UpdateFile();
 }
 
 void MainWindow::saveImmediateSettings()
 {
     platform::IniUpdate ini(iniFileName);
-    for (const Setting& row : settingsTable())
-        if (row.writtenByItsCommand) row.write(*this, ini, row);
+    for (const SettingsRows& group : settingsTable())
+        for (const Setting& row : group.rows)
+            if (row.writtenByItsCommand) row.write(windowState, ini, row);
     ini.UpdateFile();
 }
 

@@ -11,8 +11,8 @@
 
 void MainWindow::updateVariablesBar()
 {
-    variablesBar->hide();
-    variablesBar->setPanelText(QString());
+    widgets.variablesBar->hide();
+    widgets.variablesBar->setPanelText(QString());
     std::string text;
     for (int i = 0; i < MathExpression::VariableCount; ++i) {
         const long double value = MathExpression::variableValues[std::size_t(i)];
@@ -29,7 +29,7 @@ void MainWindow::updateVariablesBar()
         text += ' ';
     }
     const QString panelText = QString::fromLatin1(text);
-    variablesBar->setPanelText(panelText);
-    if (!panelText.isEmpty()) variablesBar->show();
-    variablesBar->setToolTip(panelText);
+    widgets.variablesBar->setPanelText(panelText);
+    if (!panelText.isEmpty()) widgets.variablesBar->show();
+    widgets.variablesBar->setToolTip(panelText);
 }

@@ -134,9 +134,9 @@ void BM_StartToFirstPaint(benchmark::State& state)
         MathExpression::ResetVars();
         auto form = std::make_unique<MainWindow>();
         FirstPaint probe;
-        form->pad->viewport()->installEventFilter(&probe);
+        form->findChild<platform::RichEdit*>(QStringLiteral("pad"))->viewport()->installEventFilter(&probe);
         form->show();
-        WaitForPaint(form->pad->viewport(), probe);
+        WaitForPaint(form->findChild<platform::RichEdit*>(QStringLiteral("pad"))->viewport(), probe);
         state.PauseTiming();
         form.reset();
         QCoreApplication::processEvents();
@@ -206,7 +206,7 @@ int Child(int argc, char** argv)
     } else {
         platform::SetExecutablePathForTesting(QString::fromLocal8Bit(argv[4]) + QStringLiteral("/zembocalc"));
         auto form = std::make_unique<MainWindow>();
-        viewport = form->pad->viewport();
+        viewport = form->findChild<platform::RichEdit*>(QStringLiteral("pad"))->viewport();
         window = std::move(form);
     }
     viewport->installEventFilter(&probe);

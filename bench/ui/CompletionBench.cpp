@@ -29,38 +29,43 @@ std::unique_ptr<MainWindow> longPad()
 {
     app();
     auto form = std::make_unique<MainWindow>();
+    platform::RichEdit* const pad = form->findChild<platform::RichEdit*>(QStringLiteral("pad"));
     form->show();
     QCoreApplication::processEvents();
     QString text;
     for (int i = 0; i < 100000; ++i) text += QStringLiteral("%1*3+1\n").arg(i);
-    form->pad->setPlainText(text);
-    form->pad->SetSel(-1, -1);
-    form->pad->setFocus();
+    pad->setPlainText(text);
+    pad->SetSel(-1, -1);
+    pad->setFocus();
     QCoreApplication::processEvents();
     return form;
 }
 
 void eraseBackTo(MainWindow& form, int length)
 {
-    form.completer->hide();
-    QTextCursor cursor(form.pad->document());
+    platform::RichEdit* const pad = form.findChild<platform::RichEdit*>(QStringLiteral("pad"));
+    PadCompleter* const completer = form.findChild<PadCompleter*>(QStringLiteral("completer"));
+    completer->hide();
+    QTextCursor cursor(pad->document());
     cursor.setPosition(length);
     cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
     cursor.removeSelectedText();
-    form.pad->SetSel(-1, -1);
+    pad->SetSel(-1, -1);
 }
 
 void BM_KeyThatOpensThePopup(benchmark::State& state)
 {
     auto form = longPad();
-    const int length = form->pad->TextLength();
+    platform::RichEdit* const pad = form->findChild<platform::RichEdit*>(QStringLiteral("pad"));
+    PadCompleter* const completer = form->findChild<PadCompleter*>(QStringLiteral("completer"));
+    const int length = pad->TextLength();
     for (auto _ : state) {
         state.PauseTiming();
-        QTest::keyClick(form->pad, Qt::Key_C);
+        QTest::keyClick(pad, Qt::Key_C);
         state.ResumeTiming();
-        QTest::keyClick(form->pad, Qt::Key_O);
+        QTest::keyClick(pad, Qt::Key_O);
         state.PauseTiming();
-        if (!form->completer->isShown()) state.SkipWithError("no popup");
+        if (!completer->isShown()) state.SkipWithError("no popup");
         eraseBackTo(*form, length);
         state.ResumeTiming();
     }
@@ -69,12 +74,13 @@ void BM_KeyThatOpensThePopup(benchmark::State& state)
 void BM_KeyThatFiltersThePopup(benchmark::State& state)
 {
     auto form = longPad();
-    const int length = form->pad->TextLength();
+    platform::RichEdit* const pad = form->findChild<platform::RichEdit*>(QStringLiteral("pad"));
+    const int length = pad->TextLength();
     for (auto _ : state) {
         state.PauseTiming();
-        QTest::keyClicks(form->pad, QStringLiteral("co"));
+        QTest::keyClicks(pad, QStringLiteral("co"));
         state.ResumeTiming();
-        QTest::keyClick(form->pad, Qt::Key_S);
+        QTest::keyClick(pad, Qt::Key_S);
         state.PauseTiming();
         eraseBackTo(*form, length);
         state.ResumeTiming();
@@ -84,9 +90,10 @@ void BM_KeyThatFiltersThePopup(benchmark::State& state)
 void BM_KeyWithoutCompletion(benchmark::State& state)
 {
     auto form = longPad();
-    const int length = form->pad->TextLength();
+    platform::RichEdit* const pad = form->findChild<platform::RichEdit*>(QStringLiteral("pad"));
+    const int length = pad->TextLength();
     for (auto _ : state) {
-        QTest::keyClick(form->pad, Qt::Key_1);
+        QTest::keyClick(pad, Qt::Key_1);
         state.PauseTiming();
         eraseBackTo(*form, length);
         state.ResumeTiming();

@@ -29,14 +29,15 @@ std::unique_ptr<MainWindow> padOf(int lines)
 {
     app();
     auto form = std::make_unique<MainWindow>();
+    platform::RichEdit* const pad = form->findChild<platform::RichEdit*>(QStringLiteral("pad"));
     form->show();
     QCoreApplication::processEvents();
     QString text;
     text.reserve(lines * 12);
     for (int i = 0; i < lines; ++i) text += QStringLiteral("%1*3+1\n").arg(i);
-    form->pad->setPlainText(text);
-    form->pad->SetSel(-1, -1);
-    form->pad->ensureCursorVisible();
+    pad->setPlainText(text);
+    pad->SetSel(-1, -1);
+    pad->ensureCursorVisible();
     QCoreApplication::processEvents();
     return form;
 }
@@ -44,11 +45,12 @@ std::unique_ptr<MainWindow> padOf(int lines)
 // Takes the pad back to its first length, so every iteration sees the same pad.
 void trimTo(MainWindow& form, int length)
 {
-    QTextCursor cursor(form.pad->document());
+    platform::RichEdit* const pad = form.findChild<platform::RichEdit*>(QStringLiteral("pad"));
+    QTextCursor cursor(pad->document());
     cursor.setPosition(length);
     cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
     cursor.removeSelectedText();
-    form.pad->SetSel(-1, -1);
+    pad->SetSel(-1, -1);
     QCoreApplication::processEvents();
 }
 
@@ -56,30 +58,32 @@ void trimTo(MainWindow& form, int length)
 void BM_EnterRelease(benchmark::State& state)
 {
     auto form = padOf(int(state.range(0)));
-    const int length = form->pad->TextLength();
+    platform::RichEdit* const pad = form->findChild<platform::RichEdit*>(QStringLiteral("pad"));
+    const int length = pad->TextLength();
     for (auto _ : state) {
         state.PauseTiming();
-        QTest::keyClicks(form->pad, QStringLiteral("12*34"));
-        QTest::keyPress(form->pad, Qt::Key_Return);
+        QTest::keyClicks(pad, QStringLiteral("12*34"));
+        QTest::keyPress(pad, Qt::Key_Return);
         state.ResumeTiming();
-        QTest::keyRelease(form->pad, Qt::Key_Return);
+        QTest::keyRelease(pad, Qt::Key_Return);
         state.PauseTiming();
         trimTo(*form, length);
         state.ResumeTiming();
     }
-    state.counters["lines"] = double(form->pad->LineCount());
+    state.counters["lines"] = double(pad->LineCount());
 }
 
 // A whole Enter as the user presses it: the press breaks the line, the release evaluates.
 void BM_EnterPressAndRelease(benchmark::State& state)
 {
     auto form = padOf(int(state.range(0)));
-    const int length = form->pad->TextLength();
+    platform::RichEdit* const pad = form->findChild<platform::RichEdit*>(QStringLiteral("pad"));
+    const int length = pad->TextLength();
     for (auto _ : state) {
         state.PauseTiming();
-        QTest::keyClicks(form->pad, QStringLiteral("12*34"));
+        QTest::keyClicks(pad, QStringLiteral("12*34"));
         state.ResumeTiming();
-        QTest::keyClick(form->pad, Qt::Key_Return);
+        QTest::keyClick(pad, Qt::Key_Return);
         state.PauseTiming();
         trimTo(*form, length);
         state.ResumeTiming();
@@ -90,9 +94,10 @@ void BM_EnterPressAndRelease(benchmark::State& state)
 void BM_TypeCharacter(benchmark::State& state)
 {
     auto form = padOf(int(state.range(0)));
-    const int length = form->pad->TextLength();
+    platform::RichEdit* const pad = form->findChild<platform::RichEdit*>(QStringLiteral("pad"));
+    const int length = pad->TextLength();
     for (auto _ : state) {
-        QTest::keyClick(form->pad, Qt::Key_1);
+        QTest::keyClick(pad, Qt::Key_1);
         state.PauseTiming();
         trimTo(*form, length);
         state.ResumeTiming();

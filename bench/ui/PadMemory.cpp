@@ -64,8 +64,9 @@ void BareEnter(QPlainTextEdit& edit, int i)
 
 void WindowEnter(MainWindow& form, int i)
 {
-    QTest::keyClicks(form.pad, Expression(i));
-    QTest::keyClick(form.pad, Qt::Key_Return);
+    platform::RichEdit* const pad = form.findChild<platform::RichEdit*>(QStringLiteral("pad"));
+    QTest::keyClicks(pad, Expression(i));
+    QTest::keyClick(pad, Qt::Key_Return);
 }
 
 template <typename Enter>

@@ -39,26 +39,28 @@ std::unique_ptr<MainWindow> padOfTenThousandLines()
 {
     app();
     auto form = std::make_unique<MainWindow>();
+    platform::RichEdit* const pad = form->findChild<platform::RichEdit*>(QStringLiteral("pad"));
     form->show();
     QCoreApplication::processEvents();
-    QTextCursor cursor(form->pad->document());
-    cursor.insertText(QStringLiteral("a=1"), bold(form->textColor));
+    QTextCursor cursor(pad->document());
+    cursor.insertText(QStringLiteral("a=1"), bold(platform::FromQColor(form->state().colors.text)));
     for (int i = 1; i < 5000; ++i) {
-        cursor.insertText(QStringLiteral("\n%1*a+0.5\n").arg(i), bold(form->textColor));
-        cursor.insertText(QStringLiteral(" %1.5").arg(i), bold(form->answerColor));
+        cursor.insertText(QStringLiteral("\n%1*a+0.5\n").arg(i), bold(platform::FromQColor(form->state().colors.text)));
+        cursor.insertText(QStringLiteral(" %1.5").arg(i), bold(platform::FromQColor(form->state().colors.answer)));
     }
-    cursor.insertText(QStringLiteral("\n"), bold(form->textColor));
-    form->pad->SetSel(-1, -1);
-    form->pad->setFocus();
+    cursor.insertText(QStringLiteral("\n"), bold(platform::FromQColor(form->state().colors.text)));
+    pad->SetSel(-1, -1);
+    pad->setFocus();
     QCoreApplication::processEvents();
     return form;
 }
 
 void setAssignment(MainWindow& form, int value)
 {
-    QTextCursor cursor(form.pad->document());
+    platform::RichEdit* const pad = form.findChild<platform::RichEdit*>(QStringLiteral("pad"));
+    QTextCursor cursor(pad->document());
     cursor.setPosition(2);
-    cursor.setPosition(form.pad->LineLength(0), QTextCursor::KeepAnchor);
+    cursor.setPosition(pad->LineLength(0), QTextCursor::KeepAnchor);
     cursor.insertText(QString::number(value));
 }
 
@@ -66,28 +68,30 @@ void BM_RecalculateTenThousandLines(benchmark::State& state)
 {
     const bool everyAnswerChanges = state.range(0) != 0;
     auto form = padOfTenThousandLines();
+    platform::RichEdit* const pad = form->findChild<platform::RichEdit*>(QStringLiteral("pad"));
     int value = 1;
     for (auto _ : state) {
         state.PauseTiming();
         if (everyAnswerChanges) setAssignment(*form, ++value);
         state.ResumeTiming();
-        QTest::keyClick(form->pad, Qt::Key_F5);
+        QTest::keyClick(pad, Qt::Key_F5);
     }
-    state.counters["lines"] = double(form->pad->LineCount());
-    state.SetLabel(form->statusBar->panelText().toStdString());
+    state.counters["lines"] = double(pad->LineCount());
+    state.SetLabel(form->findChild<StatusBar*>(QStringLiteral("statusBar"))->panelText().toStdString());
 }
 
 // The undo of a recalculation that rewrote every answer.
 void BM_UndoRecalculation(benchmark::State& state)
 {
     auto form = padOfTenThousandLines();
+    platform::RichEdit* const pad = form->findChild<platform::RichEdit*>(QStringLiteral("pad"));
     int value = 1;
     for (auto _ : state) {
         state.PauseTiming();
         setAssignment(*form, ++value);
-        QTest::keyClick(form->pad, Qt::Key_F5);
+        QTest::keyClick(pad, Qt::Key_F5);
         state.ResumeTiming();
-        QTest::keyClick(form->pad, Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(pad, Qt::Key_Z, Qt::ControlModifier);
     }
 }
 

@@ -34,7 +34,7 @@ struct AboutDialogTest : ::testing::Test {
     {
         form = uitest::shownForm();
         about = std::make_unique<AboutDialog>(form.get());
-        form->aboutDialog = about.get();
+        form->setAboutDialogFactory([this] { return about.get(); });
     }
     void TearDown() override { about.reset(); }
     std::unique_ptr<MainWindow> form;
@@ -44,8 +44,8 @@ struct AboutDialogTest : ::testing::Test {
 TEST_F(AboutDialogTest, ShowsOneModelessDialogAboveEveryWindow)
 {
     EXPECT_FALSE(about->isVisible());
-    form->aboutAction->trigger();
-    form->aboutAction->trigger();
+    controls::action(*form, "aboutAction")->trigger();
+    controls::action(*form, "aboutAction")->trigger();
     EXPECT_TRUE(about->isVisible());
     EXPECT_FALSE(about->isModal());
     EXPECT_EQ(form->findChildren<AboutDialog*>().size(), 1);
@@ -68,7 +68,7 @@ TEST_F(AboutDialogTest, ShowsOneModelessDialogAboveEveryWindow)
     const QPoint placed = about->pos();
     about->close();
     EXPECT_FALSE(about->isVisible());
-    form->aboutAction->trigger();
+    controls::action(*form, "aboutAction")->trigger();
     EXPECT_TRUE(about->isVisible());
     EXPECT_EQ(about->pos(), placed);
 }
@@ -77,16 +77,16 @@ TEST(AboutDialogMaking, MadeOnTheFirstAskingOnly)
 {
     auto form = uitest::shownForm();
     int made = 0;
-    form->makeAboutDialog = [&] {
+    form->setAboutDialogFactory([&] {
         ++made;
         return new AboutDialog(form.get());
-    };
+    });
     EXPECT_EQ(form->findChildren<AboutDialog*>().size(), 0);
-    form->aboutAction->trigger();
-    form->aboutAction->trigger();
+    controls::action(*form, "aboutAction")->trigger();
+    controls::action(*form, "aboutAction")->trigger();
     EXPECT_EQ(made, 1);
-    ASSERT_TRUE(form->aboutDialog);
-    EXPECT_TRUE(form->aboutDialog->isVisible());
+    ASSERT_TRUE(form->shownAboutDialog());
+    EXPECT_TRUE(form->shownAboutDialog()->isVisible());
 }
 
 // The designed layout, grown where the system's fonts are wider than the named ones.
@@ -98,7 +98,7 @@ bool atLeast(const QRect& actual, const QRect& design)
 
 TEST_F(AboutDialogTest, HasItsTextsAndLayoutAndClipsNoText)
 {
-    form->aboutAction->trigger();
+    controls::action(*form, "aboutAction")->trigger();
     EXPECT_EQ(about->panelFrame->pos(), QPoint(8, 8));
     EXPECT_TRUE(atLeast(about->panelFrame->geometry(), {8, 8, 425, 97}));
     EXPECT_EQ(about->size(), about->panelFrame->size() + QSize(18, 16));
@@ -173,7 +173,7 @@ TEST_F(AboutDialogTest, LinksOpenTheirPagesAndLeaveTheDialogOpen)
 {
     UrlRecorder recorder;
     QDesktopServices::setUrlHandler("https", &recorder, "open");
-    form->aboutAction->trigger();
+    controls::action(*form, "aboutAction")->trigger();
     for (QLabel* label : {static_cast<QLabel*>(about->websiteLink), static_cast<QLabel*>(about->helpLink),
                           static_cast<QLabel*>(about->forumLink)})
         QTest::mouseClick(label, Qt::LeftButton);

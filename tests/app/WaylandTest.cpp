@@ -38,7 +38,7 @@ TEST(WaylandWindow, AlwaysOnTopIsDisabledWithItsReasonAndTheSettingKept)
         EXPECT_TRUE(item->isChecked()) << "the stored setting shows as it is";
         EXPECT_TRUE(item->toolTip().contains("Wayland")) << item->toolTip().toStdString();
         form->makeMenus();
-        EXPECT_TRUE(form->displayMenu->toolTipsVisible());
+        EXPECT_TRUE(controls::menu(*form, "displayMenu")->toolTipsVisible());
         EXPECT_FALSE(form->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
         form->close();
     }
@@ -48,9 +48,9 @@ TEST(WaylandWindow, AlwaysOnTopIsDisabledWithItsReasonAndTheSettingKept)
 // Opens the command menu at `at` of the window, then settings and display.
 std::vector<QMenu*> OpenCascade(MainWindow& form, QPoint at)
 {
-    std::vector<QMenu*> open = {form.commandMenu};
-    form.commandMenu->popup(form.mapToGlobal(at));
-    for (QMenu* submenu : {form.settingsMenu, form.displayMenu}) {
+    std::vector<QMenu*> open = {controls::menu(form, "commandMenu")};
+    controls::menu(form, "commandMenu")->popup(form.mapToGlobal(at));
+    for (QMenu* submenu : {controls::menu(form, "settingsMenu"), controls::menu(form, "displayMenu")}) {
         QMenu* parent = open.back();
         if (!QTest::qWaitForWindowExposed(parent))
             ADD_FAILURE() << parent->objectName().toStdString() << " did not open";
@@ -94,7 +94,7 @@ TEST(WaylandWindow, MenusNearTheWindowsEdgesOpenWithinIt)
         if (c.oneWay) {
             EXPECT_FALSE(open.back()->geometry().intersects(open.front()->geometry()));
         }
-        form->commandMenu->close();
+        controls::menu(*form, "commandMenu")->close();
         QTest::qWait(100);
     }
 }
@@ -104,16 +104,16 @@ TEST(WaylandWindow, TheCompletionPopupLeavesTheKeyboardWithThePad)
 {
     ASSERT_TRUE(OnWayland());
     auto form = menutest::activeForm();
-    QTest::keyClicks(form->pad, "2*co");
-    QTreeWidget* popup = form->completer->popup();
+    QTest::keyClicks(controls::pad(*form), "2*co");
+    QTreeWidget* popup = controls::completer(*form)->popup();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(popup));
     EXPECT_EQ(popup->windowHandle()->transientParent(), form->windowHandle());
     QTest::qWait(200);
     EXPECT_EQ(QGuiApplication::focusWindow(), form->windowHandle());
-    EXPECT_TRUE(form->pad->hasFocus());
-    QTest::keyClick(form->pad, Qt::Key_Down);
-    QTest::keyClick(form->pad, Qt::Key_Return);
-    EXPECT_EQ(form->pad->toPlainText(), "2*cosh()");
+    EXPECT_TRUE(controls::pad(*form)->hasFocus());
+    QTest::keyClick(controls::pad(*form), Qt::Key_Down);
+    QTest::keyClick(controls::pad(*form), Qt::Key_Return);
+    EXPECT_EQ(controls::pad(*form)->toPlainText(), "2*cosh()");
     EXPECT_FALSE(popup->isVisible());
     form->close();
 }

@@ -47,7 +47,7 @@ QStringList describeMenu(const QMenu* menu, const QString& indent = QString())
 QStringList colouredRuns(MainWindow& form)
 {
     QStringList runs;
-    auto* pad = form.pad;
+    auto* pad = controls::pad(form);
     for (int position = 0; position < pad->TextLength(); ++position) {
         const QString c = pad->toPlainText().mid(position, 1);
         const QString colour = QString::number(pad->CharColor(position), 16);
@@ -61,11 +61,11 @@ QStringList colouredRuns(MainWindow& form)
 // A pad with a typed line, its answer and a pasted name, in the colours of the theme.
 void fillPad(MainWindow& form)
 {
-    insert(form, "2+3\n", form.textColor);
-    insert(form, " 5", form.answerColor);
-    insert(form, "\n", form.textColor);
-    insert(form, "sqrt", form.functionNameColor);
-    insert(form, "()", form.textColor);
+    insert(form, "2+3\n", platform::FromQColor(form.state().colors.text));
+    insert(form, " 5", platform::FromQColor(form.state().colors.answer));
+    insert(form, "\n", platform::FromQColor(form.state().colors.text));
+    insert(form, "sqrt", platform::FromQColor(form.state().colors.functionName));
+    insert(form, "()", platform::FromQColor(form.state().colors.text));
 }
 
 } // namespace
@@ -74,14 +74,15 @@ TEST(CommandMenu, MenusAreMadeOnTheirFirstPopupWhileTheItemsWorkFromTheStart)
 {
     auto form = activeForm();
     EXPECT_TRUE(form->findChildren<QMenu*>().isEmpty());
-    menutest::key(form->pad, Qt::Key_F10);
-    EXPECT_EQ(form->functionPanel->width(), 1) << "a shortcut needs no menu";
+    menutest::key(controls::pad(*form), Qt::Key_F10);
+    EXPECT_EQ(controls::functionPanel(*form)->width(), 1) << "a shortcut needs no menu";
     EXPECT_TRUE(form->findChildren<QMenu*>().isEmpty());
     for (int popup = 0; popup < 2; ++popup) {
-        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), form->statusBar->mapToGlobal(QPoint(5, 5)));
-        QApplication::sendEvent(form->statusBar, &event);
-        ASSERT_TRUE(form->commandMenu && form->commandMenu->isVisible());
-        form->commandMenu->hide();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                controls::statusBar(*form)->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(controls::statusBar(*form), &event);
+        ASSERT_TRUE(controls::menu(*form, "commandMenu") && controls::menu(*form, "commandMenu")->isVisible());
+        controls::menu(*form, "commandMenu")->hide();
         // The command menu, its seven submenus, the system menu and the list's popup.
         EXPECT_EQ(form->findChildren<QMenu*>().size(), 10);
     }
@@ -98,9 +99,9 @@ TEST(CommandMenu, ItemsInOrderWithCaptionsTagsShortcutsAndMarks)
         "assignVariablesAction|assign variables|hidden",
         "settingsMenu|settings",
         "  resetCursorMenu|reset cursor to",
-        "    resetToExpressionEndAction|end of expression|tag 1",
-        "    resetToAnswerEndAction|end of answer|tag 2|ticked",
-        "    resetToLineAfterAnswerAction|line after answer|tag 3",
+        "    resetToExpressionEndAction|end of expression",
+        "    resetToAnswerEndAction|end of answer|ticked",
+        "    resetToLineAfterAnswerAction|line after answer",
         "  fontMenu|font",
         "    fontSizeMenu|size",
         "      fontSize6Action|6|tag 6",
@@ -117,50 +118,53 @@ TEST(CommandMenu, ItemsInOrderWithCaptionsTagsShortcutsAndMarks)
         "      fontTahomaAction|tahoma",
         "      fontVerdanaAction|verdana",
         "  colorThemesMenu|color themes",
-        "    themeBlackCatAction|black cat|tag 1",
-        "    themeWhiteFluffyAction|white fluffy|tag 2",
-        "    themeOrangeZemboAction|orange zembo|tag 3",
+        "    themeBlackCatAction|black cat",
+        "    themeWhiteFluffyAction|white fluffy",
+        "    themeOrangeZemboAction|orange zembo",
         "  displayMenu|display",
         "    alwaysOnTopAction|always on top",
         "    saveWorkspaceAction|save workspace|ticked",
-        "    decimalPlacesAction|decimal places|tag 10",
+        "    decimalPlacesAction|decimal places",
         "  limitToOneInstanceAction|limit to one instance|ticked",
         "recalculateAction|recalculate|F5",
         "copyAnswerAction|copy answer|Ctrl+Shift+C",
         "aboutAction|about",
     };
-    EXPECT_EQ(describeMenu(form->commandMenu), expected);
-    const QStringList hints = {
-        action(*form, "fontArialAction")->toolTip(), action(*form, "fontSystemAction")->toolTip(),
-        action(*form, "fontTahomaAction")->toolTip(), action(*form, "fontVerdanaAction")->toolTip()};
-    EXPECT_EQ(hints, QStringList({"Arial", "System", "Tahoma", "Verdana"}));
+    EXPECT_EQ(describeMenu(controls::menu(*form, "commandMenu")), expected);
+    QStringList names;
+    for (const char* item : {"fontArialAction", "fontSystemAction", "fontTahomaAction", "fontVerdanaAction"}) {
+        action(*form, item)->trigger();
+        names << form->state().padFontName;
+    }
+    EXPECT_EQ(names, QStringList({"Arial", "System", "Tahoma", "Verdana"}));
 }
 
 TEST(CommandMenu, RightClickInThePadOrOnABarOpensTheMenu)
 {
     auto form = activeForm();
-    form->variablesBar->show();
+    controls::variablesBar(*form)->show();
     QCoreApplication::processEvents();
-    for (QWidget* control : {static_cast<QWidget*>(form->pad->viewport()), static_cast<QWidget*>(form->statusBar),
-                             static_cast<QWidget*>(form->variablesBar)}) {
+    for (QWidget* control :
+         {static_cast<QWidget*>(controls::pad(*form)->viewport()), static_cast<QWidget*>(controls::statusBar(*form)),
+          static_cast<QWidget*>(controls::variablesBar(*form))}) {
         QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), control->mapToGlobal(QPoint(5, 5)));
         QApplication::sendEvent(control, &event);
-        EXPECT_TRUE(form->commandMenu->isVisible()) << control->objectName().toStdString();
-        form->commandMenu->hide();
+        EXPECT_TRUE(controls::menu(*form, "commandMenu")->isVisible()) << control->objectName().toStdString();
+        controls::menu(*form, "commandMenu")->hide();
     }
 }
 
 TEST(CommandMenu, ShiftF10OpensTheMenuAtTheCaret)
 {
     auto form = activeForm();
-    insert(*form, "2+3\n4", form->textColor);
-    menutest::key(form->pad, Qt::Key_F10, Qt::ShiftModifier);
-    ASSERT_TRUE(form->commandMenu->isVisible());
-    const QRect caret = form->pad->cursorRect();
-    const QPoint at = form->pad->viewport()->mapToGlobal(caret.center());
-    EXPECT_EQ(form->commandMenu->pos(), at);
-    form->commandMenu->hide();
-    EXPECT_EQ(form->functionPanel->width(), 100) << "Shift+F10 is not F10";
+    insert(*form, "2+3\n4", platform::FromQColor(form->state().colors.text));
+    menutest::key(controls::pad(*form), Qt::Key_F10, Qt::ShiftModifier);
+    ASSERT_TRUE(controls::menu(*form, "commandMenu")->isVisible());
+    const QRect caret = controls::pad(*form)->cursorRect();
+    const QPoint at = controls::pad(*form)->viewport()->mapToGlobal(caret.center());
+    EXPECT_EQ(controls::menu(*form, "commandMenu")->pos(), at);
+    controls::menu(*form, "commandMenu")->hide();
+    EXPECT_EQ(controls::functionPanel(*form)->width(), 100) << "Shift+F10 is not F10";
 }
 
 TEST(CommandMenu, ClearScreenErasesThePadAndCanBeUndone)
@@ -168,16 +172,16 @@ TEST(CommandMenu, ClearScreenErasesThePadAndCanBeUndone)
     auto form = activeForm();
     fillPad(*form);
     const QStringList before = colouredRuns(*form);
-    form->statusBar->setPanelText("ok");
-    menutest::key(form->pad, Qt::Key_Escape);
-    EXPECT_EQ(form->pad->toPlainText(), QString());
-    EXPECT_EQ(form->statusBar->panelText(), "ok");
-    menutest::key(form->pad, Qt::Key_Z, Qt::ControlModifier);
+    controls::statusBar(*form)->setPanelText("ok");
+    menutest::key(controls::pad(*form), Qt::Key_Escape);
+    EXPECT_EQ(controls::pad(*form)->toPlainText(), QString());
+    EXPECT_EQ(controls::statusBar(*form)->panelText(), "ok");
+    menutest::key(controls::pad(*form), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(colouredRuns(*form), before);
     // Typing after the clear is in the text colour.
-    menutest::key(form->pad, Qt::Key_Escape);
-    QTest::keyClicks(form->pad, "7");
-    EXPECT_EQ(form->pad->CharColor(0), form->textColor);
+    menutest::key(controls::pad(*form), Qt::Key_Escape);
+    QTest::keyClicks(controls::pad(*form), "7");
+    EXPECT_EQ(controls::pad(*form)->CharColor(0), platform::FromQColor(form->state().colors.text));
 }
 
 TEST(CommandMenu, CopyAnswerTakesTheAnswerOnOrAboveTheCaretWithoutItsBlank)
@@ -206,17 +210,20 @@ TEST(CommandMenu, CopyAnswerTakesTheAnswerOnOrAboveTheCaretWithoutItsBlank)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         for (bool byKey : {true, false}) {
-            form->pad->EraseText();
-            for (const Run& run : c.pad) insert(*form, run.text, run.answer ? form->answerColor : form->textColor);
-            const int start = form->pad->LineIndex(c.caretLine);
-            form->pad->SetSel(start, start);
+            controls::pad(*form)->EraseText();
+            for (const Run& run : c.pad)
+                insert(*form, run.text,
+                       run.answer ? platform::FromQColor(form->state().colors.answer)
+                                  : platform::FromQColor(form->state().colors.text));
+            const int start = controls::pad(*form)->LineIndex(c.caretLine);
+            controls::pad(*form)->SetSel(start, start);
             QApplication::clipboard()->setText("-");
-            if (byKey) menutest::key(form->pad, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+            if (byKey) menutest::key(controls::pad(*form), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
             else action(*form, "copyAnswerAction")->trigger();
             EXPECT_EQ(QApplication::clipboard()->text(), c.copied) << (byKey ? "Ctrl+Shift+C" : "menu");
         }
     }
-    EXPECT_EQ(form->pad->LineText(1), " 5") << "the pad is left as it was";
+    EXPECT_EQ(controls::pad(*form)->LineText(1), " 5") << "the pad is left as it was";
 }
 
 TEST(CommandMenu, ClearVariables)
@@ -224,43 +231,46 @@ TEST(CommandMenu, ClearVariables)
     auto form = activeForm();
     MathExpression::variableValues[0] = 5;
     form->updateVariablesBar();
-    ASSERT_FALSE(form->variablesBar->isHidden());
-    menutest::key(form->pad, Qt::Key_F1);
+    ASSERT_FALSE(controls::variablesBar(*form)->isHidden());
+    menutest::key(controls::pad(*form), Qt::Key_F1);
     EXPECT_EQ(MathExpression::variableValues[0], 0);
-    EXPECT_TRUE(form->variablesBar->isHidden());
-    EXPECT_EQ(form->statusBar->panelText(), "<ok> cleared variables");
+    EXPECT_TRUE(controls::variablesBar(*form)->isHidden());
+    EXPECT_EQ(controls::statusBar(*form)->panelText(), "<ok> cleared variables");
 }
 
 TEST(CommandMenu, ShortcutsActOnlyWhileThePadHasTheFocus)
 {
     auto form = activeForm();
-    insert(*form, "2+3", form->textColor);
+    insert(*form, "2+3", platform::FromQColor(form->state().colors.text));
     MathExpression::variableValues[1] = 2;
-    form->functionList->setFocus();
+    controls::functionList(*form)->setFocus();
     QCoreApplication::processEvents();
-    ASSERT_TRUE(form->functionList->hasFocus());
-    for (Qt::Key key : {Qt::Key_Escape, Qt::Key_F1, Qt::Key_F10}) menutest::key(form->functionList, key);
-    EXPECT_EQ(form->pad->toPlainText(), "2+3");
+    ASSERT_TRUE(controls::functionList(*form)->hasFocus());
+    for (Qt::Key key : {Qt::Key_Escape, Qt::Key_F1, Qt::Key_F10}) menutest::key(controls::functionList(*form), key);
+    EXPECT_EQ(controls::pad(*form)->toPlainText(), "2+3");
     EXPECT_EQ(MathExpression::variableValues[1], 2);
-    EXPECT_EQ(form->functionPanel->width(), 100);
+    EXPECT_EQ(controls::functionPanel(*form)->width(), 100);
 
-    form->pad->setFocus();
-    menutest::key(form->pad, Qt::Key_F10);
-    EXPECT_EQ(form->functionPanel->width(), 1);
-    menutest::key(form->pad, Qt::Key_F1);
+    controls::pad(*form)->setFocus();
+    menutest::key(controls::pad(*form), Qt::Key_F10);
+    EXPECT_EQ(controls::functionPanel(*form)->width(), 1);
+    menutest::key(controls::pad(*form), Qt::Key_F1);
     EXPECT_EQ(MathExpression::variableValues[1], 0);
-    menutest::key(form->pad, Qt::Key_Escape);
-    EXPECT_EQ(form->pad->toPlainText(), QString());
+    menutest::key(controls::pad(*form), Qt::Key_Escape);
+    EXPECT_EQ(controls::pad(*form)->toPlainText(), QString());
 }
 
 TEST(CommandMenu, ResetItemTicksOnlyItselfAndSetsTheType)
 {
     auto form = activeForm();
-    const char* items[] = {"resetToExpressionEndAction", "resetToLineAfterAnswerAction", "resetToAnswerEndAction",
-                           "resetToAnswerEndAction", "resetToExpressionEndAction"};
-    for (const char* name : items) {
+    const std::pair<const char*, CaretReset> items[] = {{"resetToExpressionEndAction", CaretReset::ExpressionEnd},
+                                                        {"resetToLineAfterAnswerAction", CaretReset::LineAfterAnswer},
+                                                        {"resetToAnswerEndAction", CaretReset::AnswerEnd},
+                                                        {"resetToAnswerEndAction", CaretReset::AnswerEnd},
+                                                        {"resetToExpressionEndAction", CaretReset::ExpressionEnd}};
+    for (const auto& [name, reset] : items) {
         action(*form, name)->trigger();
-        EXPECT_EQ(form->resetType, action(*form, name)->data().toInt());
+        EXPECT_EQ(form->state().caretReset, reset);
         for (const char* other :
              {"resetToExpressionEndAction", "resetToAnswerEndAction", "resetToLineAfterAnswerAction"})
             EXPECT_EQ(action(*form, other)->isChecked(), QString(other) == name) << name << " then " << other;
@@ -282,7 +292,7 @@ TEST(CommandMenu, FontSizeAndNameKeepTheTextWithItsColours)
         auto form = activeForm();
         fillPad(*form);
         // Text that came with a font of its own, as a loaded workspace has.
-        QTextCursor cursor(form->pad->document());
+        QTextCursor cursor(controls::pad(*form)->document());
         cursor.setPosition(0);
         cursor.setPosition(3, QTextCursor::KeepAnchor);
         QTextCharFormat own;
@@ -290,15 +300,15 @@ TEST(CommandMenu, FontSizeAndNameKeepTheTextWithItsColours)
         own.setFontFamilies({QStringLiteral("Courier")});
         cursor.mergeCharFormat(own);
         const QStringList before = colouredRuns(*form);
-        const QFont padBefore = form->pad->font();
+        const QFont padBefore = controls::pad(*form)->font();
 
         action(*form, c.item)->trigger();
-        const QFont expected = form->pad->font();
+        const QFont expected = controls::pad(*form)->font();
         EXPECT_EQ(expected.pointSize(), c.pointSize ? c.pointSize : padBefore.pointSize()) << c.item;
         EXPECT_EQ(expected.family(), c.family ? zembo::ScreenFamily(c.family) : padBefore.family()) << c.item;
         EXPECT_EQ(colouredRuns(*form), before) << c.item;
         // Every character shows in the pad's font, bold as before.
-        const QTextDocument* document = form->pad->document();
+        const QTextDocument* document = controls::pad(*form)->document();
         for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
             for (auto it = block.begin(); !it.atEnd(); ++it) {
                 const QFont shown = it.fragment().charFormat().font().resolve(document->defaultFont());
@@ -308,10 +318,10 @@ TEST(CommandMenu, FontSizeAndNameKeepTheTextWithItsColours)
             }
         }
         if (c.family) {
-            EXPECT_EQ(form->padFontName, c.family);
-            EXPECT_EQ(form->functionList->font().family(), expected.family());
+            EXPECT_EQ(form->state().padFontName, c.family);
+            EXPECT_EQ(controls::functionList(*form)->font().family(), expected.family());
         }
-        EXPECT_EQ(form->functionList->font().pointSize(), 8) << "the list keeps its own size";
+        EXPECT_EQ(controls::functionList(*form)->font().pointSize(), 8) << "the list keeps its own size";
     }
 }
 
@@ -330,22 +340,22 @@ TEST(CommandMenu, ColourThemesRecolourThePadByRole)
     for (const Case& c : cases) {
         fillPad(*form);
         action(*form, c.item)->trigger();
-        EXPECT_EQ(form->padColor, c.pad) << c.item;
-        EXPECT_EQ(form->textColor, c.text) << c.item;
-        EXPECT_EQ(form->answerColor, c.answer) << c.item;
-        EXPECT_EQ(form->functionNameColor, c.functionName) << c.item;
+        EXPECT_EQ(platform::FromQColor(form->state().colors.pad), c.pad) << c.item;
+        EXPECT_EQ(platform::FromQColor(form->state().colors.text), c.text) << c.item;
+        EXPECT_EQ(platform::FromQColor(form->state().colors.answer), c.answer) << c.item;
+        EXPECT_EQ(platform::FromQColor(form->state().colors.functionName), c.functionName) << c.item;
         auto hex = [](platform::ColorRef color) { return QString::number(color, 16); };
         // Typed lines, the answer line and the pasted name each took the new colour of their role.
         EXPECT_EQ(colouredRuns(*form), QStringList({"2+3:" + hex(c.text), " 5:" + hex(c.answer),
                                                     "sqrt:" + hex(c.functionName), "():" + hex(c.text)}))
             << c.item;
-        EXPECT_EQ(form->pad->palette().color(QPalette::Base), platform::ToQColor(c.pad));
-        EXPECT_EQ(form->functionList->palette().color(QPalette::Base), platform::ToQColor(c.pad));
-        EXPECT_EQ(form->functionList->palette().color(QPalette::Text), platform::ToQColor(c.text));
-        EXPECT_EQ(form->pad->InsertionColor(), c.text);
+        EXPECT_EQ(controls::pad(*form)->palette().color(QPalette::Base), platform::ToQColor(c.pad));
+        EXPECT_EQ(controls::functionList(*form)->palette().color(QPalette::Base), platform::ToQColor(c.pad));
+        EXPECT_EQ(controls::functionList(*form)->palette().color(QPalette::Text), platform::ToQColor(c.text));
+        EXPECT_EQ(controls::pad(*form)->InsertionColor(), c.text);
         for (const char* theme : {"themeBlackCatAction", "themeWhiteFluffyAction", "themeOrangeZemboAction"})
             EXPECT_FALSE(action(*form, theme)->isChecked());
-        form->pad->EraseText();
+        controls::pad(*form)->EraseText();
     }
 }
 
@@ -363,16 +373,16 @@ TEST(CommandMenu, LimitToOneInstanceIsWrittenAtOnce)
 {
     auto form = activeForm();
     QTemporaryDir folder;
-    form->iniFileName = folder.filePath("zembocalc.ini");
+    form->setFileNames(folder.filePath("zembocalc.ini"), form->workspaceFile());
     QAction* limitToOneInstanceAction = action(*form, "limitToOneInstanceAction");
     limitToOneInstanceAction->trigger();
     EXPECT_FALSE(limitToOneInstanceAction->isChecked());
-    EXPECT_EQ(platform::IniSnapshot(form->iniFileName).ReadString("form", "oneinstance", "?"), "0");
+    EXPECT_EQ(platform::IniSnapshot(form->settingsFileName()).ReadString("form", "oneinstance", "?"), "0");
     limitToOneInstanceAction->trigger();
     EXPECT_TRUE(limitToOneInstanceAction->isChecked());
-    EXPECT_EQ(platform::IniSnapshot(form->iniFileName).ReadString("form", "oneinstance", "?"), "1");
+    EXPECT_EQ(platform::IniSnapshot(form->settingsFileName()).ReadString("form", "oneinstance", "?"), "1");
 
-    form->iniFileName = folder.filePath("missing/zembocalc.ini");
+    form->setFileNames(folder.filePath("missing/zembocalc.ini"), form->workspaceFile());
     const QString message = uitest::answerModalBox([&] { limitToOneInstanceAction->trigger(); });
     EXPECT_TRUE(message.startsWith("Unable to write to ")) << message.toStdString();
 }
@@ -384,8 +394,8 @@ TEST(CommandMenu, AlwaysOnTopFollowsAtTheNextActivationChange)
     ASSERT_NE(native, nullptr);
     const WId id = form->winId();
     QTemporaryDir folder;
-    form->iniFileName = folder.filePath("zembocalc.ini");
-    form->workspaceFileName = folder.filePath("zembocalc.wrk");
+    form->setFileNames(folder.filePath("zembocalc.ini"), form->workspaceFile());
+    form->setFileNames(form->settingsFileName(), folder.filePath("zembocalc.wrk"));
     // The switch saves and reloads everything, without a complaint.
     EXPECT_EQ(uitest::answerModalBox([&] { action(*form, "alwaysOnTopAction")->trigger(); }), QString());
     EXPECT_TRUE(action(*form, "alwaysOnTopAction")->isChecked());
@@ -414,17 +424,16 @@ TEST(CommandMenu, DecimalPlacesEntries)
                           {"", 10}, {" 3 ", 3}, {"1", 1},   {"2.5", 10}, {std::nullopt, 4}};
     for (const Case& c : cases) {
         auto form = activeForm();
-        form->setDecimalPlaces(4);
+        uitest::changeState(*form, [&](WindowState& s) { s.decimalPlaces = 4; });
         ASSERT_TRUE(menutest::answerInputDialog([&] { action(*form, "decimalPlacesAction")->trigger(); }, c.entry));
-        EXPECT_EQ(form->decimalPlaces, c.places) << (c.entry ? c.entry->toStdString() : "Cancel");
-        EXPECT_EQ(form->decimalPlacesAction->data().toInt(), c.places);
+        EXPECT_EQ(form->state().decimalPlaces, c.places) << (c.entry ? c.entry->toStdString() : "Cancel");
     }
 }
 
 TEST(CommandMenu, DecimalPlacesDialogTexts)
 {
     auto form = activeForm();
-    form->setDecimalPlaces(6);
+    uitest::changeState(*form, [&](WindowState& s) { s.decimalPlaces = 6; });
     menutest::InputDialogTexts seen;
     ASSERT_TRUE(
         menutest::answerInputDialog([&] { action(*form, "decimalPlacesAction")->trigger(); }, std::nullopt, &seen));
@@ -437,16 +446,16 @@ TEST(CommandMenu, AssignVariablesFromTheSelectedLines)
 {
     auto form = activeForm();
     MathExpression::ResetVars();
-    insert(*form, "a=2.5\nb=3\nC=4", form->textColor);
-    form->pad->SetSel(0, -1);
+    insert(*form, "a=2.5\nb=3\nC=4", platform::FromQColor(form->state().colors.text));
+    controls::pad(*form)->SetSel(0, -1);
     action(*form, "assignVariablesAction")->trigger();
     EXPECT_EQ(MathExpression::variableValues[0], 2.5L);
     EXPECT_EQ(MathExpression::variableValues[1], 3.0L);
     EXPECT_EQ(MathExpression::variableValues[2], 0.0L) << "an upper-case name assigns nothing";
-    EXPECT_FALSE(form->variablesBar->isHidden());
+    EXPECT_FALSE(controls::variablesBar(*form)->isHidden());
 
     MathExpression::ResetVars();
-    form->pad->SetSel(0, 0);
+    controls::pad(*form)->SetSel(0, 0);
     action(*form, "assignVariablesAction")->trigger();
     EXPECT_EQ(MathExpression::variableValues[0], 0.0L) << "nothing selected, nothing assigned";
 }
@@ -456,41 +465,41 @@ TEST(CommandMenu, AssignVariablesStopsAtALineThatIsNoNumber)
     auto form = activeForm();
     MathExpression::ResetVars();
     form->updateVariablesBar();
-    insert(*form, "a=2\nb=x\nc=3", form->textColor);
-    form->pad->SetSel(0, -1);
+    insert(*form, "a=2\nb=x\nc=3", platform::FromQColor(form->state().colors.text));
+    controls::pad(*form)->SetSel(0, -1);
     const QString message = uitest::answerModalBox([&] { action(*form, "assignVariablesAction")->trigger(); });
     EXPECT_EQ(message, "'x' is not a valid floating point value");
     EXPECT_EQ(MathExpression::variableValues[0], 2.0L);
     EXPECT_EQ(MathExpression::variableValues[2], 0.0L);
-    EXPECT_TRUE(form->variablesBar->isHidden()) << "the bar is not rebuilt";
+    EXPECT_TRUE(controls::variablesBar(*form)->isHidden()) << "the bar is not rebuilt";
 }
 
 TEST(SystemMenu, AltSpaceOpensTheWindowMenuWithTheToggle)
 {
     auto form = activeForm();
-    menutest::key(form->pad, Qt::Key_Space, Qt::AltModifier);
-    ASSERT_TRUE(form->systemMenu->isVisible());
+    menutest::key(controls::pad(*form), Qt::Key_Space, Qt::AltModifier);
+    ASSERT_TRUE(controls::menu(*form, "systemMenu")->isVisible());
     QStringList captions;
-    for (QAction* item : form->systemMenu->actions())
+    for (QAction* item : controls::menu(*form, "systemMenu")->actions())
         captions << (item->isSeparator() ? QStringLiteral("-") : item->text());
     EXPECT_EQ(captions, QStringList({"Restore", "Minimize", "Maximize", "Close", "-", "Toggle Function List"}));
-    EXPECT_EQ(form->systemMenu->actions().last()->data().toInt(), 1025);
-    form->systemMenu->actions().last()->trigger();
-    form->systemMenu->hide();
-    EXPECT_EQ(form->functionPanel->width(), 1);
-    EXPECT_EQ(form->toggleFunctionListAction->text(), "show function list");
-    EXPECT_EQ(form->pad->toPlainText(), QString()) << "Alt+Space types nothing";
+    EXPECT_EQ(controls::menu(*form, "systemMenu")->actions().last()->data().toInt(), 1025);
+    controls::menu(*form, "systemMenu")->actions().last()->trigger();
+    controls::menu(*form, "systemMenu")->hide();
+    EXPECT_EQ(controls::functionPanel(*form)->width(), 1);
+    EXPECT_EQ(controls::action(*form, "toggleFunctionListAction")->text(), "show function list");
+    EXPECT_EQ(controls::pad(*form)->toPlainText(), QString()) << "Alt+Space types nothing";
 }
 
 TEST(SystemMenu, CommandToggleIsTheSameAsF10)
 {
     auto form = activeForm();
     form->onSystemCommand(1025);
-    EXPECT_EQ(form->functionPanel->width(), 1);
+    EXPECT_EQ(controls::functionPanel(*form)->width(), 1);
     form->onSystemCommand(1025);
-    EXPECT_EQ(form->functionPanel->width(), 100);
-    EXPECT_EQ(form->toggleFunctionListAction->text(), "hide function list");
+    EXPECT_EQ(controls::functionPanel(*form)->width(), 100);
+    EXPECT_EQ(controls::action(*form, "toggleFunctionListAction")->text(), "hide function list");
     form->onSystemCommand(1024);
-    EXPECT_EQ(form->functionPanel->width(), 100);
+    EXPECT_EQ(controls::functionPanel(*form)->width(), 100);
     EXPECT_TRUE(form->isVisible());
 }

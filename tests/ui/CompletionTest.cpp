@@ -21,8 +21,8 @@ public:
     {
         MathExpression::ResetVars();
         form = uitest::shownForm();
-        pad = form->pad;
-        completer = form->completer;
+        pad = controls::pad(*form);
+        completer = controls::completer(*form);
     }
     void TearDown() override { MathExpression::ResetVars(); }
 
@@ -30,7 +30,7 @@ public:
     void click(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) { QTest::keyClick(pad, key, modifiers); }
     QStringList lines() const { return uitest::padLines(*form); }
     Caret caret() const { return uitest::caret(*form); }
-    QString status() const { return form->statusBar->panelText(); }
+    QString status() const { return controls::statusBar(*form)->panelText(); }
     QStringList shown() const { return completer->shownNames(); }
 
     std::unique_ptr<MainWindow> form;
@@ -128,11 +128,13 @@ TEST_F(Completion, TheNameTakesTheFunctionNameColourAndTheBracketsTheTextColour)
     click(Qt::Key_Return);
     ASSERT_EQ(lines(), QStringList({"sin()"}));
     for (int i = 0; i < 5; ++i) {
-        EXPECT_EQ(pad->CharColor(i), i < 3 ? form->functionNameColor : form->textColor) << i;
+        EXPECT_EQ(pad->CharColor(i), i < 3 ? platform::FromQColor(form->state().colors.functionName)
+                                           : platform::FromQColor(form->state().colors.text))
+            << i;
         EXPECT_TRUE(pad->CharBold(i)) << i;
     }
     type("1");
-    EXPECT_EQ(pad->CharColor(4), form->textColor);
+    EXPECT_EQ(pad->CharColor(4), platform::FromQColor(form->state().colors.text));
     EXPECT_TRUE(pad->CharBold(4));
 }
 
@@ -143,9 +145,9 @@ TEST_F(Completion, AConstantGoesInWithoutBrackets)
     click(Qt::Key_Return);
     EXPECT_EQ(lines(), QStringList({"2*ans"}));
     EXPECT_EQ(caret(), (Caret{0, 5}));
-    EXPECT_EQ(pad->CharColor(2), form->functionNameColor);
+    EXPECT_EQ(pad->CharColor(2), platform::FromQColor(form->state().colors.functionName));
     type("+1");
-    EXPECT_EQ(pad->CharColor(5), form->textColor);
+    EXPECT_EQ(pad->CharColor(5), platform::FromQColor(form->state().colors.text));
     // Typed out whole, a constant leaves nothing to complete: Return evaluates.
     click(Qt::Key_Return);
     click(Qt::Key_Return);
@@ -173,7 +175,7 @@ TEST_F(Completion, NoKeyThePopupTookReachesThePad)
         uitest::setPad(*form, "2\n", {1, 0});
         type("co");
         ASSERT_TRUE(completer->isShown());
-        form->statusBar->setPanelText("before");
+        controls::statusBar(*form)->setPanelText("before");
         QTest::keyPress(pad, c.key);
         for (int i = 0; i < 3; ++i) {
             QKeyEvent repeat(QEvent::KeyPress, c.key, Qt::NoModifier, QString(), true);
@@ -207,9 +209,9 @@ TEST_F(Completion, KeysThePopupDoesNotUseGoToThePad)
 
     type("q");
     ASSERT_TRUE(completer->isShown());
-    const int open = form->functionPanel->width();
+    const int open = controls::functionPanel(*form)->width();
     click(Qt::Key_F10);
-    EXPECT_NE(form->functionPanel->width(), open) << "F10 still toggles the list";
+    EXPECT_NE(controls::functionPanel(*form)->width(), open) << "F10 still toggles the list";
     type("r");
     click(Qt::Key_Left);
     EXPECT_FALSE(completer->isShown()) << "the caret went into the word";
@@ -221,7 +223,7 @@ TEST_F(Completion, KeysThePopupDoesNotUseGoToThePad)
     EXPECT_FALSE(completer->isShown());
     EXPECT_EQ(caret(), (Caret{0, 0}));
     click(Qt::Key_F10);
-    EXPECT_EQ(form->functionPanel->width(), open);
+    EXPECT_EQ(controls::functionPanel(*form)->width(), open);
 }
 
 TEST_F(Completion, EachOpeningStartsAtTheFirstNameAndFilteringKeepsTheChosenOne)
@@ -250,7 +252,7 @@ TEST_F(Completion, ThePopupClosesWhenThePadLosesTheFocus)
 {
     type("co");
     ASSERT_TRUE(completer->isShown());
-    form->functionList->setFocus();
+    controls::functionList(*form)->setFocus();
     EXPECT_FALSE(completer->isShown());
     pad->setFocus();
     click(Qt::Key_Return);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Settings and workspace written by one window and read by the next, through real
 // files in a folder of the test's own.
+#include "UiTestSupport.h"
 #include "ui/MainWindow.h"
 
 #include "base/NumberText.h"
@@ -136,14 +137,14 @@ protected:
     }
     static void type(MainWindow& form, const QString& text, platform::ColorRef color)
     {
-        form.pad->SetSel(-1, -1);
-        form.pad->SetInsertionAttributes(color, true);
-        form.pad->ReplaceSel(text);
+        controls::pad(form)->SetSel(-1, -1);
+        controls::pad(form)->SetInsertionAttributes(color, true);
+        controls::pad(form)->ReplaceSel(text);
     }
     static QString lines(const MainWindow& form)
     {
         QStringList out;
-        for (int i = 0; i < form.pad->LineCount(); ++i) out << form.pad->LineText(i);
+        for (int i = 0; i < controls::pad(form)->LineCount(); ++i) out << controls::pad(form)->LineText(i);
         return out.join(u'\n');
     }
 
@@ -156,23 +157,24 @@ TEST_F(MainWindowSettings, FirstStartHasTheDefaultsAndTheCloseWritesThem)
     EXPECT_EQ(form->frameGeometry().size(), QSize(300, 300));
     const QRect screen = form->screen()->availableGeometry();
     EXPECT_LE(std::abs(form->frameGeometry().center().x() - screen.center().x()), 1);
-    EXPECT_EQ(form->padColor, 0x000000u);
-    EXPECT_EQ(form->textColor, 0xFFFFFFu);
-    EXPECT_EQ(form->answerColor, 0x00FFFFu);
-    EXPECT_EQ(form->functionNameColor, 0x0000FFu);
-    EXPECT_TRUE(form->saveWorkspaceAction->isChecked());
-    EXPECT_TRUE(form->limitToOneInstanceAction->isChecked());
-    EXPECT_FALSE(form->alwaysOnTopAction->isChecked());
-    EXPECT_EQ(form->resetType, 2);
-    EXPECT_TRUE(form->resetToAnswerEndAction->isChecked());
-    EXPECT_FALSE(form->resetToExpressionEndAction->isChecked() || form->resetToLineAfterAnswerAction->isChecked());
-    EXPECT_EQ(form->decimalPlaces, 10);
-    EXPECT_EQ(form->functionPanel->width(), 100);
-    EXPECT_EQ(form->pad->font().family(), zembo::ScreenFamily("Verdana"));
-    EXPECT_EQ(form->pad->font().pointSize(), 10);
-    EXPECT_TRUE(form->pad->font().bold());
-    EXPECT_EQ(form->pad->palette().color(QPalette::Text), QColor(Qt::white));
-    EXPECT_EQ(form->functionList->font().pointSize(), 8);
+    EXPECT_EQ(platform::FromQColor(form->state().colors.pad), 0x000000u);
+    EXPECT_EQ(platform::FromQColor(form->state().colors.text), 0xFFFFFFu);
+    EXPECT_EQ(platform::FromQColor(form->state().colors.answer), 0x00FFFFu);
+    EXPECT_EQ(platform::FromQColor(form->state().colors.functionName), 0x0000FFu);
+    EXPECT_TRUE(controls::action(*form, "saveWorkspaceAction")->isChecked());
+    EXPECT_TRUE(controls::action(*form, "limitToOneInstanceAction")->isChecked());
+    EXPECT_FALSE(controls::action(*form, "alwaysOnTopAction")->isChecked());
+    EXPECT_EQ(int(form->state().caretReset), 2);
+    EXPECT_TRUE(controls::action(*form, "resetToAnswerEndAction")->isChecked());
+    EXPECT_FALSE(controls::action(*form, "resetToExpressionEndAction")->isChecked()
+                 || controls::action(*form, "resetToLineAfterAnswerAction")->isChecked());
+    EXPECT_EQ(form->state().decimalPlaces, 10);
+    EXPECT_EQ(controls::functionPanel(*form)->width(), 100);
+    EXPECT_EQ(controls::pad(*form)->font().family(), zembo::ScreenFamily("Verdana"));
+    EXPECT_EQ(controls::pad(*form)->font().pointSize(), 10);
+    EXPECT_TRUE(controls::pad(*form)->font().bold());
+    EXPECT_EQ(controls::pad(*form)->palette().color(QPalette::Text), QColor(Qt::white));
+    EXPECT_EQ(controls::functionList(*form)->font().pointSize(), 8);
 
     EXPECT_EQ(stop(*form), QString());
     EXPECT_FALSE(form->isVisible());
@@ -201,7 +203,7 @@ TEST_F(MainWindowSettings, StoredFontNamesStayWhileTheControlsShowInstalledFamil
     for (const char* name : {"Arial", "Tahoma", "System", "Verdana"}) {
         put(ini(), QByteArray("[pad]\nfont=\"") + name + "\", 12, [Bold], [clWhite]\n");
         auto form = start();
-        EXPECT_EQ(form->padFontName, name);
+        EXPECT_EQ(form->state().padFontName, name);
         QList<QWidget*> controls = form->findChildren<QWidget*>();
         controls << form.get();
         for (const QWidget* control : controls) {
@@ -226,7 +228,7 @@ TEST_F(MainWindowSettings, MakingTheWindowLeavesTheApplicationsFontsAsTheyWere)
     EXPECT_EQ(QGuiApplication::font(), before);
     EXPECT_EQ(QGuiApplication::font().resolveMask(), before.resolveMask());
     EXPECT_EQ(QApplication::font("QMenu"), menuBefore);
-    EXPECT_EQ(form->pad->document()->defaultFont(), form->pad->font());
+    EXPECT_EQ(controls::pad(*form)->document()->defaultFont(), controls::pad(*form)->font());
     EXPECT_EQ(stop(*form), QString());
 }
 
@@ -234,15 +236,15 @@ TEST_F(MainWindowSettings, EveryKeySurvivesARestart)
 {
     {
         auto form = start();
-        form->padColor = 0x112233;
-        form->textColor = 0x00FF00;
-        form->answerColor = 0x0099FF;
-        form->functionNameColor = 0xFF0000;
-        form->onResetCursorTo(form->resetToExpressionEndAction);
-        form->alwaysOnTopAction->setChecked(true);
-        form->setDecimalPlaces(4);
+        uitest::changeState(*form, [&](WindowState& s) { s.colors.pad = platform::ToQColor(0x112233); });
+        uitest::changeState(*form, [&](WindowState& s) { s.colors.text = platform::ToQColor(0x00FF00); });
+        uitest::changeState(*form, [&](WindowState& s) { s.colors.answer = platform::ToQColor(0x0099FF); });
+        uitest::changeState(*form, [&](WindowState& s) { s.colors.functionName = platform::ToQColor(0xFF0000); });
+        controls::action(*form, "resetToExpressionEndAction")->trigger();
+        uitest::changeState(*form, [&](WindowState& s) { s.alwaysOnTop = true; });
+        uitest::changeState(*form, [&](WindowState& s) { s.decimalPlaces = 4; });
         form->setFunctionPanelWidth(150);
-        form->onFontName(form->fontTahomaAction);
+        controls::action(*form, "fontTahomaAction")->trigger();
         MathExpression::variableValues[0] = 1.0L / 3;
         MathExpression::variableValues[25] = -2.5E-20L;
         EXPECT_EQ(stop(*form), QString());
@@ -253,23 +255,24 @@ TEST_F(MainWindowSettings, EveryKeySurvivesARestart)
     MathExpression::ResetVars();
 
     auto form = start();
-    EXPECT_EQ(form->padColor, 0x112233u);
-    EXPECT_EQ(form->pad->palette().color(QPalette::Base), QColor(0x33, 0x22, 0x11));
-    EXPECT_EQ(form->textColor, 0x00FF00u);
-    EXPECT_EQ(form->answerColor, 0x0099FFu);
-    EXPECT_EQ(form->functionNameColor, 0xFF0000u);
-    EXPECT_EQ(form->resetType, 1);
-    EXPECT_TRUE(form->resetToExpressionEndAction->isChecked());
-    EXPECT_FALSE(form->resetToAnswerEndAction->isChecked() || form->resetToLineAfterAnswerAction->isChecked());
-    EXPECT_TRUE(form->alwaysOnTopAction->isChecked());
-    EXPECT_EQ(form->decimalPlaces, 4);
-    EXPECT_EQ(form->functionPanel->width(), 150);
-    EXPECT_EQ(form->functionPanelOpenWidth, 150);
-    EXPECT_EQ(form->pad->font().family(), zembo::ScreenFamily(form->fontTahomaAction->toolTip()));
-    EXPECT_EQ(form->padFontName, form->fontTahomaAction->toolTip());
+    EXPECT_EQ(platform::FromQColor(form->state().colors.pad), 0x112233u);
+    EXPECT_EQ(controls::pad(*form)->palette().color(QPalette::Base), QColor(0x33, 0x22, 0x11));
+    EXPECT_EQ(platform::FromQColor(form->state().colors.text), 0x00FF00u);
+    EXPECT_EQ(platform::FromQColor(form->state().colors.answer), 0x0099FFu);
+    EXPECT_EQ(platform::FromQColor(form->state().colors.functionName), 0xFF0000u);
+    EXPECT_EQ(int(form->state().caretReset), 1);
+    EXPECT_TRUE(controls::action(*form, "resetToExpressionEndAction")->isChecked());
+    EXPECT_FALSE(controls::action(*form, "resetToAnswerEndAction")->isChecked()
+                 || controls::action(*form, "resetToLineAfterAnswerAction")->isChecked());
+    EXPECT_TRUE(controls::action(*form, "alwaysOnTopAction")->isChecked());
+    EXPECT_EQ(form->state().decimalPlaces, 4);
+    EXPECT_EQ(controls::functionPanel(*form)->width(), 150);
+    EXPECT_EQ(form->state().functionPanelOpenWidth, 150);
+    EXPECT_EQ(controls::pad(*form)->font().family(), zembo::ScreenFamily("Tahoma"));
+    EXPECT_EQ(form->state().padFontName, "Tahoma");
     EXPECT_EQ(MathExpression::variableValues[0], zembo::TextToFloat("0.333333333333333"));
     EXPECT_EQ(MathExpression::variableValues[25], zembo::TextToFloat("-2.5E-20"));
-    EXPECT_TRUE(form->variablesBar->isVisibleTo(form.get()));
+    EXPECT_TRUE(controls::variablesBar(*form)->isVisibleTo(form.get()));
 }
 
 TEST_F(MainWindowSettings, OddValuesOfTheSettingsFile)
@@ -282,42 +285,43 @@ TEST_F(MainWindowSettings, OddValuesOfTheSettingsFile)
     const Case cases[] = {
         {"resettype out of range is kept and checks nothing", "[pad]\nresettype=7\n",
          [](MainWindow& f) {
-             EXPECT_EQ(f.resetType, 7);
-             EXPECT_TRUE(f.resetToAnswerEndAction->isChecked());
+             EXPECT_EQ(int(f.state().caretReset), 7);
+             EXPECT_TRUE(controls::action(f, "resetToAnswerEndAction")->isChecked());
          }},
         {"decimal places used as read, hexadecimal accepted", "[display]\ndecimalplaces=0x10\n",
-         [](MainWindow& f) { EXPECT_EQ(f.decimalPlaces, 16); }},
+         [](MainWindow& f) { EXPECT_EQ(f.state().decimalPlaces, 16); }},
         {"an integer that does not convert gives the default", "[display]\ndecimalplaces=ten\nalwaysontop=yes\n",
          [](MainWindow& f) {
-             EXPECT_EQ(f.decimalPlaces, 10);
-             EXPECT_FALSE(f.alwaysOnTopAction->isChecked());
+             EXPECT_EQ(f.state().decimalPlaces, 10);
+             EXPECT_FALSE(controls::action(f, "alwaysOnTopAction")->isChecked());
          }},
         {"booleans: any integer but 0 is true", "[display]\nsaveworkspace=0\nalwaysontop=-3\n[form]\noneinstance=0\n",
          [](MainWindow& f) {
-             EXPECT_FALSE(f.saveWorkspaceAction->isChecked());
-             EXPECT_TRUE(f.alwaysOnTopAction->isChecked());
-             EXPECT_FALSE(f.limitToOneInstanceAction->isChecked());
+             EXPECT_FALSE(controls::action(f, "saveWorkspaceAction")->isChecked());
+             EXPECT_TRUE(controls::action(f, "alwaysOnTopAction")->isChecked());
+             EXPECT_FALSE(controls::action(f, "limitToOneInstanceAction")->isChecked());
          }},
         {"a variable that does not convert is 0", "[vars]\nA=abc\nB=2\n",
          [](MainWindow&) {
              EXPECT_EQ(MathExpression::variableValues[0], 0);
              EXPECT_EQ(MathExpression::variableValues[1], 2);
          }},
-        {"case and blanks", "[PAD]\n  COLOR = \"00ff00\"  \n", [](MainWindow& f) { EXPECT_EQ(f.textColor, 0xFF00u); }},
+        {"case and blanks", "[PAD]\n  COLOR = \"00ff00\"  \n",
+         [](MainWindow& f) { EXPECT_EQ(platform::FromQColor(f.state().colors.text), 0xFF00u); }},
         {"single quotes", "[pad]\ncolor='00ff00'\n[vars]\nA=2\n",
          [](MainWindow& f) {
-             EXPECT_EQ(f.textColor, 0xFF00u);
+             EXPECT_EQ(platform::FromQColor(f.state().colors.text), 0xFF00u);
              EXPECT_EQ(MathExpression::variableValues[0], 2);
          }},
         {"bounds without top are ignored", "[form]\nleft=10\nwidth=500\nheight=400\n",
          [](MainWindow& f) { EXPECT_EQ(f.frameGeometry().size(), QSize(300, 300)); }},
         {"font of its own", "[pad]\nfont=\"DejaVu Serif\", 14, [Italic], [$000000FF]\n",
          [](MainWindow& f) {
-             EXPECT_EQ(f.pad->font().family(), "DejaVu Serif");
-             EXPECT_EQ(f.pad->font().pointSize(), 14);
-             EXPECT_TRUE(f.pad->font().italic());
-             EXPECT_FALSE(f.pad->font().bold());
-             EXPECT_EQ(f.pad->palette().color(QPalette::Text), QColor(Qt::red));
+             EXPECT_EQ(controls::pad(f)->font().family(), "DejaVu Serif");
+             EXPECT_EQ(controls::pad(f)->font().pointSize(), 14);
+             EXPECT_TRUE(controls::pad(f)->font().italic());
+             EXPECT_FALSE(controls::pad(f)->font().bold());
+             EXPECT_EQ(controls::pad(f)->palette().color(QPalette::Text), QColor(Qt::red));
          }},
     };
     for (const Case& c : cases) {
@@ -526,18 +530,18 @@ TEST_F(MainWindowSettings, WorkspaceSurvivesARestartWithItsColours)
 {
     {
         auto form = start();
-        type(*form, "3+4", form->textColor);
-        type(*form, "\n 7", form->answerColor);
-        type(*form, "\n", form->textColor);
+        type(*form, "3+4", platform::FromQColor(form->state().colors.text));
+        type(*form, "\n 7", platform::FromQColor(form->state().colors.answer));
+        type(*form, "\n", platform::FromQColor(form->state().colors.text));
         EXPECT_EQ(stop(*form), QString());
     }
     auto form = start();
     EXPECT_EQ(lines(*form), "3+4\n 7\n");
-    EXPECT_EQ(form->pad->CharColor(0), 0xFFFFFFu);
-    EXPECT_EQ(form->pad->CharColor(5), 0x00FFFFu);
-    EXPECT_TRUE(form->pad->CharBold(5));
-    EXPECT_EQ(form->pad->SelStart(), form->pad->TextLength()) << "typing goes on at the end";
-    EXPECT_FALSE(form->pad->document()->isUndoAvailable());
+    EXPECT_EQ(controls::pad(*form)->CharColor(0), 0xFFFFFFu);
+    EXPECT_EQ(controls::pad(*form)->CharColor(5), 0x00FFFFu);
+    EXPECT_TRUE(controls::pad(*form)->CharBold(5));
+    EXPECT_EQ(controls::pad(*form)->SelStart(), controls::pad(*form)->TextLength()) << "typing goes on at the end";
+    EXPECT_FALSE(controls::pad(*form)->document()->isUndoAvailable());
 }
 
 // The font the pad is made with ("Verdana", bold, 13 pixels high), which it keeps until
@@ -556,12 +560,12 @@ TEST_F(MainWindowSettings, AWorkspaceIsShownInThePadsFontUntilTheStoredOneFollow
     const QString boxes = Answer([&] {
         MainWindow form;
         form.show();
-        EXPECT_EQ(form.pad->toPlainText(), "12+1");
-        EXPECT_TRUE(HasTheDesignFont(*form.pad)) << form.pad->font().toString().toStdString();
+        EXPECT_EQ(controls::pad(form)->toPlainText(), "12+1");
+        EXPECT_TRUE(HasTheDesignFont(*controls::pad(form))) << controls::pad(form)->font().toString().toStdString();
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
-        EXPECT_EQ(form.pad->font().family(), "DejaVu Serif");
-        EXPECT_TRUE(form.pad->font().italic());
+        EXPECT_EQ(controls::pad(form)->font().family(), "DejaVu Serif");
+        EXPECT_TRUE(controls::pad(form)->font().italic());
         form.close();
     });
     EXPECT_EQ(boxes, QString());
@@ -578,9 +582,9 @@ TEST_F(MainWindowSettings, AWindowNeverExposedStillTakesTheStoredFont)
         form.show();
         QCoreApplication::processEvents();
         ASSERT_FALSE(form.windowHandle() && form.windowHandle()->isExposed());
-        EXPECT_TRUE(QTest::qWaitFor([&] { return form.pad->font().family() == "DejaVu Serif"; }, 5000))
-            << form.pad->font().toString().toStdString();
-        EXPECT_TRUE(form.pad->font().italic());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return controls::pad(form)->font().family() == "DejaVu Serif"; }, 5000))
+            << controls::pad(form)->font().toString().toStdString();
+        EXPECT_TRUE(controls::pad(form)->font().italic());
         form.close();
     });
     EXPECT_EQ(boxes, QString());
@@ -591,7 +595,7 @@ TEST_F(MainWindowSettings, PlainTextWorkspaceLoadsAsPlainText)
     put(wrk(), "1+1\n 2\n");
     auto form = start();
     EXPECT_EQ(lines(*form), "1+1\n 2\n");
-    EXPECT_EQ(form->pad->CharColor(0), form->textColor);
+    EXPECT_EQ(controls::pad(*form)->CharColor(0), platform::FromQColor(form->state().colors.text));
 }
 
 TEST_F(MainWindowSettings, WorkspaceIsLeftAloneWhenSavingIsOff)
@@ -600,7 +604,7 @@ TEST_F(MainWindowSettings, WorkspaceIsLeftAloneWhenSavingIsOff)
     put(wrk(), "{\\rtf1 kept}");
     auto form = start();
     EXPECT_EQ(lines(*form), "");
-    type(*form, "new", form->textColor);
+    type(*form, "new", platform::FromQColor(form->state().colors.text));
     EXPECT_EQ(stop(*form), QString());
     EXPECT_EQ(contents(wrk()), "{\\rtf1 kept}");
 }
@@ -616,7 +620,7 @@ TEST_F(MainWindowSettings, AShowStoppedByABadColourLosesNothingStored)
     EXPECT_EQ(boxes, "'$' is not a valid integer value");
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(lines(*form), "") << "the workspace was not reached";
-    type(*form, "typed after the error", form->textColor);
+    type(*form, "typed after the error", platform::FromQColor(form->state().colors.text));
     EXPECT_EQ(stop(*form), QString());
     EXPECT_EQ(contents(wrk()), "{\\rtf1 my tape\\par}");
     EXPECT_EQ(value("pad", "anscolor"), "XYZ");
@@ -650,12 +654,12 @@ TEST_F(MainWindowSettings, AShowStoppedEarlyLeavesReadableColours)
         QString boxes;
         auto form = start(&boxes);
         EXPECT_FALSE(boxes.isEmpty());
-        EXPECT_EQ(form->pad->InsertionColor(), c.text);
-        const QPalette list = form->functionList->palette();
+        EXPECT_EQ(controls::pad(*form)->InsertionColor(), c.text);
+        const QPalette list = controls::functionList(*form)->palette();
         EXPECT_EQ(platform::FromQColor(list.color(QPalette::Text)), c.text);
         EXPECT_NE(list.color(QPalette::Text), list.color(QPalette::Base));
-        EXPECT_NE(form->pad->palette().color(QPalette::Base), platform::ToQColor(c.text));
-        EXPECT_TRUE(HasTheDesignFont(*form->pad)) << form->pad->font().toString().toStdString();
+        EXPECT_NE(controls::pad(*form)->palette().color(QPalette::Base), platform::ToQColor(c.text));
+        EXPECT_TRUE(HasTheDesignFont(*controls::pad(*form))) << controls::pad(*form)->font().toString().toStdString();
         stop(*form);
     }
 }
@@ -725,7 +729,7 @@ TEST_F(MainWindowSettings, OddSettingsFilesStopTheShowAndAreNeverReplaced)
         EXPECT_EQ(boxes, "Cannot open file \"" + ini() + "\". " + odd.reason);
         EXPECT_TRUE(form->isVisible());
         EXPECT_EQ(form->frameGeometry().size(), QSize(300, 300));
-        type(*form, "typed", form->textColor);
+        type(*form, "typed", platform::FromQColor(form->state().colors.text));
         EXPECT_EQ(stop(*form), QString()) << "nothing was read, so nothing is written";
         EXPECT_FALSE(form->isVisible());
         EXPECT_TRUE(SameKind(QFileInfo(ini()), before));
@@ -745,9 +749,10 @@ TEST_F(MainWindowSettings, ADamagedWorkspaceIsKeptOnceBeforeItIsReplaced)
     const QString backup = wrk() + ".bak";
     {
         auto form = start();
-        EXPECT_TRUE(form->statusBar->panelText().contains(backup)) << form->statusBar->panelText().toStdString();
+        EXPECT_TRUE(controls::statusBar(*form)->panelText().contains(backup))
+            << controls::statusBar(*form)->panelText().toStdString();
         EXPECT_TRUE(lines(*form).startsWith("0*3 line of the tape\n1*3"));
-        type(*form, "\nafter", form->textColor);
+        type(*form, "\nafter", platform::FromQColor(form->state().colors.text));
         EXPECT_EQ(stop(*form), QString());
     }
     EXPECT_EQ(contents(backup), damaged);
@@ -756,22 +761,22 @@ TEST_F(MainWindowSettings, ADamagedWorkspaceIsKeptOnceBeforeItIsReplaced)
         // The file now reads whole: the copy is not made again.
         put(backup, "earlier copy");
         auto form = start();
-        EXPECT_FALSE(form->statusBar->panelText().contains(backup));
+        EXPECT_FALSE(controls::statusBar(*form)->panelText().contains(backup));
         EXPECT_EQ(stop(*form), QString());
         EXPECT_EQ(contents(backup), "earlier copy");
     }
     // Within a run: the first save makes the copy, and says so.
     put(wrk(), "{\\rtf1 cut sho");
     auto form = start();
-    EXPECT_EQ(Answer([&] { form->alwaysOnTopAction->trigger(); }), QString());
+    EXPECT_EQ(Answer([&] { controls::action(*form, "alwaysOnTopAction")->trigger(); }), QString());
     EXPECT_EQ(contents(backup), "{\\rtf1 cut sho");
-    EXPECT_EQ(form->statusBar->panelText(), "<!> the damaged workspace is kept as " + backup);
+    EXPECT_EQ(controls::statusBar(*form)->panelText(), "<!> the damaged workspace is kept as " + backup);
 }
 
 TEST_F(MainWindowSettings, AFailedSaveNamesTheSystemsReason)
 {
     auto form = start();
-    type(*form, "precious", form->textColor);
+    type(*form, "precious", platform::FromQColor(form->state().colors.text));
     for (const QString& full : {wrk(), ini()}) {
         SCOPED_TRACE(full.toStdString());
         platform::SetWriteStepHookForTesting([&](platform::WriteStep step, const QString& file) {
@@ -854,23 +859,24 @@ TEST_F(MainWindowSettings, AFontTextThatDoesNotConvertKeepsThePadFont)
     QString boxes;
     auto form = start(&boxes);
     EXPECT_EQ(boxes, "'big' is not a valid integer value");
-    EXPECT_TRUE(HasTheDesignFont(*form->pad)) << form->pad->font().toString().toStdString();
-    EXPECT_FALSE(form->pad->font().italic());
+    EXPECT_TRUE(HasTheDesignFont(*controls::pad(*form))) << controls::pad(*form)->font().toString().toStdString();
+    EXPECT_FALSE(controls::pad(*form)->font().italic());
 }
 
 TEST_F(MainWindowSettings, AFailedSaveAsksAndKeepsTheWindowByDefault)
 {
     auto form = start();
-    type(*form, "precious", form->textColor);
-    form->iniFileName = dir.filePath("missing/zembocalc.ini");
+    type(*form, "precious", platform::FromQColor(form->state().colors.text));
+    form->setFileNames(dir.filePath("missing/zembocalc.ini"), form->workspaceFile());
     const QString box = stop(*form, QMessageBox::No);
-    EXPECT_EQ(box, "Unable to write to " + form->iniFileName + ". No such file or directory\n\nClose without saving?");
+    EXPECT_EQ(box, "Unable to write to " + form->settingsFileName()
+                       + ". No such file or directory\n\nClose without saving?");
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(lines(*form), "precious");
 
-    form->iniFileName = ini();
-    form->workspaceFileName = dir.filePath("missing/zembocalc.wrk");
-    EXPECT_TRUE(stop(*form, QMessageBox::No).startsWith("Cannot create file \"" + form->workspaceFileName + "\". "));
+    form->setFileNames(ini(), form->workspaceFile());
+    form->setFileNames(form->settingsFileName(), dir.filePath("missing/zembocalc.wrk"));
+    EXPECT_TRUE(stop(*form, QMessageBox::No).startsWith("Cannot create file \"" + form->workspaceFile() + "\". "));
     EXPECT_TRUE(form->isVisible());
     stop(*form, QMessageBox::Yes);
     EXPECT_FALSE(form->isVisible());
@@ -880,17 +886,18 @@ TEST_F(MainWindowSettings, AlwaysOnTopSavesAndReloadsEverything)
 {
     auto form = start();
     MathExpression::variableValues[0] = 1.0L / 3;
-    type(*form, "1/3", form->textColor);
-    EXPECT_EQ(Answer([&] { form->alwaysOnTopAction->trigger(); }), QString());
-    EXPECT_TRUE(form->alwaysOnTopAction->isChecked());
+    type(*form, "1/3", platform::FromQColor(form->state().colors.text));
+    EXPECT_EQ(Answer([&] { controls::action(*form, "alwaysOnTopAction")->trigger(); }), QString());
+    EXPECT_TRUE(controls::action(*form, "alwaysOnTopAction")->isChecked());
     EXPECT_EQ(value("display", "alwaysontop"), "1");
     EXPECT_EQ(MathExpression::variableValues[0], zembo::TextToFloat("0.333333333333333"));
     EXPECT_EQ(lines(*form), "1/3");
 
     // A save that fails reads nothing back, so the pad keeps what is on it.
-    type(*form, "\nmore", form->textColor);
-    form->workspaceFileName = dir.filePath("missing/zembocalc.wrk");
-    EXPECT_TRUE(Answer([&] { form->alwaysOnTopAction->trigger(); }).startsWith("Cannot create file"));
+    type(*form, "\nmore", platform::FromQColor(form->state().colors.text));
+    form->setFileNames(form->settingsFileName(), dir.filePath("missing/zembocalc.wrk"));
+    EXPECT_TRUE(
+        Answer([&] { controls::action(*form, "alwaysOnTopAction")->trigger(); }).startsWith("Cannot create file"));
     EXPECT_EQ(lines(*form), "1/3\nmore");
 }
 
@@ -900,7 +907,7 @@ TEST_F(MainWindowSettings, TerminationSignalsSaveAsACloseDoes)
         SCOPED_TRACE(signo);
         auto form = start();
         const QString text = QString("kept by signal %1").arg(signo);
-        type(*form, text, form->textColor);
+        type(*form, text, platform::FromQColor(form->state().colors.text));
         std::raise(signo);
         QTest::qWait(50);
         EXPECT_FALSE(form->isVisible());
@@ -912,7 +919,7 @@ TEST_F(MainWindowSettings, TerminationSignalsSaveAsACloseDoes)
 // the look of each empty line.
 QString CopiedPad(const MainWindow& form)
 {
-    QTextCursor all(form.pad->document());
+    QTextCursor all(controls::pad(form)->document());
     all.select(QTextCursor::Document);
     return QTextDocumentFragment(all).toHtml();
 }
@@ -940,8 +947,8 @@ TEST_F(MainWindowSettings, ARestartGivesBackThePadAsItWasShown)
             // Lines before the first answer, an answer with a line typed behind it, and
             // an empty last line after an answer.
             for (const char* line : {"a=5", "1+1", "*3", ""}) {
-                QTest::keyClicks(form->pad, line);
-                QTest::keyClick(form->pad, Qt::Key_Return);
+                QTest::keyClicks(controls::pad(*form), line);
+                QTest::keyClick(controls::pad(*form), Qt::Key_Return);
             }
             ASSERT_EQ(lines(*form), "a=5\n1+1\n 2*3\n 6\n");
             before = CopiedPad(*form);
@@ -951,11 +958,11 @@ TEST_F(MainWindowSettings, ARestartGivesBackThePadAsItWasShown)
         auto form = start();
         EXPECT_EQ(CopiedPad(*form), before);
         // Typing goes on at the end in the typed look.
-        QTest::keyClicks(form->pad, "9");
-        const int typed = form->pad->TextLength() - 1;
-        EXPECT_EQ(form->pad->LineText(form->pad->LineCount() - 1), "9");
-        EXPECT_EQ(form->pad->CharColor(typed), form->textColor);
-        EXPECT_TRUE(form->pad->CharBold(typed));
+        QTest::keyClicks(controls::pad(*form), "9");
+        const int typed = controls::pad(*form)->TextLength() - 1;
+        EXPECT_EQ(controls::pad(*form)->LineText(controls::pad(*form)->LineCount() - 1), "9");
+        EXPECT_EQ(controls::pad(*form)->CharColor(typed), platform::FromQColor(form->state().colors.text));
+        EXPECT_TRUE(controls::pad(*form)->CharBold(typed));
         EXPECT_EQ(stop(*form), QString());
     }
 }
@@ -965,9 +972,9 @@ TEST_F(MainWindowSettings, CtrlQClosesTheWindowAsItsCloseButtonDoes)
     auto form = start();
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    form->pad->setFocus();
-    QTest::keyClicks(form->pad, "kept by Ctrl+Q");
-    QTest::keyClick(form->pad, Qt::Key_Q, Qt::ControlModifier);
+    controls::pad(*form)->setFocus();
+    QTest::keyClicks(controls::pad(*form), "kept by Ctrl+Q");
+    QTest::keyClick(controls::pad(*form), Qt::Key_Q, Qt::ControlModifier);
     EXPECT_FALSE(form->isVisible());
     EXPECT_TRUE(contents(wrk()).contains("kept by Ctrl+Q"));
 }

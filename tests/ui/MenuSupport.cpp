@@ -12,7 +12,7 @@ std::unique_ptr<MainWindow> activeForm()
     auto form = uitest::shownForm();
     form->activateWindow();
     if (!QTest::qWaitForWindowActive(form.get())) ADD_FAILURE() << "the window did not become active";
-    form->pad->setFocus();
+    controls::pad(*form)->setFocus();
     QCoreApplication::processEvents();
     return form;
 }
@@ -26,9 +26,9 @@ QAction* action(MainWindow& form, const char* name)
 
 void insert(MainWindow& form, const QString& text, platform::ColorRef color)
 {
-    form.pad->SetSel(-1, -1);
-    form.pad->SetInsertionAttributes(color, true);
-    form.pad->ReplaceSel(text);
+    controls::pad(form)->SetSel(-1, -1);
+    controls::pad(form)->SetInsertionAttributes(color, true);
+    controls::pad(form)->ReplaceSel(text);
 }
 
 bool answerInputDialog(const std::function<void()>& action, std::optional<QString> entry, InputDialogTexts* seen)

@@ -29,7 +29,7 @@ protected:
         zembo::DecimalSeparator = '.';
         MathExpression::ResetVars();
         form = menutest::activeForm();
-        pad = form->pad;
+        pad = controls::pad(*form);
     }
     void TearDown() override { MathExpression::ResetVars(); }
 
@@ -58,8 +58,11 @@ protected:
             runs << it.fragment().text() + ":" + look(it.fragment().charFormat());
         return runs.join('|');
     }
-    QString typedLook() const { return QString::number(form->textColor, 16) + ":bold"; }
-    QString answerLook() const { return QString::number(form->answerColor, 16) + ":bold"; }
+    QString typedLook() const { return QString::number(platform::FromQColor(form->state().colors.text), 16) + ":bold"; }
+    QString answerLook() const
+    {
+        return QString::number(platform::FromQColor(form->state().colors.answer), 16) + ":bold";
+    }
 
     std::unique_ptr<MainWindow> form;
     platform::RichEdit* pad = nullptr;
@@ -218,17 +221,17 @@ TEST_F(PadLookTest, AHeldEnterBreaksOneLine)
     }
     QTest::keyRelease(pad, Qt::Key_Return);
     EXPECT_EQ(lines(), QStringList({"2+3", " 5"}));
-    EXPECT_EQ(form->statusBar->panelText(), "ok");
+    EXPECT_EQ(controls::statusBar(*form)->panelText(), "ok");
 }
 
 TEST_F(PadLookTest, TheFunctionListDescribesTheItemTheKeyboardIsOn)
 {
-    auto* list = form->functionList;
+    auto* list = controls::functionList(*form);
     auto describedBy = [&](const std::function<void()>& keys) {
-        form->statusBar->setPanelText("before");
+        controls::statusBar(*form)->setPanelText("before");
         keys();
         QCoreApplication::processEvents();
-        return form->statusBar->panelText();
+        return controls::statusBar(*form)->panelText();
     };
     // Tab onto the list, arrows, type-ahead; Tab back onto the item the list was left on.
     EXPECT_EQ(describedBy([&] { key(Qt::Key_Tab); }), "absolute value");

@@ -58,9 +58,9 @@ TEST_F(PadNumbers, ScientificNotationAndEntriesSideBySide)
         const auto [lines, status] = [&] {
             SetUp();
             zembo::DecimalSeparator = c.separator;
-            QTest::keyClicks(form->pad, QString::fromLatin1(c.line));
-            QTest::keyClick(form->pad, Qt::Key_Return);
-            return std::pair{uitest::padLines(*form), form->statusBar->panelText()};
+            QTest::keyClicks(controls::pad(*form), QString::fromLatin1(c.line));
+            QTest::keyClick(controls::pad(*form), Qt::Key_Return);
+            return std::pair{uitest::padLines(*form), controls::statusBar(*form)->panelText()};
         }();
         ASSERT_GE(lines.size(), 2);
         EXPECT_EQ(lines[0], QString::fromLatin1(c.line));
@@ -72,10 +72,10 @@ TEST_F(PadNumbers, ScientificNotationAndEntriesSideBySide)
 TEST_F(PadNumbers, AnAnswerTypedOnAnAnswerLineIsNoLongerSilentlyCut)
 {
     // The answer line " 42" with more typed after it.
-    QTest::keyClicks(form->pad, QStringLiteral("6*7"));
-    QTest::keyClick(form->pad, Qt::Key_Return);
-    QTest::keyClick(form->pad, Qt::Key_End);
-    QTest::keyClicks(form->pad, QStringLiteral("sin(1)+0.5"));
-    QTest::keyClick(form->pad, Qt::Key_Return);
-    EXPECT_EQ(form->statusBar->panelText(), QStringLiteral("<!> error while evaluating expression"));
+    QTest::keyClicks(controls::pad(*form), QStringLiteral("6*7"));
+    QTest::keyClick(controls::pad(*form), Qt::Key_Return);
+    QTest::keyClick(controls::pad(*form), Qt::Key_End);
+    QTest::keyClicks(controls::pad(*form), QStringLiteral("sin(1)+0.5"));
+    QTest::keyClick(controls::pad(*form), Qt::Key_Return);
+    EXPECT_EQ(controls::statusBar(*form)->panelText(), QStringLiteral("<!> error while evaluating expression"));
 }

@@ -28,7 +28,7 @@ protected:
         zembo::DecimalSeparator = '.';
         MathExpression::ResetVars();
         form = uitest::shownForm();
-        pad = form->pad;
+        pad = controls::pad(*form);
     }
     void TearDown() override
     {
@@ -38,7 +38,7 @@ protected:
 
     void type(const QString& text) { QTest::keyClicks(pad, text); }
     void enter() { QTest::keyClick(pad, Qt::Key_Return); }
-    QString status() const { return form->statusBar->panelText(); }
+    QString status() const { return controls::statusBar(*form)->panelText(); }
     QStringList lines() const { return uitest::padLines(*form); }
     Caret caret() const { return uitest::caret(*form); }
 
@@ -91,16 +91,16 @@ TEST_F(PadTest, StartsWithTheDefaultsOfAnEmptySettingsFile)
     EXPECT_EQ(form->windowTitle(), "zemboCalc - zemboWare");
     EXPECT_EQ(form->frameGeometry().size(), QSize(300, 300)); // the outer frame
     EXPECT_EQ(status(), "ready");
-    EXPECT_FALSE(form->variablesBar->isVisible());
-    EXPECT_EQ(form->functionPanel->width(), 100);
-    EXPECT_EQ(form->splitter->width(), 5);
-    EXPECT_EQ(form->statusBar->height(), 19);
-    EXPECT_EQ(form->padColor, 0x000000u);
-    EXPECT_EQ(form->textColor, 0xFFFFFFu);
-    EXPECT_EQ(form->answerColor, 0x00FFFFu); // yellow, red in the low byte
-    EXPECT_EQ(form->functionNameColor, 0x0000FFu);
-    EXPECT_EQ(form->resetType, 2);
-    EXPECT_EQ(form->decimalPlaces, 10);
+    EXPECT_FALSE(controls::variablesBar(*form)->isVisible());
+    EXPECT_EQ(controls::functionPanel(*form)->width(), 100);
+    EXPECT_EQ(controls::splitter(*form)->width(), 5);
+    EXPECT_EQ(controls::statusBar(*form)->height(), 19);
+    EXPECT_EQ(platform::FromQColor(form->state().colors.pad), 0x000000u);
+    EXPECT_EQ(platform::FromQColor(form->state().colors.text), 0xFFFFFFu);
+    EXPECT_EQ(platform::FromQColor(form->state().colors.answer), 0x00FFFFu); // yellow, red in the low byte
+    EXPECT_EQ(platform::FromQColor(form->state().colors.functionName), 0x0000FFu);
+    EXPECT_EQ(int(form->state().caretReset), 2);
+    EXPECT_EQ(form->state().decimalPlaces, 10);
     EXPECT_EQ(pad->font().family(), zembo::ScreenFamily("Verdana"));
     EXPECT_TRUE(pad->font().bold());
     EXPECT_TRUE(pad->hasFocus());
@@ -135,24 +135,24 @@ TEST_F(PadTest, EnterEvaluatesTheLineAboveTheCaret)
     for (const EnterCase& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
-        form->resetType = c.resetType;
-        form->decimalPlaces = c.decimalPlaces;
+        uitest::changeState(*form, [&](WindowState& s) { s.caretReset = CaretReset(c.resetType); });
+        uitest::changeState(*form, [&](WindowState& s) { s.decimalPlaces = c.decimalPlaces; });
         zembo::DecimalSeparator = c.separator;
         type(c.typed);
         enter();
         EXPECT_EQ(lines(), c.lines);
         EXPECT_EQ(status(), c.status);
         EXPECT_EQ(caret(), c.caret);
-        EXPECT_TRUE(lineIn(0, 0, int(c.typed.size()), form->textColor));
+        EXPECT_TRUE(lineIn(0, 0, int(c.typed.size()), platform::FromQColor(form->state().colors.text)));
         if (c.status == "ok") {
-            EXPECT_TRUE(lineIn(1, 0, int(c.lines[1].size()), form->answerColor));
+            EXPECT_TRUE(lineIn(1, 0, int(c.lines[1].size()), platform::FromQColor(form->state().colors.answer)));
         }
     }
 }
 
 TEST_F(PadTest, ResetToTheLineAfterTheAnswerGoesToTheEndOfThatLine)
 {
-    form->resetType = 3;
+    uitest::changeState(*form, [&](WindowState& s) { s.caretReset = CaretReset(3); });
     uitest::setPad(*form, "2+3\nabc", {0, 3});
     enter();
     EXPECT_EQ(lines(), QStringList({"2+3", " 5", "abc"}));
@@ -164,8 +164,8 @@ TEST_F(PadTest, EnterInTheMiddleOfALineWritesTheAnswerInFrontOfTheRest)
     uitest::setPad(*form, "12+34", {0, 3});
     enter();
     EXPECT_EQ(lines(), QStringList({"12+", " 1234"}));
-    EXPECT_TRUE(lineIn(1, 0, 3, form->answerColor));
-    EXPECT_TRUE(lineIn(1, 3, 5, form->textColor));
+    EXPECT_TRUE(lineIn(1, 0, 3, platform::FromQColor(form->state().colors.answer)));
+    EXPECT_TRUE(lineIn(1, 3, 5, platform::FromQColor(form->state().colors.text)));
     EXPECT_EQ(caret(), (Caret{1, 5}));
 }
 
@@ -201,12 +201,18 @@ TEST_F(PadTest, AnEnterThatAnsweredAMenuOrADialogEvaluatesNothing)
         const char* name;
         std::function<void()> pressElsewhere;
     } cases[] = {
-        {"popup menu item", [&] { chooseByEnter(form->colorThemesMenu, form->themeBlackCatAction); }},
-        {"system menu item", [&] { chooseByEnter(form->systemMenu, form->systemMenu->actions().last()); }},
+        {"popup menu item",
+         [&] {
+             chooseByEnter(controls::menu(*form, "colorThemesMenu"), controls::action(*form, "themeBlackCatAction"));
+         }},
+        {"system menu item",
+         [&] {
+             chooseByEnter(controls::menu(*form, "systemMenu"), controls::menu(*form, "systemMenu")->actions().last());
+         }},
         {"decimal places dialog",
          [&] {
              pressInModal([](QWidget* dialog) { QTest::keyPress(dialog->focusWidget(), Qt::Key_Return); },
-                          [&] { form->decimalPlacesAction->trigger(); });
+                          [&] { controls::action(*form, "decimalPlacesAction")->trigger(); });
          }},
     };
     for (const Case& c : cases) {
@@ -245,10 +251,10 @@ TEST_F(PadTest, EnterOnAnEmptyLineLeavesStatusAndBarAlone)
 {
     type("a=5");
     enter();
-    form->statusBar->setPanelText("previous");
+    controls::statusBar(*form)->setPanelText("previous");
     enter();
     EXPECT_EQ(status(), "previous");
-    EXPECT_TRUE(form->variablesBar->isVisible());
+    EXPECT_TRUE(controls::variablesBar(*form)->isVisible());
 }
 
 TEST_F(PadTest, TypingBehindAnAnswerIsInTheTextColour)
@@ -257,8 +263,8 @@ TEST_F(PadTest, TypingBehindAnAnswerIsInTheTextColour)
     enter();
     type("*2");
     EXPECT_EQ(lines()[1], " 5*2");
-    EXPECT_TRUE(lineIn(1, 0, 2, form->answerColor));
-    EXPECT_TRUE(lineIn(1, 2, 4, form->textColor));
+    EXPECT_TRUE(lineIn(1, 0, 2, platform::FromQColor(form->state().colors.answer)));
+    EXPECT_TRUE(lineIn(1, 2, 4, platform::FromQColor(form->state().colors.text)));
     enter();
     EXPECT_EQ(lines()[2], " 10");
 }
@@ -275,7 +281,7 @@ TEST_F(PadTest, TextTypedAfterEscCarriesTheInsertionAttributes)
     cursor.setPosition(1);
     const QTextCharFormat format = cursor.charFormat();
     ASSERT_TRUE(format.hasProperty(QTextFormat::ForegroundBrush));
-    EXPECT_EQ(platform::FromQColor(format.foreground().color()), form->textColor);
+    EXPECT_EQ(platform::FromQColor(format.foreground().color()), platform::FromQColor(form->state().colors.text));
     EXPECT_EQ(format.fontWeight(), QFont::Bold);
 }
 
@@ -286,8 +292,8 @@ TEST_F(PadTest, AnAssignmentRefreshesTheVariablesBar)
     type("a*6");
     enter();
     EXPECT_EQ(lines(), QStringList({"a=7", "a*6", " 42"}));
-    EXPECT_TRUE(form->variablesBar->isVisible());
-    EXPECT_EQ(form->variablesBar->panelText(), "A=7 ");
+    EXPECT_TRUE(controls::variablesBar(*form)->isVisible());
+    EXPECT_EQ(controls::variablesBar(*form)->panelText(), "A=7 ");
 }
 
 TEST_F(PadTest, AFloatingPointFaultShowsInTheStatusInLowerCase)
@@ -301,7 +307,7 @@ TEST_F(PadTest, AFloatingPointFaultShowsInTheStatusInLowerCase)
 TEST_F(PadTest, AConversionErrorShowsABoxAndChangesNothing)
 {
     type("binhex(1.5)");
-    form->statusBar->setPanelText("before");
+    controls::statusBar(*form)->setPanelText("before");
     const QString message = uitest::answerModalBox([&] { enter(); });
     EXPECT_EQ(message, "'01.5' is not a valid integer value");
     EXPECT_EQ(lines(), QStringList({"binhex(1.5)", ""}));
@@ -474,8 +480,8 @@ TEST_F(PadTest, AFixKeepsTheColoursOfTheLine)
     enter();
     type("+.5");
     EXPECT_EQ(lines()[1], " 5+0.5");
-    EXPECT_TRUE(lineIn(1, 0, 2, form->answerColor));
-    EXPECT_TRUE(lineIn(1, 2, 6, form->textColor));
+    EXPECT_TRUE(lineIn(1, 0, 2, platform::FromQColor(form->state().colors.answer)));
+    EXPECT_TRUE(lineIn(1, 2, 6, platform::FromQColor(form->state().colors.text)));
 }
 
 TEST_F(PadTest, TypographicOperatorsCountAndOtherCharactersShowABoxNamingThem)
@@ -487,7 +493,7 @@ TEST_F(PadTest, TypographicOperatorsCountAndOtherCharactersShowABoxNamingThem)
 
     const QString typed = QStringLiteral("5+1 \U0001F600");
     uitest::setPad(*form, typed, {0, int(typed.size())});
-    form->statusBar->setPanelText("before");
+    controls::statusBar(*form)->setPanelText("before");
     const QString message = uitest::answerModalBox([&] { enter(); });
     EXPECT_EQ(message, QStringLiteral("'\U0001F600' (U+1F600) cannot be part of an expression"));
     EXPECT_EQ(lines(), QStringList({typed, ""}));
@@ -497,14 +503,14 @@ TEST_F(PadTest, TypographicOperatorsCountAndOtherCharactersShowABoxNamingThem)
 TEST(SetCaretAtPos, ClampsToTheLineAndTreatsTheLastLineAsTheEnd)
 {
     auto form = uitest::shownForm();
-    form->pad->setPlainText("abc\nde\nfghij");
+    controls::pad(*form)->setPlainText("abc\nde\nfghij");
     struct Case {
         int column, line;
         int position;
     } cases[] = {{1, 0, 1}, {9, 0, 3}, {2, 1, 6}, {0, 2, 12}, {1, 2, 12}};
     for (const Case& c : cases) {
-        SetCaretAtPos(form->pad, c.column, c.line);
-        EXPECT_EQ(form->pad->SelStart(), c.position) << c.column << "," << c.line;
+        SetCaretAtPos(controls::pad(*form), c.column, c.line);
+        EXPECT_EQ(controls::pad(*form)->SelStart(), c.position) << c.column << "," << c.line;
     }
 }
 

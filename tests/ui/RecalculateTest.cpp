@@ -23,7 +23,7 @@ protected:
         zembo::DecimalSeparator = '.';
         MathExpression::ResetVars();
         form = uitest::shownForm();
-        pad = form->pad;
+        pad = controls::pad(*form);
     }
     void TearDown() override
     {
@@ -47,13 +47,13 @@ protected:
         pad->EraseText();
         QTextCursor cursor(pad->document());
         for (qsizetype i = 0; i < padLines.size(); ++i) {
-            if (i > 0) cursor.insertText("\n", format(form->textColor));
+            if (i > 0) cursor.insertText("\n", format(platform::FromQColor(form->state().colors.text)));
             const QString& line = padLines[i];
             const qsizetype bar = line.indexOf('|');
             const QString answer = line.startsWith(' ') ? line.left(bar) : QString();
-            cursor.insertText(answer, format(form->answerColor));
+            cursor.insertText(answer, format(platform::FromQColor(form->state().colors.answer)));
             cursor.insertText(line.mid(answer.size() + (bar >= 0 && !answer.isEmpty() ? 1 : 0)),
-                              format(form->textColor));
+                              format(platform::FromQColor(form->state().colors.text)));
         }
         pad->document()->clearUndoRedoStacks();
     }
@@ -65,7 +65,7 @@ protected:
         return f;
     }
     QStringList lines() const { return uitest::padLines(*form); }
-    QString status() const { return form->statusBar->panelText(); }
+    QString status() const { return controls::statusBar(*form)->panelText(); }
     // Whether every character of a line in [from, to) is bold in the colour.
     bool lineIn(int line, int from, int to, platform::ColorRef color) const
     {
@@ -90,13 +90,14 @@ TEST_F(Recalculate, AnEditedAssignmentUpdatesEveryAnswerBelowWithOneKey)
     click(Qt::Key_F5);
     EXPECT_EQ(lines(), QStringList({"a=6", "a*2", " 12", "a+1", " 7"}));
     EXPECT_EQ(status(), "<ok> 2 answers changed");
-    EXPECT_TRUE(lineIn(2, 0, 3, form->answerColor));
-    EXPECT_TRUE(lineIn(4, 0, 2, form->answerColor));
+    EXPECT_TRUE(lineIn(2, 0, 3, platform::FromQColor(form->state().colors.answer)));
+    EXPECT_TRUE(lineIn(4, 0, 2, platform::FromQColor(form->state().colors.answer)));
     EXPECT_EQ(MathExpression::variableValues[0], 6);
-    EXPECT_TRUE(form->variablesBar->isVisible());
+    EXPECT_TRUE(controls::variablesBar(*form)->isVisible());
     EXPECT_EQ(uitest::caret(*form), (Caret{0, 3})) << "the caret stays where it was";
     QTest::keyClicks(pad, "0");
-    EXPECT_TRUE(lineIn(0, 3, 4, form->textColor)) << "typing goes on in the text colour";
+    EXPECT_TRUE(lineIn(0, 3, 4, platform::FromQColor(form->state().colors.text)))
+        << "typing goes on in the text colour";
 
     // A second recalculation finds nothing to change and adds no undo step.
     click(Qt::Key_Backspace);
@@ -105,7 +106,7 @@ TEST_F(Recalculate, AnEditedAssignmentUpdatesEveryAnswerBelowWithOneKey)
     EXPECT_EQ(status(), "<ok> 0 answers changed");
     EXPECT_EQ(pad->document()->availableUndoSteps(), steps);
     // The menu item does the same.
-    form->recalculateAction->trigger();
+    controls::action(*form, "recalculateAction")->trigger();
     EXPECT_EQ(status(), "<ok> 0 answers changed");
 }
 
@@ -156,7 +157,7 @@ TEST_F(Recalculate, EachLineAsEnterWouldEvaluateItNow)
         SetUp();
         MathExpression::variableValues[1] = 4;
         MathExpression::SetLastAnswer("100");
-        form->decimalPlaces = c.decimalPlaces;
+        uitest::changeState(*form, [&](WindowState& s) { s.decimalPlaces = c.decimalPlaces; });
         zembo::DecimalSeparator = c.separator;
         setPad(c.before);
         click(Qt::Key_F5);
@@ -183,7 +184,7 @@ TEST_F(Recalculate, TenThousandLinesInOneUndoStep)
     click(Qt::Key_F5);
     EXPECT_EQ(status(), "<ok> 4999 answers changed");
     EXPECT_EQ(lines(), after);
-    EXPECT_TRUE(lineIn(9998, 0, 5, form->answerColor));
+    EXPECT_TRUE(lineIn(9998, 0, 5, platform::FromQColor(form->state().colors.answer)));
 
     click(Qt::Key_Z, Qt::ControlModifier);
     before[0] = "a=2";

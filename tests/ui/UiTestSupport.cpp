@@ -32,7 +32,7 @@ std::unique_ptr<MainWindow> shownForm()
     form->show();
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
-    form->pad->setFocus();
+    controls::pad(*form)->setFocus();
     return form;
 }
 
@@ -43,21 +43,21 @@ QStringList padText(const platform::RichEdit& edit)
     return lines;
 }
 
-QStringList padLines(const MainWindow& form) { return padText(*form.pad); }
+QStringList padLines(const MainWindow& form) { return padText(*controls::pad(form)); }
 
 Caret caret(const MainWindow& form)
 {
-    const int position = form.pad->SelStart();
-    const int line = form.pad->LineFromChar(position);
-    return {line, position - form.pad->LineIndex(line)};
+    const int position = controls::pad(form)->SelStart();
+    const int line = controls::pad(form)->LineFromChar(position);
+    return {line, position - controls::pad(form)->LineIndex(line)};
 }
 
 void setPad(MainWindow& form, const QString& text, Caret at)
 {
-    form.pad->setPlainText(text);
-    const int position = form.pad->LineIndex(at.line) + at.column;
-    form.pad->SetSel(position, position);
-    form.pad->SetInsertionAttributes(form.textColor, true);
+    controls::pad(form)->setPlainText(text);
+    const int position = controls::pad(form)->LineIndex(at.line) + at.column;
+    controls::pad(form)->SetSel(position, position);
+    controls::pad(form)->SetInsertionAttributes(platform::FromQColor(form.state().colors.text), true);
 }
 
 QString answerModalBox(const std::function<void()>& action)

@@ -54,9 +54,9 @@ TEST(VariablesBar, ListsTheVariablesThatAreNotZero)
         for (auto [letter, value] : c.values) MathExpression::variableValues[std::size_t(letter - 'A')] = value;
         zembo::DecimalSeparator = c.separator;
         form->updateVariablesBar();
-        EXPECT_EQ(form->variablesBar->panelText(), c.text);
-        EXPECT_EQ(form->variablesBar->toolTip(), c.text);
-        EXPECT_EQ(form->variablesBar->isVisible(), !c.text.isEmpty());
+        EXPECT_EQ(controls::variablesBar(*form)->panelText(), c.text);
+        EXPECT_EQ(controls::variablesBar(*form)->toolTip(), c.text);
+        EXPECT_EQ(controls::variablesBar(*form)->isVisible(), !c.text.isEmpty());
     }
     zembo::DecimalSeparator = '.';
     MathExpression::ResetVars();
@@ -69,10 +69,11 @@ TEST(VariablesBar, LongBarTextsNeverWidenTheWindow)
     for (int i = 0; i < MathExpression::VariableCount; ++i)
         MathExpression::variableValues[std::size_t(i)] = 1e300L * (i + 1);
     form->updateVariablesBar();
-    form->statusBar->setPanelText(QString(2000, u'x'));
+    controls::statusBar(*form)->setPanelText(QString(2000, u'x'));
     QCoreApplication::processEvents();
     EXPECT_EQ(form->width(), width);
-    EXPECT_EQ(form->variablesBar->toolTip(), form->variablesBar->panelText()) << "the hint still shows it all";
+    EXPECT_EQ(controls::variablesBar(*form)->toolTip(), controls::variablesBar(*form)->panelText())
+        << "the hint still shows it all";
     MathExpression::ResetVars();
 }
 
