@@ -8,6 +8,7 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QScreen>
 #include <QShowEvent>
 
@@ -28,8 +29,13 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent)
     createCompletion();
     createAccessibility();
     createKeyboardReach();
-    pad->OnKeyDown = [this](int& key, Qt::KeyboardModifiers shift) { onPadKeyDown(pad, key, shift); };
-    pad->OnKeyUp = [this](int& key, Qt::KeyboardModifiers shift) { onPadKeyUp(pad, key, shift); };
+    // A handler that fails shows its message, and the pad drops the key it failed on.
+    connect(pad, &platform::RichEdit::keyPressed, this, [this](QKeyEvent* event) {
+        if (!platform::RunGuarded(pad, [&] { onPadKeyDown(event->key(), event->modifiers()); })) event->accept();
+    });
+    connect(pad, &platform::RichEdit::keyReleased, this, [this](int key, Qt::KeyboardModifiers modifiers) {
+        platform::RunGuarded(pad, [&] { onPadKeyUp(key, modifiers); });
+    });
     platform::RunGuarded(this, [this] { openSettings(); });
 }
 

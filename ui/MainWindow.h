@@ -127,8 +127,8 @@ public:
     bool centreOnFirstShow = false; // set by openSettings when no bounds are stored
 
     // ---- pad (MainWindowPad.cpp)
-    void onPadKeyDown(QObject* sender, int& key, Qt::KeyboardModifiers modifiers);
-    void onPadKeyUp(QObject* sender, int& key, Qt::KeyboardModifiers modifiers);
+    void onPadKeyDown(int key, Qt::KeyboardModifiers modifiers);
+    void onPadKeyUp(int key, Qt::KeyboardModifiers modifiers);
     bool fixDecimalWithoutLeadingZero(int line);
     // Empty lines take the typed look: text typed into them starts in it, and the
     // workspace keeps it (MainWindowPad.cpp).
