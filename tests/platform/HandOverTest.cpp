@@ -133,11 +133,18 @@ TEST_F(HandOverTest, HandOversArriveInOrderWithTheirTokens)
                                                {kStartRecord, 0, 0, {}}}));
     ASSERT_TRUE(SpinUntil([&] { return received.size() >= 2; }));
     EXPECT_EQ(received, (std::vector<LaunchTokens>{{"token-1", ""}, {"", "id-2"}}));
+    // Tokens whose start never came stay with their connection.
+    received.clear();
+    ASSERT_TRUE(SendRaw(window.Path(), RawRecord(kTokenRecord, 1, 4) + "lost"));
+    Spin(100);
+    EXPECT_TRUE(platform::sendHandOver(folder, 1234));
+    ASSERT_TRUE(SpinUntil([&] { return !received.empty(); }));
+    EXPECT_EQ(received, (std::vector<LaunchTokens>{{}}));
     // One byte more is refused before anything is sent.
     EXPECT_FALSE(
         platform::sendHandOverRecords(folder, 1234, {{kTokenRecord, 1, 0, longest + 'z'}, {kStartRecord, 0, 0, {}}}));
     Spin(100);
-    EXPECT_EQ(received.size(), 2u);
+    EXPECT_EQ(received.size(), 1u);
 }
 
 TEST_F(HandOverTest, AHandOverIsTheSameBytesOnTheWire)
