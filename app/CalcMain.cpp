@@ -4,9 +4,9 @@
 #include "app/AppIdentity.h"
 #include "app/JustOne.h"
 #include "app/MenuPlacement.h"
+#include "base/LocaleSeparator.h"
 #include "platform/FirstFrame.h"
 #include "platform/HandlerGuard.h"
-#include "platform/LocaleSeparator.h"
 #include "ui/MainWindow.h"
 #include "zemboVersion.h"
 
@@ -28,8 +28,8 @@ int run(QApplication& app)
     JustOne::SingleInstanceGuard guard;
     if (const auto exitCode = guard.RunGuard()) return *exitCode;
 
-    // Numbers are written with the user's decimal separator.
-    platform::ApplyLocaleDecimalSeparator();
+    // Numbers are read and shown with the locale's decimal separator.
+    zembo::ApplyLocaleDecimalSeparator();
 
     MainWindow window;
     window.makeAboutDialog = [&window] { return new AboutDialog(&window); };

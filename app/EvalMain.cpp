@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // zembocalc-eval: evaluates expressions with the calculator's engine, one per line.
+#include "base/CharClass.h"
+#include "base/Exceptions.h"
+#include "base/LocaleSeparator.h"
+#include "base/NumberText.h"
 #include "engine/AnswerText.h"
-#include "engine/CharClass.h"
-#include "engine/Exceptions.h"
 #include "engine/InputText.h"
 #include "engine/MathExpression.h"
-#include "engine/NumberText.h"
 #include "files/SystemReason.h"
-#include "platform/LocaleSeparator.h"
 #include "text/TextHelpers.h"
 #include "zemboVersion.h"
 
@@ -405,7 +405,7 @@ int main(int argc, char** argv)
         std::printf("%s %s\n", ZEMBO_PRODUCT_NAME, ZEMBO_VERSION);
         return 0;
     }
-    zembo::DecimalSeparator = commandLine.separatorGiven ? commandLine.separator : platform::LocaleDecimalSeparator();
+    zembo::DecimalSeparator = commandLine.separatorGiven ? commandLine.separator : zembo::LocaleDecimalSeparator();
 
     const bool terminalOut = isatty(STDOUT_FILENO) == 1;
     Output output(terminalOut);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/EvalTerminal.h"
 
-#include "engine/CharClass.h"
+#include "base/CharClass.h"
 #include "engine/FunctionDescriptions.h"
 #include "engine/MathExpression.h"
 #include "files/DurableWrite.h"

@@ -3,7 +3,7 @@
 // Keeps the program to one running instance unless the user has switched that off
 // ("form"/"oneinstance"). Runs before any window of the program exists, once the
 // QApplication does.
-#include "engine/Exceptions.h"
+#include "base/Exceptions.h"
 #include "platform/HandOver.h"
 #include "platform/SharedBlock.h"
 

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "convert/ConvertNums.h"
 
+#include "base/CharClass.h"
+#include "base/Exceptions.h"
+#include "base/NumberText.h"
 #include "convert/ExactSteps.h"
 #include "convert/FloatGuard.h"
-#include "engine/AnswerText.h"
-#include "engine/CharClass.h"
-#include "engine/Exceptions.h"
 
 #include <algorithm>
 #include <array>

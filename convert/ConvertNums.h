@@ -6,8 +6,8 @@
 // base, a value it cannot convert); it is never cleared. The routines that read
 // digits with ConvertCharToWeight raise zembo::Exception for a character outside
 // "0".."9", "A".."Z"; a broken precondition raises zembo::EAssertionFailed.
-#include "engine/Exceptions.h"
-#include "engine/NumberText.h"
+#include "base/Exceptions.h"
+#include "base/NumberText.h"
 
 #include <cmath>
 #include <cstdint>

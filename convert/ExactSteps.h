@@ -5,7 +5,7 @@
 // second and be rounded as if once; and formulas built on them that round
 // once: a product with a constant held to twice the extended precision, and
 // a linear map with a whole-number ratio.
-#include "engine/NumberText.h"
+#include "base/NumberText.h"
 
 #include <cmath>
 

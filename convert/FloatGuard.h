@@ -4,8 +4,8 @@
 // fault flags are cleared before an operation and tested after it. The
 // assembly clobbers memory: the volatile argument and result of the operation
 // stay between the clearing and the testing.
-#include "engine/Exceptions.h"
-#include "engine/NumberText.h"
+#include "base/Exceptions.h"
+#include "base/NumberText.h"
 
 #include <cfenv>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The answer as the pad and the command-line evaluator show it.
-#include "engine/NumberText.h"
+#include "base/NumberText.h"
 
 #include <string>
 #include <string_view>
@@ -13,11 +13,6 @@ namespace zembo {
 // an optional sign and digits up to the end) stays behind the cut mantissa.
 // A negative count is taken as 0.
 std::string FormatAnswer(std::string answer, int decimalPlaces);
-
-// Fixed notation with the given decimals (a negative count taken as 0), rounded
-// half away from zero on the exact value, as the run-time library's "%.0f" and
-// "%f" print; DecimalSeparator as the point. "INF", "-INF" and "NAN" beyond numbers.
-std::string FixedText(Extended value, int decimals);
 
 // True when the line is its own answer, blanks and control characters at either
 // end aside: the pad and the command-line evaluator report "<ok>" for it.

@@ -2,10 +2,10 @@
 // The built-in functions: one table of names and what each computes.
 #include "engine/MathExpression.h"
 
+#include "base/CharClass.h"
 #include "convert/ConvertNums.h"
 #include "convert/ExactSteps.h"
 #include "convert/FloatGuard.h"
-#include "engine/CharClass.h"
 
 #include <algorithm>
 #include <array>

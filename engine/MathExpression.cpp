@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/MathExpression.h"
 
-#include "engine/CharClass.h"
+#include "base/CharClass.h"
+#include "base/Exceptions.h"
+#include "base/NumberText.h"
 #include "engine/EngineText.h"
-#include "engine/Exceptions.h"
-#include "engine/NumberText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -55,7 +55,6 @@ public:
         if (store_.capacity() > kKeep) std::string().swap(store_);
         if (entries_.capacity() > kKeep) std::vector<Entry>().swap(entries_);
     }
-    const std::string& Store() const { return store_; }
 
     // capacity: the bytes of the store the entry owns and may overwrite.
     void Push(std::size_t offset, std::size_t length, std::size_t capacity)
@@ -73,22 +72,6 @@ public:
         const std::size_t offset = store_.size();
         store_.append(text);
         Push(offset, text.size());
-    }
-    // The last pushed entries, newest first; none where there are fewer.
-    std::uint32_t FromTail(std::size_t back) const
-    {
-        return back < entries_.size() ? std::uint32_t(entries_.size() - 1 - back) : none;
-    }
-    void PopTail()
-    {
-        entries_.pop_back();
-        --count_;
-        if (entries_.empty()) {
-            head_ = tail_ = none;
-        } else {
-            tail_ = std::uint32_t(entries_.size() - 1);
-            entries_[tail_].next = none;
-        }
     }
 
     std::uint32_t Head() const { return head_; }
@@ -979,7 +962,7 @@ class Evaluator {
 public:
     // Evaluates buffer[from, end); the rewriting happens in place, shortening the buffer.
     CalcError DoMathCalc(std::string& buffer, std::size_t from, std::string& result);
-    // Leaves the text with its groups replaced in Groups(); on a failure in a group,
+    // Leaves the text with its groups replaced in groups_; on a failure in a group,
     // failed receives what that group's evaluation left. With pieces, the finished
     // front of a long result goes to the top-level stream as it is made.
     CalcError DoCalc(std::string_view text, std::string& failed, bool pieces);
@@ -987,7 +970,6 @@ public:
     CalcError EvaluateGroups(std::string_view text, std::string& result);
     // Whether the rewriting can change any text that this line gives.
     void SetRewriting(bool rewrite) { rewrite_ = rewrite; }
-    std::string& Groups() { return groups_; }
     std::string& Line() { return line_; }
     void Trim()
     {

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/CharClass.h"
+#include "base/CharClass.h"
+#include "base/NumberText.h"
 #include "engine/EngineText.h"
 #include "engine/MathExpression.h"
-#include "engine/NumberText.h"
 
 #include <array>
 #include <cstdint>

@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/Profile.h"
 
-#include "engine/NumberText.h"
+#include "base/NumberText.h"
 #include "platform/DurableFile.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QStringDecoder>
+#include <QVarLengthArray>
 
 #include <string_view>
 
@@ -30,7 +31,8 @@ bool ValidUtf8(QByteArrayView bytes)
 {
     if (IsAscii(bytes)) return true;
     QStringDecoder probe(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    [[maybe_unused]] const QString decoded = probe(bytes);
+    QVarLengthArray<QChar, 256> decoded(probe.requiredSpace(bytes.size()));
+    probe.appendToBuffer(decoded.data(), bytes);
     return !probe.hasError();
 }
 
@@ -343,8 +345,8 @@ void ProfileDocument::Delete(const QString& section, const QString& key)
     if (at < 0) return;
     IndexKeys(at);
     Section& s = sections_[at];
-    const auto found = s.keys.find(key.toCaseFolded());
-    if (found == s.keys.end()) return;
+    const auto found = s.keys.constFind(key.toCaseFolded());
+    if (found == s.keys.cend()) return;
     for (qsizetype id : *found) RemoveLine(id);
     s.keys.erase(found);
 }

@@ -11,7 +11,7 @@
 // change is applied to its lines in memory, and the result replaces the file in one
 // durable write. Only a regular file of at most 16 MiB is read; one that cannot be read
 // is never replaced.
-#include "engine/Exceptions.h"
+#include "base/Exceptions.h"
 
 #include <QByteArray>
 #include <QHash>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/RichEdit.h"
 
-#include "engine/NumberText.h"
+#include "base/NumberText.h"
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -86,16 +86,6 @@ void RichEdit::SetInsertionAttributes(ColorRef color, bool bold)
 }
 
 ColorRef RichEdit::InsertionColor() const { return colorOf(currentCharFormat()); }
-
-bool RichEdit::InsertionBold() const { return currentCharFormat().fontWeight() >= QFont::Bold; }
-
-void RichEdit::SetSelectionAttributes(ColorRef color, bool bold)
-{
-    QTextCharFormat format;
-    format.setForeground(ToQColor(color));
-    format.setFontWeight(bold ? QFont::Bold : QFont::Normal);
-    mergeCurrentCharFormat(format);
-}
 
 ColorRef RichEdit::colorOf(const QTextCharFormat& format) const
 {

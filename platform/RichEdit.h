@@ -42,9 +42,6 @@ public:
     // Insertion attributes: what typed or inserted text takes next.
     void SetInsertionAttributes(ColorRef color, bool bold);
     ColorRef InsertionColor() const;
-    bool InsertionBold() const;
-    // The selected text takes colour and boldness.
-    void SetSelectionAttributes(ColorRef color, bool bold);
     // The colour and boldness of the character at a position.
     ColorRef CharColor(int position) const;
     bool CharBold(int position) const;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/RtfStream.h"
 
-#include "engine/CharClass.h"
+#include "base/CharClass.h"
 #include "platform/DurableFile.h"
 
 #include <QFile>
@@ -20,17 +20,28 @@
 #include <optional>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace platform {
 
 namespace {
 
+// The size of a run that names none: 12 points.
+constexpr int kDefaultHalfPoints = 24;
+
+// Characters the document takes for its own structure; text that carries them
+// gets U+FFFD in their place.
+constexpr bool IsStructureChar(char16_t c)
+{
+    return c == 0 || c == 0xFDD0 || c == 0xFDD1 || c == 0xFFFC || c == 0x2029;
+}
+
 // ---------------------------------------------------------------- writer
 
 struct RunStyle {
     int font = 0;
-    int halfPoints = 24;
+    int halfPoints = kDefaultHalfPoints;
     bool bold = false;
     int color = 0; // 0: automatic
 };
@@ -234,6 +245,8 @@ public:
 
 private:
     static inline const iconv_t kNone = reinterpret_cast<iconv_t>(-1);
+    // QString's UTF-16 in the machine's byte order.
+    static constexpr const char* kWide = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? "UTF-16LE" : "UTF-16BE";
 
     iconv_t Open(int codePage)
     {
@@ -242,8 +255,7 @@ private:
         QByteArray name = "CP" + QByteArray::number(codePage);
         for (const auto& [page, other] : kCodePageNames)
             if (page == codePage) name = other;
-        const char* wide = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? "UTF-16LE" : "UTF-16BE";
-        iconv_t converter = ::iconv_open(wide, name.constData());
+        iconv_t converter = ::iconv_open(kWide, name.constData());
         if (converter == kNone && codePage != kDefaultCodePage) {
             converter = Open(kDefaultCodePage);
         } else if (converter != kNone) {
@@ -382,7 +394,7 @@ private:
         bool bold = false;
         int color = -1; // -1: automatic, as when no colour is given
         int font = -1;  // -1: the default font
-        int halfPoints = 24;
+        int halfPoints = kDefaultHalfPoints;
         int uc = 1;
     };
 
@@ -518,7 +530,7 @@ private:
             s.bold = false;
             s.color = -1;
             s.font = -1;
-            s.halfPoints = 24;
+            s.halfPoints = kDefaultHalfPoints;
             break;
         case Word::Color: s.color = std::max(0, p); break;
         case Word::Font:
@@ -531,7 +543,7 @@ private:
                 s.font = std::max(0, p);
             }
             break;
-        case Word::FontSize: s.halfPoints = p > 0 ? std::min(p, 3276) : 24; break;
+        case Word::FontSize: s.halfPoints = p > 0 ? std::min(p, 3276) : kDefaultHalfPoints; break;
         case Word::Red:
         case Word::Green:
         case Word::Blue:
@@ -612,7 +624,7 @@ private:
         QString text;
         converter_.Decode(pendingPage_, pendingBytes_, text, lossy_);
         pendingBytes_.clear();
-        for (QChar c : text) AddChar(c.unicode());
+        for (QChar c : std::as_const(text)) AddChar(c.unicode());
     }
 
     int CodePageOf(const State& s) const
@@ -696,7 +708,7 @@ private:
         const QString before = text;
         for (qsizetype i = 0; i < text.size(); ++i) {
             const char16_t c = text[i].unicode();
-            if (c == 0xFDD0 || c == 0xFDD1 || c == 0xFFFC || c == 0x2029 || c == 0) {
+            if (IsStructureChar(c)) {
                 text[i] = QChar(0xFFFD);
             } else if (QChar::isHighSurrogate(c)) {
                 if (i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode())) ++i;
@@ -772,7 +784,7 @@ private:
     std::vector<std::optional<QRgb>> colors_;
     ColorPart colorPart_;
     QString run_;
-    Style runStyle_{false, 0, 0, 24};
+    Style runStyle_{false, 0, 0, kDefaultHalfPoints};
     bool pendingParagraph_ = false;
 };
 
@@ -836,8 +848,7 @@ void ReadPlainText(const QByteArray& data, QTextDocument& document, const QTextC
     text.replace(u'\r', u'\n');
     // Characters the document would take for structure.
     for (QChar& c : text) {
-        if (c.unicode() == 0 || c.unicode() == 0xFDD0 || c.unicode() == 0xFDD1 || c.unicode() == 0xFFFC
-            || c.unicode() == 0x2029) {
+        if (IsStructureChar(c.unicode())) {
             c = QChar(0xFFFD);
             if (lossy) *lossy = true;
         }

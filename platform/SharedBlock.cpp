@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/SharedBlock.h"
 
-#include "engine/CharClass.h"
+#include "base/CharClass.h"
 
 #include <QByteArray>
 #include <algorithm>

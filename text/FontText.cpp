@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "text/FontText.h"
 
-#include "engine/Exceptions.h"
-#include "engine/NumberText.h"
+#include "base/Exceptions.h"
+#include "base/NumberText.h"
 
 #include <array>
 #include <cstdio>

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/MainWindow.h"
 
+#include "base/LocaleSeparator.h"
 #include "platform/FirstFrame.h"
 #include "platform/HandlerGuard.h"
-#include "platform/LocaleSeparator.h"
 #include "ui/ScreenFont.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -39,7 +40,9 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent)
     platform::RunGuarded(this, [this] { openSettings(); });
 }
 
-MainWindow::~MainWindow() = default;
+// The base class moves the focus while it tears the widgets down, after this
+// class's part is gone: nothing of this class may hear of it.
+MainWindow::~MainWindow() { disconnect(qApp, &QApplication::focusChanged, this, nullptr); }
 
 void MainWindow::showEvent(QShowEvent* event)
 {
@@ -64,7 +67,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
 
 void MainWindow::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::LocaleChange) platform::ApplyLocaleDecimalSeparator();
+    if (event->type() == QEvent::LocaleChange) zembo::ApplyLocaleDecimalSeparator();
     QWidget::changeEvent(event);
 }
 

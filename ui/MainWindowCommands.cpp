@@ -2,8 +2,8 @@
 // The command menu, its commands, the window's system menu and its stacking.
 #include "ui/MainWindow.h"
 
+#include "base/NumberText.h"
 #include "engine/MathExpression.h"
-#include "engine/NumberText.h"
 #include "platform/HandlerGuard.h"
 #include "ui/FunctionListView.h"
 #include "ui/ScreenFont.h"

@@ -30,8 +30,8 @@ constexpr int defaultPanelWidth = 100;
 constexpr int functionListPointSize = 8;
 constexpr int padMinimumWidth = 30;
 
-const QString showCaption = QStringLiteral("show function list");
-const QString hideCaption = QStringLiteral("hide function list");
+constexpr QLatin1StringView showCaption("show function list");
+constexpr QLatin1StringView hideCaption("hide function list");
 
 // Watches one object's events; returning true swallows the event.
 class EventHook : public QObject {

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/MainWindow.h"
 
+#include "base/Exceptions.h"
 #include "engine/AnswerText.h"
-#include "engine/Exceptions.h"
 #include "engine/InputText.h"
 #include "engine/MathExpression.h"
 

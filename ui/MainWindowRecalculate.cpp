@@ -3,8 +3,8 @@
 // answer written into the answer line below it.
 #include "ui/MainWindow.h"
 
+#include "base/Exceptions.h"
 #include "engine/AnswerText.h"
-#include "engine/Exceptions.h"
 #include "engine/InputText.h"
 #include "engine/MathExpression.h"
 #include "platform/HandlerGuard.h"

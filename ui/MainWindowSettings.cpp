@@ -33,11 +33,11 @@
 
 namespace {
 
-const QString kPad = QStringLiteral("pad");
-const QString kDisplay = QStringLiteral("display");
-const QString kForm = QStringLiteral("form");
-const QString kVars = QStringLiteral("vars");
-const QString kDefaultFontText = QStringLiteral("\"Verdana\", 10, [Bold], [clWhite]");
+constexpr QLatin1StringView kPad("pad");
+constexpr QLatin1StringView kDisplay("display");
+constexpr QLatin1StringView kForm("form");
+constexpr QLatin1StringView kVars("vars");
+constexpr QLatin1StringView kDefaultFontText("\"Verdana\", 10, [Bold], [clWhite]");
 
 // One bit per group of settings the window has applied: the close writes back only
 // those, so that a show stopped early never overwrites what it did not get to.
@@ -137,7 +137,7 @@ zembo::FontRecord ToFontRecord(const QFont& font, platform::ColorRef color)
 // it back when the show applied its group (a setting with no close-time write is
 // written by its command at once).
 struct Setting {
-    const QString& section;
+    QLatin1StringView section;
     QString key;
     Loaded loaded;
     std::function<void(MainWindow&, const platform::IniSnapshot&, const Setting&)> read;
@@ -145,7 +145,7 @@ struct Setting {
     bool writtenByItsCommand = false;
 };
 
-Setting colorSetting(const QString& section, const char* key, const char* fallback, Loaded loaded,
+Setting colorSetting(QLatin1StringView section, const char* key, const char* fallback, Loaded loaded,
                      platform::ColorRef MainWindow::*color)
 {
     return {section, QLatin1String(key), loaded,
@@ -157,7 +157,7 @@ Setting colorSetting(const QString& section, const char* key, const char* fallba
             }};
 }
 
-Setting switchSetting(const QString& section, const char* key, bool fallback, Loaded loaded,
+Setting switchSetting(QLatin1StringView section, const char* key, bool fallback, Loaded loaded,
                       QAction* MainWindow::*action)
 {
     return {section, QLatin1String(key), loaded,
@@ -169,7 +169,7 @@ Setting switchSetting(const QString& section, const char* key, bool fallback, Lo
             }};
 }
 
-Setting integerSetting(const QString& section, const char* key, std::optional<int> fallback, Loaded loaded,
+Setting integerSetting(QLatin1StringView section, const char* key, std::optional<int> fallback, Loaded loaded,
                        std::function<int(MainWindow&)> get, std::function<void(MainWindow&, int)> set)
 {
     return {section, QLatin1String(key), loaded,

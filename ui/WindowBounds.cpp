@@ -20,7 +20,7 @@ namespace windowBounds {
 
 namespace {
 
-const QString kForm = QStringLiteral("form");
+constexpr QLatin1StringView kForm("form");
 // X11 carries window sizes and positions in 16 bits.
 constexpr int kMaxExtent = 32767;
 // A window manager that has not framed the window by then, once it has it, never will.

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Figures for the evaluator: typical lines and long ones. Run:
 //   build/bench/engine/engine_bench
+#include "base/NumberText.h"
 #include "engine/MathExpression.h"
-#include "engine/NumberText.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Any line, any variables: the engine answers with a code or one of its own
 // exceptions. Anything else, a crash, a hang or a sanitizer report is a finding.
-#include "engine/Exceptions.h"
+#include "base/Exceptions.h"
+#include "base/NumberText.h"
 #include "engine/InputText.h"
 #include "engine/MathExpression.h"
-#include "engine/NumberText.h"
 
 #include <cstddef>
 #include <cstdint>

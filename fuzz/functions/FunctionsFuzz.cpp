@@ -3,7 +3,7 @@
 // one of the engine's own exceptions; anything else, a crash or a hang is a bug.
 // The odd and even rows must also keep their symmetry for any argument: the
 // same fault for x and -x, or values of the same or opposite sign.
-#include "engine/Exceptions.h"
+#include "base/Exceptions.h"
 #include "engine/MathExpression.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Font text and colour hex text from any bytes; a font read without error writes
 // and reads back the same when its name can stand in the font text.
-#include "engine/Exceptions.h"
+#include "base/Exceptions.h"
 #include "text/FontText.h"
 
 #include <cstdlib>

@@ -39,7 +39,7 @@ public:
         for (unsigned i = 0; i < 2 * std::max(1u, std::thread::hardware_concurrency()); ++i) {
             const pid_t pid = fork();
             if (pid == 0)
-                for (volatile unsigned long spin = 0;; spin = spin + 1) {}
+                for (;;) asm volatile(""); // spins until the test ends it
             if (pid > 0) children_.push_back(pid);
         }
     }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "convert/ConvertNums.h"
-#include "engine/Exceptions.h"
-#include "engine/NumberText.h"
+#include "base/Exceptions.h"
+#include "base/NumberText.h"
 
 #include <gtest/gtest.h>
 

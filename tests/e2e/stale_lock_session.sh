@@ -51,8 +51,18 @@ done
 echo "beside a stale lock ($killed_holding of $runs left by a kill during the save): $runs of $runs windows closed and saved"
 
 # A lock held by a live process that never lets go: the save gives up with a box.
-flock "$app/zembocalc.ini.lock" sleep 300 &
+# One process holds it, so that ending that process by its id lets go (and no child of
+# it keeps the test's output open).
+(
+    exec 9>"$app/zembocalc.ini.lock"
+    flock 9
+    exec sleep 300
+) </dev/null >/dev/null 2>&1 &
 E2E_PIDS+=($!)
+for i in $(seq 100); do
+    flock -n "$app/zembocalc.ini.lock" true 2>/dev/null || break
+    sleep 0.05
+done
 e2e_start_app "$bin" "$app"
 e2e_wait_window "zemboCalc - zemboWare" || fail "no window beside the held lock"
 main="$E2E_WID"

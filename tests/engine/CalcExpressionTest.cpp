@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "base/Exceptions.h"
+#include "base/NumberText.h"
 #include "engine/AnswerText.h"
-#include "engine/Exceptions.h"
 #include "engine/MathExpression.h"
-#include "engine/NumberText.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "FunctionCases.h"
 #include "ShownText.h"
 
-#include "engine/Exceptions.h"
+#include "base/Exceptions.h"
 #include "engine/MathExpression.h"
 
 #include <gtest/gtest.h>

@@ -3,9 +3,9 @@
 // hands it over; the output line is the result code and the exact 80-bit
 // value in hexadecimal, or the fault's class name: what the reference check
 // compares unit by unit, below the answer's 15 digits.
-#include "engine/Exceptions.h"
+#include "base/Exceptions.h"
+#include "base/NumberText.h"
 #include "engine/MathExpression.h"
-#include "engine/NumberText.h"
 
 #include <cstdio>
 #include <iostream>

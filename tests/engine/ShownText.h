@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the pad's status or answer shows for a line, before it cuts decimals.
-#include "engine/Exceptions.h"
+#include "base/Exceptions.h"
 #include "engine/MathExpression.h"
 
 #include <cctype>

@@ -2,9 +2,9 @@
 // The common lines are evaluated as they are cut, without a chain; whatever the
 // line, that way and the reduction passes must give the same answer, code and
 // fault, and leave the same variables.
-#include "engine/Exceptions.h"
+#include "base/Exceptions.h"
+#include "base/NumberText.h"
 #include "engine/MathExpression.h"
-#include "engine/NumberText.h"
 
 #include <gtest/gtest.h>
 

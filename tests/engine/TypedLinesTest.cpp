@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Lines as people type them: numbers in scientific notation, entries side by side,
 // lone terms, the words pi and ans, names before a sign, and answers typed back.
-#include "engine/Exceptions.h"
+#include "base/Exceptions.h"
+#include "base/NumberText.h"
 #include "engine/MathExpression.h"
-#include "engine/NumberText.h"
 
 #include <gtest/gtest.h>
 

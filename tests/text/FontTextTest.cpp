@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "text/FontText.h"
 
-#include "engine/Exceptions.h"
+#include "base/Exceptions.h"
 
 #include <gtest/gtest.h>
 

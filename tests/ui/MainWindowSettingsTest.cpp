@@ -3,8 +3,8 @@
 // files in a folder of the test's own.
 #include "ui/MainWindow.h"
 
+#include "base/NumberText.h"
 #include "engine/MathExpression.h"
-#include "engine/NumberText.h"
 #include "platform/AppPaths.h"
 #include "platform/DurableFile.h"
 #include "platform/Profile.h"

@@ -3,8 +3,8 @@
 // after answers and theme changes, and the keys that reach beyond the pad's lines.
 #include "MenuSupport.h"
 
+#include "base/NumberText.h"
 #include "engine/MathExpression.h"
-#include "engine/NumberText.h"
 
 #include <QAccessible>
 #include <QAccessibleEditableTextInterface>

@@ -2,8 +2,8 @@
 // Numbers in scientific notation and entries side by side, typed into the pad key by key.
 #include "UiTestSupport.h"
 
+#include "base/NumberText.h"
 #include "engine/MathExpression.h"
-#include "engine/NumberText.h"
 #include "ui/StatusBar.h"
 
 #include <QTest>

@@ -2,8 +2,8 @@
 // The pad's line evaluation driven through real key presses and releases.
 #include "UiTestSupport.h"
 
+#include "base/NumberText.h"
 #include "engine/MathExpression.h"
-#include "engine/NumberText.h"
 #include "ui/ScreenFont.h"
 
 #include <QAction>

@@ -3,8 +3,8 @@
 // answer into the answer line below it, in one undo step.
 #include "UiTestSupport.h"
 
+#include "base/NumberText.h"
 #include "engine/MathExpression.h"
-#include "engine/NumberText.h"
 
 #include <QAction>
 #include <QTest>

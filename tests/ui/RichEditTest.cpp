@@ -2,7 +2,7 @@
 // The rich-edit operations the pad handlers rely on, and the key codes they see.
 #include "UiTestSupport.h"
 
-#include "engine/NumberText.h"
+#include "base/NumberText.h"
 #include "platform/HandlerGuard.h"
 #include "platform/RichEdit.h"
 

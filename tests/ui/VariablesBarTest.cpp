@@ -2,8 +2,8 @@
 // The variables bar lists the letter variables that are not 0.
 #include "UiTestSupport.h"
 
+#include "base/NumberText.h"
 #include "engine/MathExpression.h"
-#include "engine/NumberText.h"
 
 #include <QCoreApplication>
 

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-namespace platform {
+namespace zembo {
 
 // The decimal separator of the user's LC_NUMERIC locale ("." when it gives none).
 char LocaleDecimalSeparator();
 
-// Sets zembo::DecimalSeparator from the locale; called at start-up and on a locale change.
+// Sets DecimalSeparator from the locale; called at start-up and on a locale change.
 void ApplyLocaleDecimalSeparator();
 
-} // namespace platform
+} // namespace zembo

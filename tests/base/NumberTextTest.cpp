@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/NumberText.h"
-#include "engine/Exceptions.h"
+#include "base/NumberText.h"
+#include "base/Exceptions.h"
 
 #include <gtest/gtest.h>
 

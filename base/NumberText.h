@@ -44,6 +44,11 @@ Reread RoundTrip(const Rounded15& rounded, Extended value);
 // The text, as FormatFloat writes it; returns the length.
 std::size_t WriteRounded(const Rounded15& rounded, char* out);
 
+// Fixed notation with the given decimals (a negative count taken as 0), rounded
+// half away from zero on the exact value, as the run-time library's "%.0f" and
+// "%f" print; DecimalSeparator as the point. "INF", "-INF" and "NAN" beyond numbers.
+std::string FixedText(Extended value, int decimals);
+
 // Text to number: optional blanks, sign, digits, DecimalSeparator, exponent.
 // Throws EConvertError "'%s' is not a valid floating point value".
 Extended TextToFloat(std::string_view text);

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/LocaleSeparator.h"
+#include "base/LocaleSeparator.h"
 
-#include "engine/NumberText.h"
+#include "base/NumberText.h"
 
 #include <clocale>
 #include <cstdlib>
 #include <langinfo.h>
 #include <locale.h>
 
-namespace platform {
+namespace zembo {
 
 char LocaleDecimalSeparator()
 {
@@ -27,6 +27,6 @@ char LocaleDecimalSeparator()
     return result;
 }
 
-void ApplyLocaleDecimalSeparator() { zembo::DecimalSeparator = LocaleDecimalSeparator(); }
+void ApplyLocaleDecimalSeparator() { DecimalSeparator = LocaleDecimalSeparator(); }
 
-} // namespace platform
+} // namespace zembo
