@@ -22,17 +22,18 @@ int run(QApplication& app)
 {
     // A box shown before the main window carries the icon as well.
     std::optional<EarlyBoxIcon> earlyBoxIcon(std::in_place);
-    // The single-instance guard runs before any window exists and may end the
-    // process after handing over to a running instance.
-    if (const auto exitCode = JustOne::RunGuard()) return *exitCode;
-    const JustOne::CleanupAtScopeEnd releaseGuard;
+    // The single-instance guard runs before any window exists, and may end the
+    // process after handing over to a running instance. What it holds is released
+    // when this scope ends, however it ends, while the application object exists.
+    JustOne::SingleInstanceGuard guard;
+    if (const auto exitCode = guard.RunGuard()) return *exitCode;
 
     // Numbers are read and shown with the locale's decimal separator.
     zembo::ApplyLocaleDecimalSeparator();
 
     MainWindow window;
     window.setAboutDialogFactory([&window] { return new AboutDialog(&window); });
-    JustOne::SetApplicationWindow(&window);
+    guard.SetApplicationWindow(&window);
     MenuPlacement::KeepMenusInWindow(&window);
 
     window.show();

@@ -39,17 +39,6 @@ namespace JustOne {
 
 namespace {
 
-// The guard's state is process-wide: set up before the window exists, released
-// at the program's end. clazy:excludeall=non-pod-global-static
-bool oneInstanceSetting = true;
-platform::SharedBlock block;
-platform::HandOverWindow* handOverWindow = nullptr;
-QPointer<QWidget> applicationWindow;
-// What the hand-over in progress has passed on so far.
-LaunchTokens pendingTokens;
-
-constexpr qsizetype kTokenMax = 512;
-
 QByteArray EnvironmentValue(const char* name)
 {
     const char* value = std::getenv(name);
@@ -58,12 +47,8 @@ QByteArray EnvironmentValue(const char* name)
 
 // Read as the program is loaded: the X11 platform takes DESKTOP_STARTUP_ID out
 // of the environment when the application object connects to the display.
+// clazy:excludeall=non-pod-global-static
 const LaunchTokens launchTokens{EnvironmentValue("XDG_ACTIVATION_TOKEN"), EnvironmentValue("DESKTOP_STARTUP_ID")};
-
-// What the finalisation releases if the program's end did not.
-struct Finalisation {
-    ~Finalisation() { Cleanup(); }
-} finalisation;
 
 // The process's command line as typed: the arguments joined by blanks, read as
 // raw bytes; only what fits in the block is read.
@@ -88,34 +73,6 @@ std::string ProcessCommandLine()
 }
 
 bool OnPlatform(const char* name) { return QGuiApplication::platformName().startsWith(QLatin1String(name)); }
-
-// The messages of a hand-over: the usable launch tokens, then the start itself.
-std::vector<platform::PostedMessage> HandOverMessages()
-{
-    std::vector<platform::PostedMessage> messages;
-    const LaunchTokens& tokens = OwnLaunchTokens();
-    if (IsUsableToken(tokens.activationToken))
-        messages.push_back({WM_COPYDATA, kActivationToken, 0, tokens.activationToken});
-    if (IsUsableToken(tokens.startupId)) messages.push_back({WM_COPYDATA, kStartupId, 0, tokens.startupId});
-    messages.push_back({WM_SECONDARYSTARTED, 0, 0, {}});
-    return messages;
-}
-
-void NoteToken(const platform::CopyDataStruct& data)
-{
-    const QByteArray token(static_cast<const char*>(data.lpData), qsizetype(data.cbData));
-    if (!IsUsableToken(token)) return;
-    if (data.dwData == kActivationToken) pendingTokens.activationToken = token;
-    else if (data.dwData == kStartupId) pendingTokens.startupId = token;
-}
-
-QWidget* ApplicationWindow()
-{
-    if (applicationWindow) return applicationWindow;
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (widget->isVisible() && !qobject_cast<QDialog*>(widget) && widget->windowType() == Qt::Window) return widget;
-    return nullptr;
-}
 
 #ifdef ZEMBO_HAVE_XCB
 xcb_connection_t* X11Connection()
@@ -232,12 +189,6 @@ void ActivateOnWayland(QWidget* window, const LaunchTokens& tokens)
 
 const LaunchTokens& OwnLaunchTokens() { return launchTokens; }
 
-bool IsUsableToken(const QByteArray& token)
-{
-    if (token.isEmpty() || token.size() > kTokenMax) return false;
-    return std::all_of(token.begin(), token.end(), [](char c) { return c > ' ' && c < 127; });
-}
-
 QString GraphicalSession()
 {
     QString platform = QGuiApplication::platformName();
@@ -256,7 +207,15 @@ QString GraphicalSession()
     return platform::SharedBlock::SessionName(platform, display);
 }
 
-void SetApplicationWindow(QWidget* window) { applicationWindow = window; }
+void SingleInstanceGuard::SetApplicationWindow(QWidget* window) { window_ = window; }
+
+QWidget* SingleInstanceGuard::applicationWindow() const
+{
+    if (window_) return window_;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->isVisible() && !qobject_cast<QDialog*>(widget) && widget->windowType() == Qt::Window) return widget;
+    return nullptr;
+}
 
 namespace {
 
@@ -273,48 +232,51 @@ int RemainingMs(Clock::time_point deadline)
         std::max<long long>(0, std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count()));
 }
 
+} // namespace
+
 // The instance a hand-over goes to: the one named in the block while it lives
 // (also one that runs beside with one instance off, as it registered last),
 // else any live instance that takes hand-overs (the record was overwritten or
 // names one that has ended), which the block then names again.
-std::uint32_t LiveTarget()
+std::uint32_t SingleInstanceGuard::liveTarget()
 {
-    const std::uint32_t named = block.InstanceId();
-    if (block.InstanceState(named) != platform::SharedBlock::Instance::Gone) return named;
-    const std::uint32_t found = block.FindLiveInstance();
-    if (found != 0) block.SetInstanceId(found);
+    const std::uint32_t named = block_.InstanceId();
+    if (block_.InstanceState(named) != platform::SharedBlock::Instance::Gone) return named;
+    const std::uint32_t found = block_.FindLiveInstance();
+    if (found != 0) block_.SetInstanceId(found);
     return found;
 }
 
 // Hands over to `target`, trying again while its queue is full (a busy or
 // stopped instance) for as long as it lives, up to the deadline.
-bool HandOverTo(std::uint32_t target, Clock::time_point deadline)
+bool SingleInstanceGuard::handOverTo(std::uint32_t target, Clock::time_point deadline)
 {
-    block.SetCommandLine(ProcessCommandLine());
-    const std::vector<platform::PostedMessage> messages = HandOverMessages();
+    block_.SetCommandLine(ProcessCommandLine());
+    const std::vector<platform::HandOverRecord> records = platform::handOverRecords(OwnLaunchTokens());
     for (;;) {
         const int wait = std::min(RemainingMs(deadline), kHandOverTryMs);
-        if (platform::PostHandOverMessages(block.Folder(), target, messages, wait)) return true;
-        if (block.InstanceState(target) == platform::SharedBlock::Instance::Gone || RemainingMs(deadline) == 0)
+        if (platform::sendHandOverRecords(block_.Folder(), target, records, wait)) return true;
+        if (block_.InstanceState(target) == platform::SharedBlock::Instance::Gone || RemainingMs(deadline) == 0)
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
 }
 
-void Register()
+void SingleInstanceGuard::registerInstance()
 {
     int error = 0;
-    handOverWindow = new platform::HandOverWindow(OnHandOverMessage);
-    if ((error = handOverWindow->Create()) != 0) Error("OneInstance failed to create window class", error);
+    endpoint_ = std::make_unique<platform::HandOverEndpoint>();
+    QObject::connect(endpoint_.get(), &platform::HandOverEndpoint::secondaryStarted, endpoint_.get(),
+                     [this](const LaunchTokens& tokens) { onSecondaryStarted(tokens); });
+    if ((error = endpoint_->Create()) != 0) Error("OneInstance failed to create window class", error);
     const auto id = static_cast<std::uint32_t>(getpid());
-    if ((error = handOverWindow->Listen(block.Folder(), id)) != 0) Error("OneInstance failed to create window", error);
+    if ((error = endpoint_->Listen(block_.Folder(), id)) != 0) Error("OneInstance failed to create window", error);
     // Alive before it is named, so that a start never finds its name dead.
-    if ((error = block.HoldInstanceLock(id, oneInstanceSetting)) != 0)
-        Error("OneInstance failed to create window", error);
-    block.SetInstanceId(id);
+    if ((error = block_.HoldInstanceLock(id, oneInstance_)) != 0) Error("OneInstance failed to create window", error);
+    block_.SetInstanceId(id);
 }
 
-[[noreturn]] void GiveUp(const char* what, std::uint32_t target)
+void SingleInstanceGuard::giveUp(const char* what, std::uint32_t target)
 {
     char message[200];
     if (target != 0)
@@ -325,69 +287,58 @@ void Register()
     throw HandOverTimedOut(message);
 }
 
-} // namespace
-
-bool Initialize()
+bool SingleInstanceGuard::Initialize()
 {
-    oneInstanceSetting =
+    oneInstance_ =
         platform::GetProfileInt(platform::SettingsFileName(), QStringLiteral("form"), QStringLiteral("oneinstance"), 1)
         != 0;
 
     int error = 0;
     const QString folder = platform::SharedBlock::SessionFolder(GraphicalSession(), error);
     if (folder.isEmpty()) Error("OneInstance failed to create file mapping", error);
-    if ((error = block.Open(folder)) != 0) Error("OneInstance failed to create file mapping", error);
-    if ((error = block.Map()) != 0) Error("OneInstance failed to map file view", error);
+    if ((error = block_.Open(folder)) != 0) Error("OneInstance failed to create file mapping", error);
+    if ((error = block_.Map()) != 0) Error("OneInstance failed to map file view", error);
 
-    if (!oneInstanceSetting) {
-        Register();
+    if (!oneInstance_) {
+        registerInstance();
         return true;
     }
     // One start at a time decides: a start that finds no live instance becomes it
     // before the next one looks.
     const auto deadline = Clock::now() + std::chrono::milliseconds(kHandOverWaitMs);
     for (;;) {
-        if ((error = block.LockStart(RemainingMs(deadline))) == ETIMEDOUT)
-            GiveUp("the starts before this one did not finish", 0);
+        if ((error = block_.LockStart(RemainingMs(deadline))) == ETIMEDOUT)
+            giveUp("the starts before this one did not finish", 0);
         if (error != 0) Error("OneInstance failed to create file mapping", error);
-        const std::uint32_t target = LiveTarget();
+        const std::uint32_t target = liveTarget();
         if (target == 0) {
-            const auto unlock = qScopeGuard([] { block.UnlockStart(); });
-            Register();
+            const auto unlock = qScopeGuard([this] { block_.UnlockStart(); });
+            registerInstance();
             return true;
         }
-        block.UnlockStart();
-        if (HandOverTo(target, deadline)) return false;
-        if (block.InstanceState(target) != platform::SharedBlock::Instance::Gone)
-            GiveUp("did not take the hand-over", target);
+        block_.UnlockStart();
+        if (handOverTo(target, deadline)) return false;
+        if (block_.InstanceState(target) != platform::SharedBlock::Instance::Gone)
+            giveUp("did not take the hand-over", target);
         // It ended meanwhile: look again.
         qCInfo(lcJustOne, "the running instance ended during the hand-over; looking again");
     }
 }
 
-std::intptr_t OnHandOverMessage(platform::HandOverWindow* window, unsigned message, std::uintptr_t wParam,
-                                std::intptr_t lParam)
+void SingleInstanceGuard::onSecondaryStarted(const LaunchTokens& tokens)
 {
-    if (message == WM_COPYDATA && lParam != 0) {
-        NoteToken(*reinterpret_cast<const platform::CopyDataStruct*>(lParam));
-        return 0;
-    }
-    if (message == WM_SECONDARYSTARTED) {
-        const LaunchTokens tokens = std::exchange(pendingTokens, {});
-        if (oneInstanceSetting) {
-            SecondaryStarted(block.CommandLine(), tokens);
-            return 0;
-        }
+    if (!oneInstance_) {
         qCInfo(lcJustOne, "a new start handed over; ignored, one instance was off at start");
+        return;
     }
-    return platform::DefWindowProc(window, message, wParam, lParam);
+    SecondaryStarted(applicationWindow(), block_.CommandLine(), tokens);
 }
 
-void SecondaryStarted(const std::string& /*commandLine*/, const LaunchTokens& tokens)
+void SecondaryStarted(QWidget* window, const std::string& /*commandLine*/, const LaunchTokens& tokens)
 {
     qCInfo(lcJustOne, "a new start handed over%s; coming to the front",
            tokens.activationToken.isEmpty() && tokens.startupId.isEmpty() ? "" : " with a launch token");
-    ForceForegroundWindow(ApplicationWindow(), tokens);
+    ForceForegroundWindow(window, tokens);
 }
 
 void ForceForegroundWindow(QWidget* window, const LaunchTokens& tokens)
@@ -416,15 +367,13 @@ void ForceForegroundWindow(QWidget* window, const LaunchTokens& tokens)
 #endif
 }
 
-void Cleanup()
+void SingleInstanceGuard::Cleanup()
 {
-    delete handOverWindow;
-    handOverWindow = nullptr;
-    block.Close();
-    pendingTokens = {};
+    endpoint_.reset();
+    block_.Close();
 }
 
-void Error(const char* step, int error)
+void SingleInstanceGuard::Error(const char* step, int error)
 {
     char message[160];
     std::snprintf(message, sizeof message, "%s, Error #%d", step, error);
@@ -432,7 +381,7 @@ void Error(const char* step, int error)
     throw zembo::Exception(message);
 }
 
-std::optional<int> RunGuard()
+std::optional<int> SingleInstanceGuard::RunGuard()
 {
     try {
         if (Initialize()) return std::nullopt;

@@ -18,6 +18,7 @@
 #include <sys/un.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcHandOver, "zembo.handover", QtWarningMsg)
 
@@ -25,10 +26,8 @@ namespace platform {
 
 namespace {
 
-// A message on the wire: number, wParam, lParam, 32 bits each, little-endian.
-// A WM_COPYDATA record has dwData and the byte count in the parameters, and its
-// bytes follow.
 constexpr int kRecordSize = 12;
+constexpr qsizetype kTokenMax = 512;
 // A peer that connects and says nothing is dropped after this.
 constexpr int kIdleTimeoutMs = 5000;
 constexpr int kReadChunk = 4096;
@@ -105,10 +104,10 @@ bool SendAll(int fd, const QByteArray& bytes, Clock::time_point deadline)
     return true;
 }
 
-void AppendRecord(QByteArray& bytes, quint32 message, quint32 first, quint32 second)
+void AppendRecord(QByteArray& bytes, quint32 kind, quint32 first, quint32 second)
 {
     uchar record[kRecordSize];
-    qToLittleEndian<quint32>(message, record);
+    qToLittleEndian<quint32>(kind, record);
     qToLittleEndian<quint32>(first, record + 4);
     qToLittleEndian<quint32>(second, record + 8);
     bytes.append(reinterpret_cast<const char*>(record), kRecordSize);
@@ -116,16 +115,16 @@ void AppendRecord(QByteArray& bytes, quint32 message, quint32 first, quint32 sec
 
 } // namespace
 
-// One accepted connection: reads records as they come and hands each to the
-// endpoint's handler; dropped at the end of its stream, on a malformed record, or
-// when it stays silent too long.
-class HandOverWindow::Connection : public QObject {
+// One accepted connection: reads records as they come, keeps the tokens and
+// emits each start with them; dropped at the end of its stream, on a malformed
+// record, or when it stays silent too long.
+class HandOverEndpoint::Connection : public QObject {
 public:
-    Connection(HandOverWindow* window, int fd)
-        : QObject(window), window_(window), fd_(fd), notifier_(fd, QSocketNotifier::Read, this)
+    Connection(HandOverEndpoint* endpoint, int fd)
+        : QObject(endpoint), endpoint_(endpoint), fd_(fd), notifier_(fd, QSocketNotifier::Read, this)
     {
         connect(&notifier_, &QSocketNotifier::activated, this, [this] { OnReadable(); });
-        QTimer::singleShot(kIdleTimeoutMs, this, [this] { window_->Drop(this); });
+        QTimer::singleShot(kIdleTimeoutMs, this, [this] { endpoint_->Drop(this); });
     }
     ~Connection() override { Close(); }
 
@@ -149,13 +148,21 @@ public:
             if (got <= 0) break; // the peer has gone (or failed): what it sent is dispatched
             pending_.append(chunk, got);
             if (!DispatchComplete()) break;
-            if (!self) // the procedure took the window down
+            if (!self) // a receiver took the endpoint down
                 return;
         }
-        if (self) window_->Drop(this);
+        if (self) endpoint_->Drop(this);
     }
 
 private:
+    // A token that is not usable leaves the one of its kind before it in place.
+    void NoteToken(quint32 kind, const QByteArray& token)
+    {
+        if (!IsUsableToken(token)) return;
+        if (kind == quint32(TokenKind::ActivationToken)) tokens_.activationToken = token;
+        else if (kind == quint32(TokenKind::StartupId)) tokens_.startupId = token;
+    }
+
     // Dispatches every complete record. False when the stream is malformed or
     // the connection has gone meanwhile.
     bool DispatchComplete()
@@ -164,18 +171,18 @@ private:
         qsizetype used = 0;
         while (pending_.size() - used >= kRecordSize) {
             const auto* record = reinterpret_cast<const uchar*>(pending_.constData() + used);
-            const unsigned message = qFromLittleEndian<quint32>(record);
+            const quint32 kind = qFromLittleEndian<quint32>(record);
             const quint32 first = qFromLittleEndian<quint32>(record + 4);
             const quint32 second = qFromLittleEndian<quint32>(record + 8);
-            if (message == WM_COPYDATA) {
-                if (second > kCopyDataMax) return false;
+            if (kind == kTokenRecord) {
+                if (second > kTokenRecordMax) return false;
                 if (pending_.size() - used < kRecordSize + qsizetype(second)) break;
-                const CopyDataStruct data{first, second, pending_.constData() + used + kRecordSize};
+                NoteToken(first, pending_.mid(used + kRecordSize, second));
                 used += kRecordSize + second;
-                window_->procedure_(window_, message, 0, reinterpret_cast<std::intptr_t>(&data));
             } else {
+                // Records of other kinds are of no use here and skipped.
                 used += kRecordSize;
-                window_->procedure_(window_, message, first, static_cast<qint32>(second));
+                if (kind == kStartRecord) emit endpoint_->secondaryStarted(std::exchange(tokens_, {}));
             }
             if (!self) return false;
         }
@@ -183,35 +190,39 @@ private:
         return true;
     }
 
-    HandOverWindow* window_;
+    HandOverEndpoint* endpoint_;
     int fd_;
     QSocketNotifier notifier_;
     QByteArray pending_;
+    LaunchTokens tokens_; // what this hand-over has passed on so far
 };
 
-std::intptr_t DefWindowProc(HandOverWindow*, unsigned, std::uintptr_t, std::intptr_t) { return 0; }
+bool IsUsableToken(const QByteArray& token)
+{
+    if (token.isEmpty() || token.size() > kTokenMax) return false;
+    return std::all_of(token.begin(), token.end(), [](char c) { return c > ' ' && c < 127; });
+}
 
 QString HandOverPath(const QString& folder, std::uint32_t id)
 {
     return folder + QStringLiteral("/zemboCalc-%1").arg(id);
 }
 
-HandOverWindow::HandOverWindow(WindowProcedure procedure, QObject* parent)
-    : QObject(parent), procedure_(procedure ? procedure : DefWindowProc)
+HandOverEndpoint::HandOverEndpoint(QObject* parent) : QObject(parent)
 {
-    setObjectName(QString::fromLatin1(kWindowName));
+    setObjectName(QStringLiteral("handOverEndpoint"));
 }
 
-HandOverWindow::~HandOverWindow() { Destroy(); }
+HandOverEndpoint::~HandOverEndpoint() { Destroy(); }
 
-int HandOverWindow::Create()
+int HandOverEndpoint::Create()
 {
     if (socket_ >= 0) return 0;
     socket_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     return socket_ < 0 ? errno : 0;
 }
 
-int HandOverWindow::Listen(const QString& folder, std::uint32_t id)
+int HandOverEndpoint::Listen(const QString& folder, std::uint32_t id)
 {
     if (socket_ < 0) return EBADF;
     if (notifier_) return EISCONN;
@@ -232,12 +243,12 @@ int HandOverWindow::Listen(const QString& folder, std::uint32_t id)
         return error;
     }
     notifier_ = new QSocketNotifier(socket_, QSocketNotifier::Read, this);
-    connect(notifier_, &QSocketNotifier::activated, this, &HandOverWindow::AcceptPending);
+    connect(notifier_, &QSocketNotifier::activated, this, &HandOverEndpoint::AcceptPending);
     path_ = path;
     return 0;
 }
 
-void HandOverWindow::Destroy()
+void HandOverEndpoint::Destroy()
 {
     // A connection may be in the middle of a dispatch that ended here: it sees
     // itself gone through its guard and touches nothing more.
@@ -256,7 +267,7 @@ void HandOverWindow::Destroy()
     }
 }
 
-void HandOverWindow::AcceptPending()
+void HandOverEndpoint::AcceptPending()
 {
     for (;;) {
         const int fd = ::accept4(socket_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
@@ -276,7 +287,7 @@ void HandOverWindow::AcceptPending()
     }
 }
 
-void HandOverWindow::Drop(Connection* connection)
+void HandOverEndpoint::Drop(Connection* connection)
 {
     const auto it = std::find(connections_.begin(), connections_.end(), connection);
     if (it == connections_.end()) return;
@@ -285,18 +296,29 @@ void HandOverWindow::Drop(Connection* connection)
     connection->deleteLater();
 }
 
-bool PostHandOverMessages(const QString& folder, std::uint32_t id, const std::vector<PostedMessage>& messages,
-                          int waitMs)
+std::vector<HandOverRecord> handOverRecords(const LaunchTokens& tokens)
+{
+    std::vector<HandOverRecord> records;
+    if (IsUsableToken(tokens.activationToken))
+        records.push_back({kTokenRecord, quint32(TokenKind::ActivationToken), 0, tokens.activationToken});
+    if (IsUsableToken(tokens.startupId))
+        records.push_back({kTokenRecord, quint32(TokenKind::StartupId), 0, tokens.startupId});
+    records.push_back({kStartRecord, 0, 0, {}});
+    return records;
+}
+
+bool sendHandOverRecords(const QString& folder, std::uint32_t id, const std::vector<HandOverRecord>& records,
+                         int waitMs)
 {
     if (id == 0) return false;
     QByteArray bytes;
-    for (const PostedMessage& m : messages) {
-        if (m.message == WM_COPYDATA) {
-            if (m.data.size() > qsizetype(kCopyDataMax)) return false;
-            AppendRecord(bytes, m.message, static_cast<quint32>(m.wParam), static_cast<quint32>(m.data.size()));
-            bytes.append(m.data);
+    for (const HandOverRecord& r : records) {
+        if (r.kind == kTokenRecord) {
+            if (r.data.size() > qsizetype(kTokenRecordMax)) return false;
+            AppendRecord(bytes, r.kind, r.first, static_cast<quint32>(r.data.size()));
+            bytes.append(r.data);
         } else {
-            AppendRecord(bytes, m.message, static_cast<quint32>(m.wParam), static_cast<quint32>(m.lParam));
+            AppendRecord(bytes, r.kind, r.first, r.second);
         }
     }
     sockaddr_un address{};
@@ -308,12 +330,6 @@ bool PostHandOverMessages(const QString& folder, std::uint32_t id, const std::ve
     const bool sent = ConnectWithin(fd, address, deadline) && SendAll(fd, bytes, deadline);
     ::close(fd);
     return sent;
-}
-
-bool PostHandOverMessage(const QString& folder, std::uint32_t id, unsigned message, std::uintptr_t wParam,
-                         std::intptr_t lParam)
-{
-    return PostHandOverMessages(folder, id, {{message, wParam, lParam, {}}});
 }
 
 } // namespace platform

@@ -2,8 +2,13 @@
 #pragma once
 // The hand-over endpoint through which a new start reaches the running instance:
 // a local socket "zemboCalc-<id>" beside the shared block, named for the id that
-// the instance publishes at offset 0. What arrives is a message (number and two
-// parameters), handed to the endpoint's handler.
+// the instance publishes at offset 0. A new start connects, passes on its launch
+// tokens and says that it started; the endpoint emits secondaryStarted with them.
+//
+// On the wire a hand-over is a stream of records of three 32-bit little-endian
+// numbers: kind, first, second. A token record has the token's kind in `first`
+// and its length in `second`, and its bytes follow; the start record (first and
+// second 0) ends a hand-over. Older and newer instances talk by these bytes.
 //
 // A plain AF_UNIX stream socket watched by the event loop: the program needs no
 // network library for it.
@@ -11,6 +16,7 @@
 // Only the same user can reach it: the folder is the user's own, the socket is
 // mode 0600, and a connection from another user's process is dropped unread.
 #include <QByteArray>
+#include <QMetaType>
 #include <QObject>
 #include <QString>
 #include <cstdint>
@@ -20,37 +26,33 @@ class QSocketNotifier;
 
 namespace platform {
 
-// Posted by a new start to the running instance; both parameters 0.
-inline constexpr unsigned WM_SECONDARYSTARTED = 11024;
-// Bytes for the receiver, as the message of that name carries them: wParam is
-// 0, lParam points to a CopyDataStruct that is valid during the call only.
-inline constexpr unsigned WM_COPYDATA = 0x004A;
-// The most bytes one WM_COPYDATA may carry; a peer that announces more is dropped.
-inline constexpr std::uint32_t kCopyDataMax = 4096;
+// Record kinds on the wire.
+inline constexpr std::uint32_t kStartRecord = 11024;
+inline constexpr std::uint32_t kTokenRecord = 0x004A;
+// The most bytes one token record may carry; a peer that announces more is dropped.
+inline constexpr std::uint32_t kTokenRecordMax = 4096;
 
-struct CopyDataStruct {
-    std::uintptr_t dwData; // what the bytes are, agreed between sender and receiver
-    std::uint32_t cbData;
-    const void* lpData;
+// What a launcher gives a new start so that the window it brings up may take
+// the focus: the Wayland activation token (XDG_ACTIVATION_TOKEN) and the X11
+// startup id (DESKTOP_STARTUP_ID). A new start that hands over passes them on.
+struct LaunchTokens {
+    QByteArray activationToken;
+    QByteArray startupId;
+    bool operator==(const LaunchTokens&) const = default;
 };
-
-class HandOverWindow;
-using WindowProcedure = std::intptr_t (*)(HandOverWindow* window, unsigned message, std::uintptr_t wParam,
-                                          std::intptr_t lParam);
-
-// What a window does with a message it does not handle: nothing.
-std::intptr_t DefWindowProc(HandOverWindow* window, unsigned message, std::uintptr_t wParam, std::intptr_t lParam);
+// The kinds of token record, in the record's first number.
+enum class TokenKind : std::uint32_t { ActivationToken = 1, StartupId = 2 };
+// Printable ASCII without blanks, at most 512 bytes; anything else is not passed on.
+bool IsUsableToken(const QByteArray& token);
 
 // The endpoint's path for instance `id` in `folder`.
 QString HandOverPath(const QString& folder, std::uint32_t id);
 
-class HandOverWindow : public QObject {
+class HandOverEndpoint : public QObject {
     Q_OBJECT
 public:
-    static constexpr const char* kWindowName = "OneInstanceWnd";
-
-    explicit HandOverWindow(WindowProcedure procedure, QObject* parent = nullptr);
-    ~HandOverWindow() override;
+    explicit HandOverEndpoint(QObject* parent = nullptr);
+    ~HandOverEndpoint() override;
 
     // Creates the unbound socket. Returns 0 or errno.
     int Create();
@@ -63,36 +65,47 @@ public:
     bool IsListening() const { return notifier_ != nullptr; }
     const QString& Path() const { return path_; }
 
+signals:
+    // A new start handed over, with the usable tokens its connection passed on
+    // before it. A receiver may destroy the endpoint.
+    void secondaryStarted(const platform::LaunchTokens& tokens);
+
 private:
     class Connection;
 
     void AcceptPending();
     void Drop(Connection* connection);
 
-    WindowProcedure procedure_;
     int socket_ = -1;
     QSocketNotifier* notifier_ = nullptr;
     std::vector<Connection*> connections_; // children of this object
     QString path_;
 };
 
-// One message for PostHandOverMessages. A WM_COPYDATA message carries `data`,
-// with `wParam` as its dwData.
-struct PostedMessage {
-    unsigned message = 0;
-    std::uintptr_t wParam = 0;
-    std::intptr_t lParam = 0;
+// One record for sendHandOverRecords; a token record carries `data`, its length
+// taking the place of `second`.
+struct HandOverRecord {
+    std::uint32_t kind = 0;
+    std::uint32_t first = 0;
+    std::uint32_t second = 0;
     QByteArray data;
 };
 
-// Sends messages, in order, over one connection to the endpoint of instance `id`.
-// Returns false when no live endpoint took them (none registered, ended, or its
-// queue still full after waitMs), or a WM_COPYDATA is longer than kCopyDataMax.
-bool PostHandOverMessages(const QString& folder, std::uint32_t id, const std::vector<PostedMessage>& messages,
-                          int waitMs = 1000);
+// The records of a hand-over: the usable tokens, then the start.
+std::vector<HandOverRecord> handOverRecords(const LaunchTokens& tokens);
 
-// Sends one message to the endpoint of instance `id`.
-bool PostHandOverMessage(const QString& folder, std::uint32_t id, unsigned message, std::uintptr_t wParam = 0,
-                         std::intptr_t lParam = 0);
+// Sends records, in order, over one connection to the endpoint of instance `id`.
+// Returns false when no live endpoint took them (none registered, ended, or its
+// queue still full after waitMs), or a token record is longer than kTokenRecordMax.
+bool sendHandOverRecords(const QString& folder, std::uint32_t id, const std::vector<HandOverRecord>& records,
+                         int waitMs = 1000);
+
+// A whole hand-over to the endpoint of instance `id`.
+inline bool sendHandOver(const QString& folder, std::uint32_t id, const LaunchTokens& tokens = {}, int waitMs = 1000)
+{
+    return sendHandOverRecords(folder, id, handOverRecords(tokens), waitMs);
+}
 
 } // namespace platform
+
+Q_DECLARE_METATYPE(platform::LaunchTokens)

@@ -2,8 +2,6 @@
 #include "platform/RichEdit.h"
 
 #include "base/NumberText.h"
-#include "platform/HandlerGuard.h"
-#include "platform/VirtualKeys.h"
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -149,6 +147,12 @@ struct Depth {
 
 bool isEnter(const QKeyEvent& event) { return event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter; }
 
+// The numeric pad's decimal key, whichever separator the layout gives it.
+bool isKeypadDecimal(const QKeyEvent& event)
+{
+    return (event.modifiers() & Qt::KeypadModifier) && (event.key() == Qt::Key_Period || event.key() == Qt::Key_Comma);
+}
+
 // A key press that the control turns into text or a line break.
 bool insertsText(const QKeyEvent& event)
 {
@@ -182,15 +186,10 @@ void RichEdit::keyPressEvent(QKeyEvent* event)
         std::erase_if(held_, [event](const HeldKey& k) { return sameKey(k.scanCode, k.key, *event); });
         held_.push_back({event->nativeScanCode(), event->key(), event->modifiers()});
     }
-    int key = VirtualKeyFromEvent(*event);
-    const int pressed = key;
-    const bool ran = RunGuarded(this, [&] {
-        if (OnKeyDown) OnKeyDown(key, event->modifiers());
-    });
-    if (!ran || (pressed != 0 && key == 0)) {
-        event->accept();
-        return;
-    }
+    event->ignore();
+    emit keyPressed(event);
+    if (event->isAccepted()) return;
+    event->accept();
     // Tab moves the focus (the widget tried that before the key got here); where
     // there is nowhere to go it does nothing: a tab is no part of an expression.
     if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) {
@@ -207,21 +206,21 @@ void RichEdit::keyPressEvent(QKeyEvent* event)
         if (!textCursor().hasSelection()) {
             // Keys typed one after another stay one undo step, as the control makes them.
             prepareTyping();
-            pressInControl(event, pressed);
+            pressInControl(event);
             return;
         }
         // One edit with what the key replaces, so a single undo takes both back.
         QTextCursor edit(document());
         edit.beginEditBlock();
         prepareTyping();
-        pressInControl(event, pressed);
+        pressInControl(event);
         edit.endEditBlock();
         return;
     }
-    pressInControl(event, pressed);
+    pressInControl(event);
 }
 
-void RichEdit::pressInControl(QKeyEvent* event, int pressed)
+void RichEdit::pressInControl(QKeyEvent* event)
 {
     // Every line stays one paragraph: a shifted Enter breaks the paragraph too.
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
@@ -232,7 +231,7 @@ void RichEdit::pressInControl(QKeyEvent* event, int pressed)
     // The keypad's decimal key types the separator numbers are written with, as in
     // a spreadsheet: the keyboard's layout and the user's locale need not agree.
     const QString separator{QLatin1Char(zembo::DecimalSeparator)};
-    if (pressed == VK_DECIMAL && !event->text().isEmpty() && event->text() != separator) {
+    if (isKeypadDecimal(*event) && !event->text().isEmpty() && event->text() != separator) {
         pressAs(*event, event->modifiers(), separator);
         return;
     }
@@ -257,10 +256,7 @@ void RichEdit::keyReleaseEvent(QKeyEvent* event)
     const Qt::KeyboardModifiers modifiers = pressed->modifiers;
     // Forgotten before the handler runs: a box it opens takes the next presses.
     held_.erase(pressed);
-    int key = VirtualKeyFromEvent(*event);
-    RunGuarded(this, [&] {
-        if (OnKeyUp) OnKeyUp(key, modifiers);
-    });
+    emit keyReleased(event->key(), modifiers);
 }
 
 void RichEdit::focusOutEvent(QFocusEvent* event)

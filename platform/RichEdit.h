@@ -12,7 +12,6 @@
 #include <QPlainTextEdit>
 #include <QTextCharFormat>
 
-#include <functional>
 #include <vector>
 
 namespace platform {
@@ -21,15 +20,6 @@ class RichEdit : public QPlainTextEdit {
     Q_OBJECT
 public:
     explicit RichEdit(QWidget* parent = nullptr);
-
-    // Key handlers, called with the virtual-key code: KeyDown before the control
-    // acts on the key (setting the key to 0 drops it), KeyUp after the release,
-    // with the modifiers the key was pressed with. KeyUp runs only for a key whose
-    // press this control received: the release of a key that chose a menu item or
-    // closed a dialog is not a key stroke of the pad. Both run through the handler guard.
-    using KeyHandler = std::function<void(int& key, Qt::KeyboardModifiers shift)>;
-    KeyHandler OnKeyDown;
-    KeyHandler OnKeyUp;
 
     // The line holding a position; -1 means the caret (the selection start).
     int LineFromChar(int position) const;
@@ -57,7 +47,7 @@ public:
     bool CharBold(int position) const;
 
     void ScrollCaret();
-    // An End key press through the control's own key handling (KeyDown runs for it).
+    // An End key press through the control's own key handling (keyPressed is emitted for it).
     void SendEndKey();
     // Erases the text as an edit, so undo and the insertion attributes survive.
     void EraseText();
@@ -67,6 +57,16 @@ public:
     // continue the look of the character in front of it.
     void SetTypedAttributes(ColorRef color, bool bold);
     QTextCharFormat TypedFormat() const { return typed_; }
+
+signals:
+    // A key press before the control acts on it. The event arrives ignored: a receiver
+    // that accepts it takes the key from the control. Receivers run their own handler
+    // guard (no exception crosses the emission).
+    void keyPressed(QKeyEvent* event);
+    // The release of a key whose press this control received, with the modifiers it
+    // was pressed with: the release of a key that chose a menu item or closed a
+    // dialog is not a key stroke of the pad.
+    void keyReleased(int qtKey, Qt::KeyboardModifiers modifiers);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -82,8 +82,8 @@ private:
     ColorRef colorOf(const QTextCharFormat& format) const;
     // The control's own handling of a key press, with other modifiers or text.
     void pressAs(QKeyEvent& event, Qt::KeyboardModifiers modifiers, const QString& text);
-    // The key as the control handles it; pressed is its virtual-key code.
-    void pressInControl(QKeyEvent* event, int pressed);
+    // The key as the control handles it.
+    void pressInControl(QKeyEvent* event);
 
     // Keys held down whose press reached this control.
     struct HeldKey {

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QScreen>
 #include <QShowEvent>
 
@@ -29,8 +30,14 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent)
     createCompletion();
     createAccessibility();
     createKeyboardReach();
-    widgets.pad->OnKeyDown = [this](int& key, Qt::KeyboardModifiers shift) { onPadKeyDown(widgets.pad, key, shift); };
-    widgets.pad->OnKeyUp = [this](int& key, Qt::KeyboardModifiers shift) { onPadKeyUp(widgets.pad, key, shift); };
+    // A handler that fails shows its message, and the pad drops the key it failed on.
+    connect(widgets.pad, &platform::RichEdit::keyPressed, this, [this](QKeyEvent* event) {
+        if (!platform::RunGuarded(widgets.pad, [&] { onPadKeyDown(event->key(), event->modifiers()); }))
+            event->accept();
+    });
+    connect(widgets.pad, &platform::RichEdit::keyReleased, this, [this](int key, Qt::KeyboardModifiers modifiers) {
+        platform::RunGuarded(widgets.pad, [&] { onPadKeyUp(key, modifiers); });
+    });
     platform::RunGuarded(this, [this] { openSettings(); });
 }
 

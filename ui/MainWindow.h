@@ -75,8 +75,8 @@ public:
     void applyStoredPadFont();
 
     // ---- pad (MainWindowPad.cpp)
-    void onPadKeyDown(QObject* sender, int& key, Qt::KeyboardModifiers modifiers);
-    void onPadKeyUp(QObject* sender, int& key, Qt::KeyboardModifiers modifiers);
+    void onPadKeyDown(int key, Qt::KeyboardModifiers modifiers);
+    void onPadKeyUp(int key, Qt::KeyboardModifiers modifiers);
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -5,7 +5,6 @@
 #include "engine/AnswerText.h"
 #include "engine/InputText.h"
 #include "engine/MathExpression.h"
-#include "platform/VirtualKeys.h"
 
 #include <QTextBlock>
 #include <QTextCursor>
@@ -19,9 +18,24 @@ namespace {
 // Bare decimal points after an operator, fixed one kind per key release in this order.
 constexpr std::array<std::string_view, 6> kBarePoints{"(.", "+.", "-.", "*.", "/.", "^."};
 
+// Shift, Ctrl, Alt, AltGr, Meta and the Super keys: keys that only modify others.
+bool isModifierKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R: return true;
+    default: return false;
+    }
+}
+
 } // namespace
 
-void MainWindow::onPadKeyDown(QObject*, int&, Qt::KeyboardModifiers)
+void MainWindow::onPadKeyDown(int, Qt::KeyboardModifiers)
 {
     // Typing behind an answer continues in the text colour, not the answer's.
     const platform::ColorRef answer = platform::FromQColor(windowState.colors.answer);
@@ -29,15 +43,15 @@ void MainWindow::onPadKeyDown(QObject*, int&, Qt::KeyboardModifiers)
         widgets.pad->SetInsertionAttributes(platform::FromQColor(windowState.colors.text), true);
 }
 
-void MainWindow::onPadKeyUp(QObject*, int& key, Qt::KeyboardModifiers modifiers)
+void MainWindow::onPadKeyUp(int key, Qt::KeyboardModifiers modifiers)
 {
     // A key pressed with Ctrl, Alt or Super held is a shortcut (undo, select all,
     // copy...), and a modifier alone is no key stroke: a fix on their release would
     // undo the undo and drop the selection.
-    if (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier) || platform::IsModifierKey(key)) return;
+    if (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier) || isModifierKey(key)) return;
     const int line = widgets.pad->LineFromChar(-1);
     if (fixDecimalWithoutLeadingZero(line)) return;
-    if (key != platform::VK_RETURN) return;
+    if (key != Qt::Key_Return && key != Qt::Key_Enter) return;
 
     // The engine works on 8-bit text: a character it cannot take is an error box
     // that names it, never a "?" that gives a made-up answer.

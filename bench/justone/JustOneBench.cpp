@@ -53,24 +53,19 @@ void BM_BlockJoin(benchmark::State& state)
 }
 BENCHMARK(BM_BlockJoin);
 
-int received = 0;
-std::intptr_t Count(platform::HandOverWindow*, unsigned, std::uintptr_t, std::intptr_t)
-{
-    ++received;
-    return 0;
-}
-
-// One message from connect to its dispatch in the receiver's event loop.
+// One hand-over from connect to its start's signal in the receiver's event loop.
 void BM_HandOverMessage(benchmark::State& state)
 {
     QTemporaryDir base;
     const QString folder = PrivateFolder(base);
-    platform::HandOverWindow window(Count);
-    window.Create();
-    window.Listen(folder, 1);
+    platform::HandOverEndpoint endpoint;
+    int received = 0;
+    QObject::connect(&endpoint, &platform::HandOverEndpoint::secondaryStarted, [&received] { ++received; });
+    endpoint.Create();
+    endpoint.Listen(folder, 1);
     for (auto _ : state) {
         const int before = received;
-        platform::PostHandOverMessage(folder, 1, platform::WM_SECONDARYSTARTED);
+        platform::sendHandOver(folder, 1);
         while (received == before) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
 }

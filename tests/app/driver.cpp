@@ -11,12 +11,13 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("zemboCalc"));
-    if (const auto exitCode = JustOne::RunGuard()) return *exitCode;
+    JustOne::SingleInstanceGuard guard;
+    if (const auto exitCode = guard.RunGuard()) return *exitCode;
 
     QWidget window;
     window.setWindowTitle(QStringLiteral("justone driver"));
     window.resize(320, 200);
-    JustOne::SetApplicationWindow(&window);
+    guard.SetApplicationWindow(&window);
     window.show();
 
     QDialog dialog(&window);
@@ -24,6 +25,6 @@ int main(int argc, char** argv)
     if (app.arguments().contains(QStringLiteral("--dialog"))) dialog.show();
 
     const int exitCode = app.exec();
-    JustOne::Cleanup();
+    guard.Cleanup();
     return exitCode;
 }

@@ -17,38 +17,29 @@
 #include <unistd.h>
 #include <vector>
 
-using platform::HandOverWindow;
+using platform::HandOverEndpoint;
+using platform::LaunchTokens;
 
 namespace {
 
-struct Received {
-    unsigned message;
-    std::uintptr_t wParam;
-    std::intptr_t lParam;
-    QByteArray data = {};
-    bool operator==(const Received&) const = default;
-};
-std::vector<Received> received;
+// The tokens of every start the endpoints have emitted.
+std::vector<LaunchTokens> received;
 
-// Copied data is recorded as its kind in wParam and its bytes.
-std::intptr_t Record(HandOverWindow*, unsigned message, std::uintptr_t wParam, std::intptr_t lParam)
-{
-    if (message == platform::WM_COPYDATA) {
-        const auto* data = reinterpret_cast<const platform::CopyDataStruct*>(lParam);
-        received.push_back(
-            {message, data->dwData, 0, QByteArray(static_cast<const char*>(data->lpData), qsizetype(data->cbData))});
-    } else {
-        received.push_back({message, wParam, lParam});
+// An endpoint whose starts are recorded.
+struct Endpoint : HandOverEndpoint {
+    Endpoint()
+    {
+        connect(this, &HandOverEndpoint::secondaryStarted, this,
+                [](const LaunchTokens& tokens) { received.push_back(tokens); });
     }
-    return 0;
-}
+};
 
-QByteArray RawRecord(quint32 message, quint32 wParam = 0, quint32 lParam = 0)
+QByteArray RawRecord(quint32 kind, quint32 first = 0, quint32 second = 0)
 {
     QByteArray bytes(12, '\0');
-    qToLittleEndian<quint32>(message, bytes.data());
-    qToLittleEndian<quint32>(wParam, bytes.data() + 4);
-    qToLittleEndian<quint32>(lParam, bytes.data() + 8);
+    qToLittleEndian<quint32>(kind, bytes.data());
+    qToLittleEndian<quint32>(first, bytes.data() + 4);
+    qToLittleEndian<quint32>(second, bytes.data() + 8);
     return bytes;
 }
 
@@ -108,9 +99,9 @@ protected:
     QString folder;
 };
 
-TEST_F(HandOverTest, PostedMessagesArriveInOrderWithTheirParameters)
+TEST_F(HandOverTest, HandOversArriveInOrderWithTheirTokens)
 {
-    HandOverWindow window(Record);
+    Endpoint window;
     ASSERT_EQ(window.Create(), 0);
     ASSERT_EQ(window.Listen(folder, 1234), 0);
     EXPECT_EQ(window.Path(), folder + "/zemboCalc-1234");
@@ -119,38 +110,69 @@ TEST_F(HandOverTest, PostedMessagesArriveInOrderWithTheirParameters)
     EXPECT_TRUE(S_ISSOCK(st.st_mode));
     EXPECT_EQ(st.st_mode & 07777, 0600u);
 
-    const std::vector<Received> sent = {{platform::WM_SECONDARYSTARTED, 0, 0}, {1, 0xffffffffu, -1}, {0, 7, 123456}};
-    for (const Received& r : sent)
-        EXPECT_TRUE(platform::PostHandOverMessage(folder, 1234, r.message, r.wParam, r.lParam));
+    // A token that is not usable is not passed on.
+    const std::vector<LaunchTokens> sent = {{}, {"act-1", ""}, {"", "id_TIME5"}, {"a b", "id\n"}};
+    for (const LaunchTokens& t : sent) EXPECT_TRUE(platform::sendHandOver(folder, 1234, t));
     // The sender has gone before the receiver reads: nothing is lost.
     ASSERT_TRUE(SpinUntil([&] { return received.size() >= sent.size(); }));
-    EXPECT_EQ(received, sent);
+    EXPECT_EQ(received, (std::vector<LaunchTokens>{{}, {"act-1", ""}, {"", "id_TIME5"}, {}}));
 
-    // Several over one connection, copied bytes among them, the longest that may go.
+    // Over one connection, records of other kinds and the longest token record
+    // that may go among them: each start takes the tokens sent before it.
     received.clear();
-    const QByteArray longest(platform::kCopyDataMax, 'z');
-    EXPECT_TRUE(platform::PostHandOverMessages(folder, 1234,
-                                               {{platform::WM_COPYDATA, 1, 0, "token-1"},
-                                                {platform::WM_COPYDATA, 2, 0, {}},
-                                                {platform::WM_COPYDATA, 3, 0, longest},
-                                                {platform::WM_SECONDARYSTARTED, 0, 0, {}}}));
-    const std::vector<Received> copied = {{platform::WM_COPYDATA, 1, 0, "token-1"},
-                                          {platform::WM_COPYDATA, 2, 0, ""},
-                                          {platform::WM_COPYDATA, 3, 0, longest},
-                                          {platform::WM_SECONDARYSTARTED, 0, 0}};
-    ASSERT_TRUE(SpinUntil([&] { return received.size() >= copied.size(); }));
-    EXPECT_EQ(received, copied);
-    // One byte more is refused before anything is sent.
-    EXPECT_FALSE(platform::PostHandOverMessages(
-        folder, 1234, {{platform::WM_COPYDATA, 1, 0, longest + 'z'}, {platform::WM_SECONDARYSTARTED, 0, 0, {}}}));
+    const QByteArray longest(platform::kTokenRecordMax, 'z');
+    using platform::kStartRecord;
+    using platform::kTokenRecord;
+    EXPECT_TRUE(platform::sendHandOverRecords(folder, 1234,
+                                              {{kTokenRecord, 1, 0, "token-1"},
+                                               {kTokenRecord, 2, 0, {}},
+                                               {kTokenRecord, 3, 0, longest},
+                                               {1, 0xffffffffu, 7, {}},
+                                               {kStartRecord, 0, 0, {}},
+                                               {kTokenRecord, 2, 0, "id-2"},
+                                               {kStartRecord, 0, 0, {}}}));
+    ASSERT_TRUE(SpinUntil([&] { return received.size() >= 2; }));
+    EXPECT_EQ(received, (std::vector<LaunchTokens>{{"token-1", ""}, {"", "id-2"}}));
+    // Tokens whose start never came stay with their connection.
+    received.clear();
+    ASSERT_TRUE(SendRaw(window.Path(), RawRecord(kTokenRecord, 1, 4) + "lost"));
     Spin(100);
-    EXPECT_EQ(received.size(), copied.size());
+    EXPECT_TRUE(platform::sendHandOver(folder, 1234));
+    ASSERT_TRUE(SpinUntil([&] { return !received.empty(); }));
+    EXPECT_EQ(received, (std::vector<LaunchTokens>{{}}));
+    // One byte more is refused before anything is sent.
+    EXPECT_FALSE(
+        platform::sendHandOverRecords(folder, 1234, {{kTokenRecord, 1, 0, longest + 'z'}, {kStartRecord, 0, 0, {}}}));
+    Spin(100);
+    EXPECT_EQ(received.size(), 1u);
+}
+
+TEST_F(HandOverTest, AHandOverIsTheSameBytesOnTheWire)
+{
+    // What older and newer instances read: each token as a record of kind 0x4A with
+    // its kind and length, then the start record.
+    const QString path = platform::HandOverPath(folder, 55);
+    const int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.toLocal8Bit().constData(), sizeof address.sun_path - 1);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listener, 4), 0);
+    ASSERT_TRUE(platform::sendHandOver(folder, 55, {"act", "sid_TIME9"}));
+    const int peer = accept(listener, nullptr, nullptr);
+    ASSERT_GE(peer, 0);
+    QByteArray bytes;
+    char chunk[256];
+    for (ssize_t got; (got = ::read(peer, chunk, sizeof chunk)) > 0;) bytes.append(chunk, got);
+    ::close(peer);
+    ::close(listener);
+    EXPECT_EQ(bytes, RawRecord(0x4A, 1, 3) + "act" + RawRecord(0x4A, 2, 9) + "sid_TIME9" + RawRecord(11024));
 }
 
 TEST_F(HandOverTest, NoLiveEndpointMeansNotDelivered)
 {
-    EXPECT_FALSE(platform::PostHandOverMessage(folder, 0, platform::WM_SECONDARYSTARTED));
-    EXPECT_FALSE(platform::PostHandOverMessage(folder, 99, platform::WM_SECONDARYSTARTED));
+    EXPECT_FALSE(platform::sendHandOver(folder, 0));
+    EXPECT_FALSE(platform::sendHandOver(folder, 99));
 
     // A crashed instance leaves its socket file; nobody listens on it.
     const QString stale = platform::HandOverPath(folder, 99);
@@ -160,23 +182,23 @@ TEST_F(HandOverTest, NoLiveEndpointMeansNotDelivered)
     std::strncpy(address.sun_path, stale.toLocal8Bit().constData(), sizeof address.sun_path - 1);
     ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     close(fd);
-    EXPECT_FALSE(platform::PostHandOverMessage(folder, 99, platform::WM_SECONDARYSTARTED));
+    EXPECT_FALSE(platform::sendHandOver(folder, 99));
 
     // A new instance that got the same id takes the name over.
-    HandOverWindow window(Record);
+    Endpoint window;
     ASSERT_EQ(window.Create(), 0);
     ASSERT_EQ(window.Listen(folder, 99), 0);
-    EXPECT_TRUE(platform::PostHandOverMessage(folder, 99, platform::WM_SECONDARYSTARTED));
+    EXPECT_TRUE(platform::sendHandOver(folder, 99));
     EXPECT_TRUE(SpinUntil([] { return received.size() == 1; }));
 
     window.Destroy();
     EXPECT_FALSE(QFileInfo::exists(stale));
-    EXPECT_FALSE(platform::PostHandOverMessage(folder, 99, platform::WM_SECONDARYSTARTED));
+    EXPECT_FALSE(platform::sendHandOver(folder, 99));
 }
 
 TEST_F(HandOverTest, FailingStepsReportErrno)
 {
-    HandOverWindow unbound(Record);
+    Endpoint unbound;
     EXPECT_EQ(unbound.Listen(folder, 1), EBADF);
 
     struct Case {
@@ -190,7 +212,7 @@ TEST_F(HandOverTest, FailingStepsReportErrno)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        HandOverWindow window(Record);
+        Endpoint window;
         ASSERT_EQ(window.Create(), 0);
         EXPECT_EQ(window.Listen(c.folder, 5), c.error);
         EXPECT_FALSE(window.IsListening());
@@ -201,7 +223,7 @@ TEST_F(HandOverTest, FailingStepsReportErrno)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("keep");
     file.close();
-    HandOverWindow window(Record);
+    Endpoint window;
     ASSERT_EQ(window.Create(), 0);
     EXPECT_EQ(window.Listen(folder, 6), EADDRINUSE);
     EXPECT_EQ(file.size(), 4);
@@ -209,30 +231,29 @@ TEST_F(HandOverTest, FailingStepsReportErrno)
 
 TEST_F(HandOverTest, MalformedRecordsAreNotDispatched)
 {
-    HandOverWindow window(Record);
+    Endpoint window;
     ASSERT_EQ(window.Create(), 0);
     ASSERT_EQ(window.Listen(folder, 77), 0);
-    const QByteArray one = RawRecord(platform::WM_SECONDARYSTARTED);
+    const QByteArray one = RawRecord(platform::kStartRecord);
     ASSERT_TRUE(SendRaw(window.Path(), QByteArray(5, 'x')));
     ASSERT_TRUE(SendRaw(window.Path(), QByteArray()));
     // Copied bytes cut short, or announced beyond the bound: nothing after them counts.
-    ASSERT_TRUE(SendRaw(window.Path(), RawRecord(platform::WM_COPYDATA, 1, 10) + "short"));
-    ASSERT_TRUE(SendRaw(window.Path(), RawRecord(platform::WM_COPYDATA, 1, platform::kCopyDataMax + 1)
-                                           + QByteArray(platform::kCopyDataMax + 1, 'b') + one));
-    ASSERT_TRUE(SendRaw(window.Path(), RawRecord(platform::WM_COPYDATA, 1, 0xffffffffu) + one));
+    ASSERT_TRUE(SendRaw(window.Path(), RawRecord(platform::kTokenRecord, 1, 10) + "short"));
+    ASSERT_TRUE(SendRaw(window.Path(), RawRecord(platform::kTokenRecord, 1, platform::kTokenRecordMax + 1)
+                                           + QByteArray(platform::kTokenRecordMax + 1, 'b') + one));
+    ASSERT_TRUE(SendRaw(window.Path(), RawRecord(platform::kTokenRecord, 1, 0xffffffffu) + one));
     ASSERT_TRUE(SendRaw(window.Path(), one + QByteArray(7, 'y')));
     ASSERT_TRUE(SpinUntil([] { return !received.empty(); }));
     Spin(200);
-    EXPECT_EQ(received, (std::vector<Received>{{platform::WM_SECONDARYSTARTED, 0, 0}}));
+    EXPECT_EQ(received, (std::vector<LaunchTokens>{{}}));
 }
 
 TEST_F(HandOverTest, RecordsArrivingInPiecesAreDispatchedWhole)
 {
-    HandOverWindow window(Record);
+    Endpoint window;
     ASSERT_EQ(window.Create(), 0);
     ASSERT_EQ(window.Listen(folder, 78), 0);
-    const QByteArray stream =
-        RawRecord(platform::WM_COPYDATA, 2, 5) + "abcde" + RawRecord(platform::WM_SECONDARYSTARTED);
+    const QByteArray stream = RawRecord(platform::kTokenRecord, 2, 5) + "abcde" + RawRecord(platform::kStartRecord);
     const int fd = ConnectRaw(window.Path());
     ASSERT_GE(fd, 0);
     qsizetype done = 0;
@@ -245,14 +266,13 @@ TEST_F(HandOverTest, RecordsArrivingInPiecesAreDispatchedWhole)
         }
     }
     ::close(fd);
-    ASSERT_TRUE(SpinUntil([] { return received.size() == 2; }));
-    EXPECT_EQ(received,
-              (std::vector<Received>{{platform::WM_COPYDATA, 2, 0, "abcde"}, {platform::WM_SECONDARYSTARTED, 0, 0}}));
+    ASSERT_TRUE(SpinUntil([] { return received.size() == 1; }));
+    EXPECT_EQ(received, (std::vector<LaunchTokens>{{"", "abcde"}}));
 }
 
 TEST_F(HandOverTest, SilentPeerIsDroppedAndEndpointGoesOn)
 {
-    HandOverWindow window(Record);
+    Endpoint window;
     ASSERT_EQ(window.Create(), 0);
     ASSERT_EQ(window.Listen(folder, 79), 0);
     const int silent = ConnectRaw(window.Path());
@@ -265,14 +285,14 @@ TEST_F(HandOverTest, SilentPeerIsDroppedAndEndpointGoesOn)
         },
         8000));
     ::close(silent);
-    EXPECT_TRUE(platform::PostHandOverMessage(folder, 79, platform::WM_SECONDARYSTARTED));
+    EXPECT_TRUE(platform::sendHandOver(folder, 79));
     EXPECT_TRUE(SpinUntil([] { return received.size() == 1; }));
 }
 
 TEST_F(HandOverTest, AnotherUsersProcessIsRefused)
 {
     if (geteuid() != 0) GTEST_SKIP() << "needs root to run a peer as another user";
-    HandOverWindow window(Record);
+    Endpoint window;
     ASSERT_EQ(window.Create(), 0);
     ASSERT_EQ(window.Listen(folder, 88), 0);
     // Open the folder and the socket to that user, so only the peer check stands.
@@ -280,7 +300,7 @@ TEST_F(HandOverTest, AnotherUsersProcessIsRefused)
     chmod(folder.toLocal8Bit().constData(), 0711);
     chmod(window.Path().toLocal8Bit().constData(), 0666);
 
-    const QByteArray record = RawRecord(platform::WM_SECONDARYSTARTED);
+    const QByteArray record = RawRecord(platform::kStartRecord);
     const QByteArray path = window.Path().toLocal8Bit();
     const pid_t child = fork();
     if (child == 0) {

@@ -4,7 +4,6 @@
 
 #include "base/NumberText.h"
 #include "engine/MathExpression.h"
-#include "platform/VirtualKeys.h"
 #include "ui/ScreenFont.h"
 
 #include <QAction>
@@ -172,8 +171,7 @@ TEST_F(PadTest, EnterInTheMiddleOfALineWritesTheAnswerInFrontOfTheRest)
 TEST_F(PadTest, AnEnterOnLineZeroEvaluatesNothing)
 {
     uitest::setPad(*form, "2+3", {0, 3});
-    int key = platform::VK_RETURN;
-    form->onPadKeyUp(pad, key, Qt::NoModifier);
+    form->onPadKeyUp(Qt::Key_Return, Qt::NoModifier);
     EXPECT_EQ(lines(), QStringList({"2+3"}));
     EXPECT_EQ(status(), "ready");
 }

@@ -2,11 +2,13 @@
 // The rich-edit operations the pad handlers rely on, and the key codes they see.
 #include "UiTestSupport.h"
 
+#include "base/NumberText.h"
+#include "platform/HandlerGuard.h"
 #include "platform/RichEdit.h"
-#include "platform/VirtualKeys.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QTest>
 
@@ -95,52 +97,43 @@ TEST_F(RichEditTest, EveryLineStaysOneParagraph)
     EXPECT_EQ(uitest::padText(*edit), QStringList({"1+2", "34", "5", "6"}));
 }
 
-TEST_F(RichEditTest, KeyHandlersSeeVirtualKeyCodesAndMayDropAKey)
+TEST_F(RichEditTest, ReceiversSeeQtKeysAndMayTakeAKey)
 {
     std::vector<int> down, up;
-    edit->OnKeyDown = [&](int& key, Qt::KeyboardModifiers) {
-        down.push_back(key);
-        if (key == 'X') key = 0;
-    };
-    edit->OnKeyUp = [&](int& key, Qt::KeyboardModifiers) { up.push_back(key); };
+    QObject::connect(edit.get(), &platform::RichEdit::keyPressed, [&](QKeyEvent* event) {
+        down.push_back(event->key());
+        if (event->key() == Qt::Key_X) event->accept();
+    });
+    QObject::connect(edit.get(), &platform::RichEdit::keyReleased,
+                     [&](int key, Qt::KeyboardModifiers) { up.push_back(key); });
     edit->setPlainText("");
     QTest::keyClick(edit.get(), Qt::Key_A);
     QTest::keyClick(edit.get(), Qt::Key_X);
     QTest::keyClick(edit.get(), Qt::Key_Return);
     QTest::keyClick(edit.get(), Qt::Key_Period);
     edit->SendEndKey();
-    EXPECT_EQ(down, (std::vector<int>{'A', 'X', 13, 190, 35}));
-    EXPECT_EQ(up, (std::vector<int>{'A', 'X', 13, 190}));
+    EXPECT_EQ(down, (std::vector<int>{Qt::Key_A, Qt::Key_X, Qt::Key_Return, Qt::Key_Period, Qt::Key_End}));
+    EXPECT_EQ(up, (std::vector<int>{Qt::Key_A, Qt::Key_X, Qt::Key_Return, Qt::Key_Period}));
     EXPECT_EQ(edit->toPlainText(), "a\n.");
 }
 
-TEST_F(RichEditTest, AFailingHandlerShowsItsMessageAndTheKeyIsDropped)
+TEST_F(RichEditTest, AReceiverThatFailsAndTakesTheKeyShowsItsMessageAndTheKeyIsDropped)
 {
     edit->setPlainText("");
-    edit->OnKeyDown = [](int&, Qt::KeyboardModifiers) { throw std::runtime_error("handler failed"); };
+    QObject::connect(edit.get(), &platform::RichEdit::keyPressed, [&](QKeyEvent* event) {
+        if (!platform::RunGuarded(edit.get(), [] { throw std::runtime_error("handler failed"); })) event->accept();
+    });
     const QString message = uitest::answerModalBox([&] { QTest::keyClick(edit.get(), Qt::Key_A); });
     EXPECT_EQ(message, "handler failed");
     EXPECT_EQ(edit->toPlainText(), "");
 }
 
-TEST(VirtualKeys, MapsQtKeysToWindowsCodes)
+TEST_F(RichEditTest, TheKeypadDecimalKeyTypesTheNumbersSeparator)
 {
-    using platform::VirtualKeyFromQt;
-    const struct {
-        int qt;
-        Qt::KeyboardModifiers modifiers;
-        int vk;
-        // clang-format off
-    } cases[] = {
-        {Qt::Key_Return, Qt::NoModifier, 13}, {Qt::Key_Enter, Qt::KeypadModifier, 13},
-        {Qt::Key_Escape, Qt::NoModifier, 27}, {Qt::Key_End, Qt::NoModifier, 35},
-        {Qt::Key_F1, Qt::NoModifier, 112},    {Qt::Key_F10, Qt::NoModifier, 121},
-        {Qt::Key_Q, Qt::NoModifier, 'Q'},     {Qt::Key_7, Qt::NoModifier, '7'},
-        {Qt::Key_7, Qt::KeypadModifier, 103}, {Qt::Key_Period, Qt::KeypadModifier, 110},
-        {Qt::Key_ParenLeft, Qt::NoModifier, '9'}, {Qt::Key_Eacute, Qt::NoModifier, 0},
-    };
-    // clang-format on
-    for (const auto& c : cases) EXPECT_EQ(VirtualKeyFromQt(c.qt, c.modifiers), c.vk) << c.qt;
+    edit->setPlainText("");
+    QTest::keyClick(edit.get(), Qt::Key_Comma, Qt::KeypadModifier);
+    QTest::keyClick(edit.get(), Qt::Key_Comma);
+    EXPECT_EQ(edit->toPlainText(), QString(QLatin1Char(zembo::DecimalSeparator)) + ",");
 }
 
 } // namespace
