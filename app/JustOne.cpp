@@ -47,7 +47,6 @@ QByteArray EnvironmentValue(const char* name)
 
 // Read as the program is loaded: the X11 platform takes DESKTOP_STARTUP_ID out
 // of the environment when the application object connects to the display.
-// clazy:excludeall=non-pod-global-static
 const LaunchTokens launchTokens{EnvironmentValue("XDG_ACTIVATION_TOKEN"), EnvironmentValue("DESKTOP_STARTUP_ID")};
 
 // The process's command line as typed: the arguments joined by blanks, read as
