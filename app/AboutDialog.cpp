@@ -18,7 +18,7 @@ namespace {
 
 QFont dialogFont(int points, bool bold = false)
 {
-    QFont font(zembo::ScreenFamily(QStringLiteral("MS Sans Serif")));
+    QFont font(zembo::screenFamily(QStringLiteral("MS Sans Serif")));
     font.setPointSize(points);
     font.setBold(bold);
     return font;
@@ -65,7 +65,7 @@ constexpr char kThanks[] = "Thanks forc checking out zemboCalc.  Please visit th
 
 LinkLabel::LinkLabel(const QString& text, QWidget* parent) : QLabel(text, parent)
 {
-    QFont font(zembo::ScreenFamily(QStringLiteral("Arial")));
+    QFont font(zembo::screenFamily(QStringLiteral("Arial")));
     font.setPointSize(8);
     font.setBold(true);
     font.setUnderline(true);
@@ -131,7 +131,7 @@ AboutDialog::AboutDialog(QWidget* parent)
         LinkLabel* label = link.label;
         auto click = link.click;
         connect(label, &LinkLabel::clicked, this,
-                [this, label, click] { platform::RunGuarded(this, [&] { (this->*click)(label); }); });
+                [this, label, click] { platform::runGuarded(this, [&] { (this->*click)(label); }); });
     }
     applyColours();
 }

@@ -27,7 +27,7 @@ static_assert(std::is_sorted(std::begin(kIconSides), std::end(kIconSides)), "sid
 // desktops take the installed theme icon by the desktop entry.
 constexpr int kWindowIconMaxSide = 128;
 
-QImage DecodeSide(std::size_t index)
+QImage decodeSide(std::size_t index)
 {
     QImageReader reader(QStringLiteral(":/icons/%1.png").arg(kIconSides[index]), "png");
     // Left to detect, the reader loads every image format plug-in (the SVG one
@@ -90,7 +90,7 @@ private:
     {
         const std::size_t index = bestIndex(size);
         QPixmap& pixmap = (*pixmaps)[index];
-        if (pixmap.isNull()) pixmap = QPixmap::fromImage(DecodeSide(index));
+        if (pixmap.isNull()) pixmap = QPixmap::fromImage(decodeSide(index));
         return pixmap;
     }
 
@@ -100,13 +100,13 @@ private:
 
 } // namespace
 
-void ApplyDesktopIdentity()
+void applyDesktopIdentity()
 {
     // Wayland compositors match the window to its desktop entry by this name.
     QGuiApplication::setDesktopFileName(QStringLiteral(ZEMBO_APP_ID));
 }
 
-void ApplyWindowIcon()
+void applyWindowIcon()
 {
     if (QGuiApplication::windowIcon().isNull()) QGuiApplication::setWindowIcon(QIcon(new EmbeddedIconEngine));
 }
@@ -117,7 +117,7 @@ bool EarlyBoxIcon::eventFilter(QObject* watched, QEvent* event)
 {
     // By name: this library links no widgets of its own.
     if (event->type() == QEvent::Show && watched->inherits("QDialog")) {
-        ApplyWindowIcon();
+        applyWindowIcon();
         QCoreApplication::instance()->removeEventFilter(this);
     }
     return false;

@@ -26,19 +26,19 @@ int run(QApplication& app)
     // process after handing over to a running instance. What it holds is released
     // when this scope ends, however it ends, while the application object exists.
     JustOne::SingleInstanceGuard guard;
-    if (const auto exitCode = guard.RunGuard()) return *exitCode;
+    if (const auto exitCode = guard.runGuard()) return *exitCode;
 
     // Numbers are read and shown with the locale's decimal separator.
-    zembo::ApplyLocaleDecimalSeparator();
+    zembo::applyLocaleDecimalSeparator();
 
     MainWindow window;
     window.setAboutDialogFactory([&window] { return new AboutDialog(&window); });
-    guard.SetApplicationWindow(&window);
-    MenuPlacement::KeepMenusInWindow(&window);
+    guard.setApplicationWindow(&window);
+    MenuPlacement::keepMenusInWindow(&window);
 
     window.show();
     earlyBoxIcon.reset();
-    platform::AfterFirstFrame(&window, [] { ApplyWindowIcon(); });
+    platform::afterFirstFrame(&window, [] { applyWindowIcon(); });
     return app.exec();
 }
 
@@ -52,9 +52,9 @@ int main(int argc, char* argv[])
     QThreadPool::globalInstance()->setMaxThreadCount(1);
     QApplication::setApplicationName(QStringLiteral(ZEMBO_PRODUCT_NAME));
     QApplication::setApplicationVersion(QStringLiteral(ZEMBO_VERSION));
-    ApplyDesktopIdentity();
+    applyDesktopIdentity();
     // A failure before the message loop ends the process with exit code 1.
     int exitCode = 1;
-    platform::RunGuarded(nullptr, [&] { exitCode = run(app); });
+    platform::runGuarded(nullptr, [&] { exitCode = run(app); });
     return exitCode;
 }

@@ -83,7 +83,7 @@ struct Options {
 class Output {
 public:
     explicit Output(bool eachLine) : eachLine_(eachLine) {}
-    ~Output() { Flush(); }
+    ~Output() { flush(); }
     Output(const Output&) = delete;
     Output& operator=(const Output&) = delete;
 
@@ -91,9 +91,9 @@ public:
     {
         buffer_.append(text);
         buffer_ += '\n';
-        if (eachLine_ || buffer_.size() >= kBlock) Flush();
+        if (eachLine_ || buffer_.size() >= kBlock) flush();
     }
-    void Flush()
+    void flush()
     {
         std::size_t done = 0;
         while (done < buffer_.size() && !failed_) {
@@ -126,65 +126,65 @@ public:
             return true;
         }
         try {
-            size = zembo::ToEngineText(data, size);
+            size = zembo::toEngineText(data, size);
         } catch (const zembo::EConvertError& e) {
             // Already UTF-8: it names what the user typed.
-            if (options_.raw) output_.Line(std::string(e.ClassName()) + "\t" + e.Message());
+            if (options_.raw) output_.Line(std::string(e.className()) + "\t" + e.Message());
             else output_.Line("<!> " + e.Message());
             return false;
         }
         std::string_view line(data, size);
         // The pad puts a 0 in front of every bare decimal point as it is typed; the
         // engine would read ".5" as "." and "2*.5" as 2.
-        if (zembo::HasBarePoint(line)) {
-            fixed_ = zembo::WithoutBarePoints(line);
+        if (zembo::hasBarePoint(line)) {
+            fixed_ = zembo::withoutBarePoints(line);
             line = fixed_;
         }
         answer_.clear();
         MathExpression::CalcError code = MathExpression::ceNoError;
         try {
-            code = MathExpression::CalcExpression(line, answer_);
+            code = MathExpression::calcExpression(line, answer_);
         } catch (const zembo::EMathError& e) {
             // The pad reports these in its status panel.
-            const bool same = zembo::IsOwnAnswer(line, answer_);
-            if (options_.raw) EmitFault(e);
-            else Emit(same ? std::string("<ok>") : "<!> " + Lower(e.Message()));
+            const bool same = zembo::isOwnAnswer(line, answer_);
+            if (options_.raw) emitFault(e);
+            else emit(same ? std::string("<ok>") : "<!> " + lower(e.Message()));
             return same;
         } catch (const zembo::Exception& e) {
-            if (options_.raw) EmitFault(e);
-            else Emit("<!> " + e.Message());
+            if (options_.raw) emitFault(e);
+            else emit("<!> " + e.Message());
             return false;
         }
         // A line of blanks is "<ok>"; a number that is its own answer prints as
         // any answer does, so that a script reads a number.
-        const bool blank = zembo::IsOwnAnswer(line, answer_) && zembo::IsOwnAnswer(answer_, "");
+        const bool blank = zembo::isOwnAnswer(line, answer_) && zembo::isOwnAnswer(answer_, "");
         const bool ok = blank || code == MathExpression::ceNoError || code == MathExpression::ceAssignedVariable;
         if (options_.raw) {
-            Emit(std::to_string(int(code)) + "\t" + answer_);
+            emit(std::to_string(int(code)) + "\t" + answer_);
         } else if (blank) {
-            Emit("<ok>");
+            emit("<ok>");
         } else if (code != MathExpression::ceNoError) {
-            Emit(MathExpression::CalcErrorToStr(code));
+            emit(MathExpression::calcErrorToStr(code));
         } else {
-            answer_ = zembo::FormatAnswer(std::move(answer_), options_.decimals);
-            Emit(answer_);
+            answer_ = zembo::formatAnswer(std::move(answer_), options_.decimals);
+            emit(answer_);
         }
         return ok;
     }
 
 private:
-    void EmitFault(const zembo::Exception& e) { Emit(std::string(e.ClassName()) + "\t" + e.Message()); }
+    void emitFault(const zembo::Exception& e) { emit(std::string(e.className()) + "\t" + e.Message()); }
 
     // A text of the engine: 8-bit, its only byte beyond ASCII the decimal separator.
-    void Emit(std::string_view text)
+    void emit(std::string_view text)
     {
         if (static_cast<unsigned char>(zembo::DecimalSeparator) < 0x80) output_.Line(text);
-        else output_.Line(zembo::FromEngineText(text));
+        else output_.Line(zembo::fromEngineText(text));
     }
 
-    static std::string Lower(std::string s)
+    static std::string lower(std::string s)
     {
-        for (char& c : s) c = zembo::ToLowerLetter(c);
+        for (char& c : s) c = zembo::toLowerLetter(c);
         return s;
     }
 
@@ -210,11 +210,11 @@ public:
             char* end = filled_ > scanned_
                             ? static_cast<char*>(std::memchr(buffer_ + scanned_, '\n', filled_ - scanned_))
                             : nullptr;
-            if (end) return Take(end, std::size_t(end - buffer_) + 1, data, size);
+            if (end) return take(end, std::size_t(end - buffer_) + 1, data, size);
             scanned_ = filled_;
             if (ended_) {
                 if (begin_ == filled_) return false;
-                return Take(buffer_ + filled_, filled_, data, size);
+                return take(buffer_ + filled_, filled_, data, size);
             }
             Fill();
         }
@@ -223,7 +223,7 @@ public:
     int Error() const { return error_; }
 
 private:
-    bool Take(char* end, std::size_t next, char*& data, std::size_t& size)
+    bool take(char* end, std::size_t next, char*& data, std::size_t& size)
     {
         data = buffer_ + begin_;
         size = std::size_t(end - data);
@@ -258,7 +258,7 @@ private:
             capacity_ = capacity;
         }
         // Whoever feeds the lines may wait for the answers before sending more.
-        output_.Flush();
+        output_.flush();
         for (;;) {
             const ssize_t n = read(STDIN_FILENO, buffer_ + filled_, capacity_ - filled_);
             if (n > 0) {
@@ -284,12 +284,12 @@ private:
     int error_ = 0;
 };
 
-bool ParseDecimals(const char* text, int& value)
+bool parseDecimals(const char* text, int& value)
 {
     if (!*text) return false;
     long v = 0;
     for (const char* p = text; *p; ++p) {
-        if (!zembo::IsDigit(*p)) return false;
+        if (!zembo::isDigit(*p)) return false;
         v = v * 10 + (*p - '0');
         if (v > 1000000) return false;
     }
@@ -299,11 +299,11 @@ bool ParseDecimals(const char* text, int& value)
 
 // The decimal separator: one character that no expression uses otherwise, from
 // ASCII or from the signs of the Latin-1 range, which the engine's 8-bit text holds.
-std::optional<std::string> ParseSeparator(const std::string& text, char& separator)
+std::optional<std::string> parseSeparator(const std::string& text, char& separator)
 {
     // Every byte of it whole UTF-8 first: a message quotes only valid text.
     for (std::size_t at = 0; at < text.size();) {
-        const std::size_t length = zembo::DecodeUtf8(std::string_view(text).substr(at)).length;
+        const std::size_t length = zembo::decodeUtf8(std::string_view(text).substr(at)).length;
         if (length == 0) {
             char message[96];
             std::snprintf(message, sizeof message, "--separator: the byte 0x%02X is not part of a UTF-8 character",
@@ -312,18 +312,18 @@ std::optional<std::string> ParseSeparator(const std::string& text, char& separat
         }
         at += length;
     }
-    const zembo::Utf8Char c = zembo::DecodeUtf8(text);
+    const zembo::Utf8Char c = zembo::decodeUtf8(text);
     if (c.length == 0 || c.length != text.size()) return "--separator takes one character, not '" + text + "'";
     const char32_t code = c.code;
     // The points of numbers are the usual separators; no other byte of the language.
-    const bool ascii = code > ' ' && code < 127 && (code == '.' || code == ',' || !zembo::IsExpressionByte(char(code)));
+    const bool ascii = code > ' ' && code < 127 && (code == '.' || code == ',' || !zembo::isExpressionByte(char(code)));
     const bool latin1Sign = code >= 0xA1 && code <= 0xBF && code != 0xAD;
-    if (!ascii && !latin1Sign) return zembo::NameOfCharacter(code) + " cannot be the decimal separator";
+    if (!ascii && !latin1Sign) return zembo::nameOfCharacter(code) + " cannot be the decimal separator";
     separator = char(code);
     return std::nullopt;
 }
 
-int UsageError(const std::string& message)
+int usageError(const std::string& message)
 {
     std::fprintf(stderr, "zembocalc-eval: %s\nTry 'zembocalc-eval --help'.\n", message.c_str());
     return 2;
@@ -340,7 +340,7 @@ struct CommandLine {
 };
 
 // Parses argv into commandLine; a usage error returns its message.
-std::optional<std::string> ParseCommandLine(int argc, char** argv, CommandLine& commandLine)
+std::optional<std::string> parseCommandLine(int argc, char** argv, CommandLine& commandLine)
 {
     bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
@@ -378,11 +378,11 @@ std::optional<std::string> ParseCommandLine(int argc, char** argv, CommandLine& 
             else commandLine.options.raw = true;
         } else if (name == "--separator") {
             if (!takeValue()) return std::string("--separator needs a character");
-            if (auto error = ParseSeparator(value, commandLine.separator)) return error;
+            if (auto error = parseSeparator(value, commandLine.separator)) return error;
             commandLine.separatorGiven = true;
         } else if (name == "--decimals") {
             if (!takeValue()) return std::string("--decimals needs a number");
-            if (!ParseDecimals(value.c_str(), commandLine.options.decimals))
+            if (!parseDecimals(value.c_str(), commandLine.options.decimals))
                 return "'" + value + "' is not a number of decimal places";
         } else {
             return "unknown option '" + arg + "'";
@@ -396,7 +396,7 @@ std::optional<std::string> ParseCommandLine(int argc, char** argv, CommandLine& 
 int main(int argc, char** argv)
 {
     CommandLine commandLine;
-    if (const auto error = ParseCommandLine(argc, argv, commandLine)) return UsageError(*error);
+    if (const auto error = parseCommandLine(argc, argv, commandLine)) return usageError(*error);
     if (commandLine.help) {
         std::fputs(kUsage, stdout);
         return 0;
@@ -405,7 +405,7 @@ int main(int argc, char** argv)
         std::printf("%s %s\n", ZEMBO_PRODUCT_NAME, ZEMBO_VERSION);
         return 0;
     }
-    zembo::DecimalSeparator = commandLine.separatorGiven ? commandLine.separator : zembo::LocaleDecimalSeparator();
+    zembo::DecimalSeparator = commandLine.separatorGiven ? commandLine.separator : zembo::localeDecimalSeparator();
 
     const bool terminalOut = isatty(STDOUT_FILENO) == 1;
     Output output(terminalOut);
@@ -413,7 +413,7 @@ int main(int argc, char** argv)
     if (!commandLine.expressions.empty()) {
         bool allOk = true;
         for (std::string& line : commandLine.expressions) allOk &= printer.Run(line.data(), line.size());
-        output.Flush();
+        output.flush();
         return allOk && !output.Failed() ? 0 : 1;
     }
     bool allOk = true;
@@ -436,12 +436,12 @@ int main(int argc, char** argv)
         std::size_t size;
         while (reader.Next(data, size)) allOk &= printer.Run(data, size);
         if (reader.Error() != 0) {
-            output.Flush();
+            output.flush();
             std::fprintf(stderr, "zembocalc-eval: cannot read standard input: %s\n",
-                         zembo::SystemReason(reader.Error()).c_str());
+                         zembo::systemReason(reader.Error()).c_str());
             allOk = false;
         }
     }
-    output.Flush();
+    output.flush();
     return allOk && !output.Failed() ? 0 : 1;
 }

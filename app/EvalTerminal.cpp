@@ -44,7 +44,7 @@ volatile std::sig_atomic_t interruptSeen = 0;
 volatile std::sig_atomic_t atPrompt = 0;
 int terminalOut = -1;
 
-extern "C" void OnInterrupt(int)
+extern "C" void onInterrupt(int)
 {
     interruptSeen = 1;
     MathExpression::interruptRequested.store(true, std::memory_order_relaxed);
@@ -57,7 +57,7 @@ extern "C" void OnInterrupt(int)
 }
 
 // Creates the folders of path that are missing, private to the user.
-bool MakeFolders(const std::string& path)
+bool makeFolders(const std::string& path)
 {
     for (std::size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
         const std::string folder = path.substr(0, slash);
@@ -73,20 +73,20 @@ TerminalInput* Self(EditLine* el)
     return static_cast<TerminalInput*>(self);
 }
 
-char* Prompt(EditLine*) { return const_cast<char*>("> "); }
+char* prompt(EditLine*) { return const_cast<char*>("> "); }
 
-bool IsWordChar(char c) { return zembo::IsDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool isWordChar(char c) { return zembo::isDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
-bool IsUtf8Continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+bool isUtf8Continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
-std::size_t CharacterCount(std::string_view text)
+std::size_t characterCount(std::string_view text)
 {
-    return std::size_t(std::count_if(text.begin(), text.end(), [](char c) { return !IsUtf8Continuation(c); }));
+    return std::size_t(std::count_if(text.begin(), text.end(), [](char c) { return !isUtf8Continuation(c); }));
 }
 
 } // namespace
 
-std::string HistoryPath()
+std::string historyPath()
 {
     // Relative paths in the variables are to be ignored.
     const char* state = std::getenv("XDG_STATE_HOME");
@@ -96,18 +96,18 @@ std::string HistoryPath()
     return std::string();
 }
 
-Completion CompleteAt(std::string_view beforeCursor)
+Completion completeAt(std::string_view beforeCursor)
 {
     std::size_t start = beforeCursor.size();
-    while (start > 0 && IsWordChar(beforeCursor[start - 1])) --start;
+    while (start > 0 && isWordChar(beforeCursor[start - 1])) --start;
     // A name begins with a letter: "2si" completes "si".
-    while (start < beforeCursor.size() && zembo::IsDigit(beforeCursor[start])) ++start;
+    while (start < beforeCursor.size() && zembo::isDigit(beforeCursor[start])) ++start;
     std::string word(beforeCursor.substr(start));
-    for (char& c : word) c = zembo::ToLowerLetter(c);
+    for (char& c : word) c = zembo::toLowerLetter(c);
 
     Completion completion;
     completion.wordLength = word.size();
-    const auto& listed = MathExpression::ListedFunctions();
+    const auto& listed = MathExpression::listedFunctions();
     for (std::size_t i = 0; i < listed.size(); ++i) {
         const std::string_view name = listed[i].name;
         if (name.substr(0, word.size()) != word) continue;
@@ -124,7 +124,7 @@ Completion CompleteAt(std::string_view beforeCursor)
     return completion;
 }
 
-TerminalInput::TerminalInput(std::FILE* out) : out_(out), in_(fileno(stdin)), historyPath_(HistoryPath())
+TerminalInput::TerminalInput(std::FILE* out) : out_(out), in_(fileno(stdin)), historyPath_(historyPath())
 {
     // The editor reads multi-byte characters by the locale's character type; numbers
     // never go through the C library's locale, so only this category is taken.
@@ -136,17 +136,17 @@ TerminalInput::TerminalInput(std::FILE* out) : out_(out), in_(fileno(stdin)), hi
     history(history_, &event, H_SETSIZE, kHistoryLines);
     el_set(el_, EL_HIST, history, history_);
     el_set(el_, EL_EDITOR, "emacs");
-    el_set(el_, EL_PROMPT, Prompt);
+    el_set(el_, EL_PROMPT, prompt);
     // The editor restores the terminal when the program is stopped or continued.
     el_set(el_, EL_SIGNAL, 1);
     el_set(el_, EL_CLIENTDATA, this);
-    el_set(el_, EL_GETCFN, ReadChar);
+    el_set(el_, EL_GETCFN, readChar);
     // The wide form keeps the names as they are; the narrow one copies them and never frees the copies.
-    el_wset(el_, EL_ADDFN, L"zembo-complete", L"Complete a function name or list the candidates", OnTab);
+    el_wset(el_, EL_ADDFN, L"zembo-complete", L"Complete a function name or list the candidates", onTab);
     el_set(el_, EL_BIND, "^I", "zembo-complete", nullptr);
-    el_wset(el_, EL_ADDFN, L"zembo-paste", L"Take pasted text", OnPaste);
+    el_wset(el_, EL_ADDFN, L"zembo-paste", L"Take pasted text", onPaste);
     el_set(el_, EL_BIND, "\\e[200~", "zembo-paste", nullptr);
-    el_wset(el_, EL_ADDFN, L"zembo-suspend", L"Stop the program as the shell's Ctrl+Z does", OnSuspend);
+    el_wset(el_, EL_ADDFN, L"zembo-suspend", L"Stop the program as the shell's Ctrl+Z does", onSuspend);
     el_set(el_, EL_BIND, "^Z", "zembo-suspend", nullptr);
     // The keys that readline users expect.
     const char* const bindings[][2] = {
@@ -169,7 +169,7 @@ TerminalInput::TerminalInput(std::FILE* out) : out_(out), in_(fileno(stdin)), hi
 
     // A program started with Ctrl+C ignored keeps ignoring it.
     struct sigaction action {};
-    action.sa_handler = OnInterrupt;
+    action.sa_handler = onInterrupt;
     sigemptyset(&action.sa_mask);
     action.sa_flags = 0; // no restart: a wait for a key ends at once
     if (sigaction(SIGINT, nullptr, &previousInterrupt_) == 0 && previousInterrupt_.sa_handler != SIG_IGN) {
@@ -180,7 +180,7 @@ TerminalInput::TerminalInput(std::FILE* out) : out_(out), in_(fileno(stdin)), hi
 
 TerminalInput::~TerminalInput()
 {
-    if (historyChanged_) SaveHistory();
+    if (historyChanged_) saveHistory();
     if (handlesInterrupt_) sigaction(SIGINT, &previousInterrupt_, nullptr);
     terminalOut = -1;
     if (el_) el_end(el_);
@@ -217,25 +217,25 @@ bool TerminalInput::Next(std::string& line)
             }
             // Else the paste is skipped, and what follows it was typed after Ctrl+C.
             interruptShown_ = false;
-            DropPaste();
+            dropPaste();
             continue;
         } else {
             // Ctrl+D: the shell's prompt goes on a line of its own.
             Write("\n");
             return false;
         }
-        Remember(line);
+        remember(line);
         return true;
     }
 }
 
-int TerminalInput::ReadChar(EditLine* el, wchar_t* c) { return Self(el)->ReadWide(*c); }
+int TerminalInput::readChar(EditLine* el, wchar_t* c) { return Self(el)->readWide(*c); }
 
-unsigned char TerminalInput::OnTab(EditLine* el, int) { return Self(el)->Complete(); }
+unsigned char TerminalInput::onTab(EditLine* el, int) { return Self(el)->complete(); }
 
-unsigned char TerminalInput::OnPaste(EditLine* el, int) { return Self(el)->Paste(); }
+unsigned char TerminalInput::onPaste(EditLine* el, int) { return Self(el)->paste(); }
 
-unsigned char TerminalInput::OnSuspend(EditLine*, int)
+unsigned char TerminalInput::onSuspend(EditLine*, int)
 {
     // The editor's handler puts the terminal back before the stop and after it.
     kill(0, SIGTSTP);
@@ -244,12 +244,12 @@ unsigned char TerminalInput::OnSuspend(EditLine*, int)
 
 // One character for the editor: 1, 0 at the end of the input, -1 when the wait
 // was interrupted by Ctrl+C or failed.
-int TerminalInput::ReadWide(wchar_t& c)
+int TerminalInput::readWide(wchar_t& c)
 {
     char bytes[MB_LEN_MAX];
     std::size_t n = 0;
     for (;;) {
-        const int byte = NextByte();
+        const int byte = nextByte();
         if (byte < 0) {
             c = L'\0';
             return byte == -2 ? 0 : -1;
@@ -268,7 +268,7 @@ int TerminalInput::ReadWide(wchar_t& c)
 }
 
 // The next byte typed, -2 at the end of the input, -1 on Ctrl+C or an error.
-int TerminalInput::NextByte()
+int TerminalInput::nextByte()
 {
     if (replayAt_ < replay_.size()) return static_cast<unsigned char>(replay_[replayAt_++]);
     if (at_ == pending_.size()) {
@@ -284,7 +284,7 @@ int TerminalInput::Fill()
 {
     if (historyChanged_) {
         historyChanged_ = false;
-        SaveHistory();
+        saveHistory();
     }
     if (at_ > 0) {
         pending_.erase(0, at_);
@@ -329,7 +329,7 @@ int TerminalInput::Fill()
 
 // The pasted bytes up to the terminal's end mark, into text (or dropped when text
 // is null); false when Ctrl+C or the end of the input came first.
-bool TerminalInput::ReadPaste(std::string* text)
+bool TerminalInput::readPaste(std::string* text)
 {
     for (;;) {
         const std::size_t end = pending_.find(kPasteEnd, at_);
@@ -346,11 +346,11 @@ bool TerminalInput::ReadPaste(std::string* text)
     }
 }
 
-unsigned char TerminalInput::Paste()
+unsigned char TerminalInput::paste()
 {
     if (!pasteReplayed_) {
-        DropPaste();
-        if (!ReadPaste(&pasted_)) {
+        dropPaste();
+        if (!readPaste(&pasted_)) {
             if (interruptSeen) {
                 // Ctrl+C: the rest of the paste, still coming, is no typing. A
                 // second Ctrl+C stops the wait for its end.
@@ -359,7 +359,7 @@ unsigned char TerminalInput::Paste()
                 interruptSeen = 0;
                 // The editor's own handler has given the terminal back its echo.
                 el_set(el_, EL_PREP_TERM, 1);
-                ReadPaste(nullptr);
+                readPaste(nullptr);
                 interruptSeen = 1;
             }
             return CC_EOF;
@@ -389,20 +389,20 @@ unsigned char TerminalInput::Paste()
         hasTaken_ = true;
         // Its beginning and its length stand for it on the screen.
         std::size_t shown = 40;
-        while (shown < text.size() && IsUtf8Continuation(text[shown])) ++shown;
-        Write(std::string(text.substr(0, shown)) + "... (" + std::to_string(CharacterCount(text))
+        while (shown < text.size() && isUtf8Continuation(text[shown])) ++shown;
+        Write(std::string(text.substr(0, shown)) + "... (" + std::to_string(characterCount(text))
               + " characters pasted)\n");
-        if (!more) DropPaste();
+        if (!more) dropPaste();
         else replay_ = kPasteStart;
         return CC_EOF;
     }
-    InsertText(text);
-    if (!more) DropPaste();
+    insertText(text);
+    if (!more) dropPaste();
     if (cut != std::string_view::npos) replay_ = more ? "\r" + std::string(kPasteStart) : "\r";
     return CC_REFRESH;
 }
 
-void TerminalInput::DropPaste()
+void TerminalInput::dropPaste()
 {
     pasted_ = std::string();
     pastedAt_ = 0;
@@ -413,12 +413,12 @@ void TerminalInput::DropPaste()
 
 // Puts text in at the cursor, in pieces of whole characters; control
 // characters other than a tab are dropped, as no line holds them.
-void TerminalInput::InsertText(std::string_view text)
+void TerminalInput::insertText(std::string_view text)
 {
     std::string piece;
     for (std::size_t at = 0; at < text.size();) {
         std::size_t end = std::min(text.size(), at + 4096);
-        while (end < text.size() && IsUtf8Continuation(text[end])) ++end;
+        while (end < text.size() && isUtf8Continuation(text[end])) ++end;
         piece.clear();
         for (const char c : text.substr(at, end - at))
             if (static_cast<unsigned char>(c) >= ' ' || c == '\t') piece += c;
@@ -427,10 +427,10 @@ void TerminalInput::InsertText(std::string_view text)
     }
 }
 
-unsigned char TerminalInput::Complete()
+unsigned char TerminalInput::complete()
 {
     const LineInfo* info = el_line(el_);
-    const Completion completion = CompleteAt(std::string_view(info->buffer, std::size_t(info->cursor - info->buffer)));
+    const Completion completion = completeAt(std::string_view(info->buffer, std::size_t(info->cursor - info->buffer)));
     if (completion.candidates.empty()) return CC_ERROR;
     if (completion.common.size() > completion.wordLength) {
         el_insertstr(el_, completion.common.substr(completion.wordLength).c_str());
@@ -443,13 +443,13 @@ unsigned char TerminalInput::Complete()
     lastTab_ = std::move(now);
     if (completion.candidates.size() == 1 || completion.common.size() > completion.wordLength) return CC_REFRESH;
     if (!again) return CC_ERROR;
-    ListCandidates(completion);
+    listCandidates(completion);
     return CC_REDISPLAY;
 }
 
-void TerminalInput::ListCandidates(const Completion& completion)
+void TerminalInput::listCandidates(const Completion& completion)
 {
-    const auto& listed = MathExpression::ListedFunctions();
+    const auto& listed = MathExpression::listedFunctions();
     std::size_t width = 0;
     for (const std::size_t i : completion.candidates) width = std::max(width, listed[i].name.size());
     std::string text = "\n";
@@ -469,7 +469,7 @@ void TerminalInput::Write(std::string_view text)
     std::fflush(out_);
 }
 
-void TerminalInput::Remember(const std::string& line)
+void TerminalInput::remember(const std::string& line)
 {
     if (line.find_first_not_of(' ') == std::string::npos || line == last_ || line.size() > kHistoryLineBytes) return;
     last_ = line;
@@ -481,11 +481,11 @@ void TerminalInput::Remember(const std::string& line)
 
 // The whole history replaces the old file durably, so that an interrupted save or
 // a power cut never leaves half of it; private to the user.
-void TerminalInput::SaveHistory()
+void TerminalInput::saveHistory()
 {
     if (historyPath_.empty() || saveFailed_) return;
     std::string reason;
-    if (!MakeFolders(historyPath_)) reason = zembo::SystemReason(errno);
+    if (!makeFolders(historyPath_)) reason = zembo::systemReason(errno);
     const auto fill = [this](int, const std::string& temporary) {
         // The editor writes the file by its name; the descriptor flushes it after.
         HistEvent event;
@@ -494,7 +494,7 @@ void TerminalInput::SaveHistory()
         if (errno == 0) errno = EIO;
         return false;
     };
-    if (reason.empty() && zembo::ReplaceFileDurably(historyPath_, fill, &reason, 0600)) return;
+    if (reason.empty() && zembo::replaceFileDurably(historyPath_, fill, &reason, 0600)) return;
     saveFailed_ = true;
     std::fprintf(stderr, "zembocalc-eval: the history cannot be kept in %s: %s\n", historyPath_.c_str(),
                  reason.c_str());

@@ -17,16 +17,16 @@ namespace evalterm {
 
 // Where the history lives: $XDG_STATE_HOME/zembocalc/history, or
 // ~/.local/state/zembocalc/history; empty when neither can be told.
-std::string HistoryPath();
+std::string historyPath();
 
 // The names of the function list that the word before the cursor begins: the
 // letters and digits that end the text, from the first letter among them.
 struct Completion {
     std::size_t wordLength = 0;
-    std::vector<std::size_t> candidates; // indices into MathExpression::ListedFunctions()
+    std::vector<std::size_t> candidates; // indices into MathExpression::listedFunctions()
     std::string common;                  // the longest start all candidates share
 };
-Completion CompleteAt(std::string_view beforeCursor);
+Completion completeAt(std::string_view beforeCursor);
 
 // Lines typed at the terminal. The prompt and the editing go to out. While it
 // lives, Ctrl+C (SIGINT) discards the line being typed, and during the work
@@ -44,23 +44,23 @@ public:
     bool Next(std::string& line);
 
 private:
-    static int ReadChar(editline* el, wchar_t* c);
-    static unsigned char OnTab(editline* el, int key);
-    static unsigned char OnPaste(editline* el, int key);
-    static unsigned char OnSuspend(editline* el, int key);
+    static int readChar(editline* el, wchar_t* c);
+    static unsigned char onTab(editline* el, int key);
+    static unsigned char onPaste(editline* el, int key);
+    static unsigned char onSuspend(editline* el, int key);
 
-    int ReadWide(wchar_t& c);
-    int NextByte();
+    int readWide(wchar_t& c);
+    int nextByte();
     int Fill();
-    bool ReadPaste(std::string* text);
-    unsigned char Complete();
-    unsigned char Paste();
-    void DropPaste();
-    void InsertText(std::string_view text);
-    void ListCandidates(const Completion& completion);
+    bool readPaste(std::string* text);
+    unsigned char complete();
+    unsigned char paste();
+    void dropPaste();
+    void insertText(std::string_view text);
+    void listCandidates(const Completion& completion);
     void Write(std::string_view text);
-    void Remember(const std::string& line);
-    void SaveHistory();
+    void remember(const std::string& line);
+    void saveHistory();
 
     std::FILE* out_;
     int in_;

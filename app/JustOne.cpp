@@ -39,7 +39,7 @@ namespace JustOne {
 
 namespace {
 
-QByteArray EnvironmentValue(const char* name)
+QByteArray environmentValue(const char* name)
 {
     const char* value = std::getenv(name);
     return value ? QByteArray(value) : QByteArray();
@@ -47,11 +47,11 @@ QByteArray EnvironmentValue(const char* name)
 
 // Read as the program is loaded: the X11 platform takes DESKTOP_STARTUP_ID out
 // of the environment when the application object connects to the display.
-const LaunchTokens launchTokens{EnvironmentValue("XDG_ACTIVATION_TOKEN"), EnvironmentValue("DESKTOP_STARTUP_ID")};
+const LaunchTokens launchTokens{environmentValue("XDG_ACTIVATION_TOKEN"), environmentValue("DESKTOP_STARTUP_ID")};
 
 // The process's command line as typed: the arguments joined by blanks, read as
 // raw bytes; only what fits in the block is read.
-std::string ProcessCommandLine()
+std::string processCommandLine()
 {
     std::string text;
     const int fd = ::open("/proc/self/cmdline", O_RDONLY | O_CLOEXEC);
@@ -71,10 +71,10 @@ std::string ProcessCommandLine()
     return text;
 }
 
-bool OnPlatform(const char* name) { return QGuiApplication::platformName().startsWith(QLatin1String(name)); }
+bool onPlatform(const char* name) { return QGuiApplication::platformName().startsWith(QLatin1String(name)); }
 
 #ifdef ZEMBO_HAVE_XCB
-xcb_connection_t* X11Connection()
+xcb_connection_t* x11Connection()
 {
     auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
     return x11 ? x11->connection() : nullptr;
@@ -89,7 +89,7 @@ xcb_atom_t Atom(xcb_connection_t* connection, const char* name)
     return atom;
 }
 
-xcb_window_t RootOf(xcb_connection_t* connection, xcb_window_t window)
+xcb_window_t rootOf(xcb_connection_t* connection, xcb_window_t window)
 {
     xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr);
     const xcb_window_t root = tree ? tree->root : xcb_window_t(XCB_WINDOW_NONE);
@@ -98,7 +98,7 @@ xcb_window_t RootOf(xcb_connection_t* connection, xcb_window_t window)
 }
 
 // The launch time a startup id carries ("..._TIME<timestamp>"), or the current time.
-xcb_timestamp_t StartupTime(const QByteArray& startupId)
+xcb_timestamp_t startupTime(const QByteArray& startupId)
 {
     const qsizetype at = startupId.lastIndexOf("_TIME");
     bool ok = false;
@@ -108,7 +108,7 @@ xcb_timestamp_t StartupTime(const QByteArray& startupId)
 
 // The launcher's feedback ends when the launched program says "remove"; a start
 // that handed over shows no window of its own, so this instance says it.
-void EndStartupSequence(xcb_connection_t* connection, xcb_window_t root, const QByteArray& startupId)
+void endStartupSequence(xcb_connection_t* connection, xcb_window_t root, const QByteArray& startupId)
 {
     QByteArray message = "remove: ID=\"";
     for (const char c : startupId) {
@@ -138,13 +138,13 @@ void EndStartupSequence(xcb_connection_t* connection, xcb_window_t root, const Q
 // is the user asking for this window. A startup id goes on the window first,
 // as the startup-notification rules ask of a program that shows an old window
 // for a new launch.
-void RequestActivation(QWidget* window, const QByteArray& startupId)
+void requestActivation(QWidget* window, const QByteArray& startupId)
 {
 #ifdef ZEMBO_HAVE_XCB
-    xcb_connection_t* connection = X11Connection();
+    xcb_connection_t* connection = x11Connection();
     if (!connection) return;
     const auto id = static_cast<xcb_window_t>(window->winId());
-    const xcb_window_t root = RootOf(connection, id);
+    const xcb_window_t root = rootOf(connection, id);
     if (root == XCB_WINDOW_NONE) return;
     if (!startupId.isEmpty())
         xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, Atom(connection, "_NET_STARTUP_ID"),
@@ -156,7 +156,7 @@ void RequestActivation(QWidget* window, const QByteArray& startupId)
     event.window = id;
     event.type = Atom(connection, "_NET_ACTIVE_WINDOW");
     event.data.data32[0] = 2; // source: pager, that is the user
-    event.data.data32[1] = StartupTime(startupId);
+    event.data.data32[1] = startupTime(startupId);
     xcb_send_event(connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&event));
     xcb_flush(connection);
@@ -166,17 +166,17 @@ void RequestActivation(QWidget* window, const QByteArray& startupId)
 #endif
 }
 
-void BringForward(QWidget* window, const QByteArray& startupId)
+void bringForward(QWidget* window, const QByteArray& startupId)
 {
     window->raise();
     window->activateWindow();
-    RequestActivation(window, startupId);
+    requestActivation(window, startupId);
 }
 
 // Wayland lets a window take the focus only with a token from the compositor.
 // Qt's Wayland client activates with XDG_ACTIVATION_TOKEN when it finds it, and
 // takes it out of the environment then; it must not stay for a later activation.
-void ActivateOnWayland(QWidget* window, const LaunchTokens& tokens)
+void activateOnWayland(QWidget* window, const LaunchTokens& tokens)
 {
     const QByteArray& token = tokens.activationToken.isEmpty() ? tokens.startupId : tokens.activationToken;
     if (!token.isEmpty()) qputenv("XDG_ACTIVATION_TOKEN", token);
@@ -186,9 +186,9 @@ void ActivateOnWayland(QWidget* window, const LaunchTokens& tokens)
 
 } // namespace
 
-const LaunchTokens& OwnLaunchTokens() { return launchTokens; }
+const LaunchTokens& ownLaunchTokens() { return launchTokens; }
 
-QString GraphicalSession()
+QString graphicalSession()
 {
     QString platform = QGuiApplication::platformName();
     QByteArray display;
@@ -203,10 +203,10 @@ QString GraphicalSession()
         if (!runtime.isEmpty() && display.startsWith(runtime + '/') && display.indexOf('/', runtime.size() + 1) < 0)
             display.remove(0, runtime.size() + 1);
     }
-    return platform::SharedBlock::SessionName(platform, display);
+    return platform::SharedBlock::sessionName(platform, display);
 }
 
-void SingleInstanceGuard::SetApplicationWindow(QWidget* window) { window_ = window; }
+void SingleInstanceGuard::setApplicationWindow(QWidget* window) { window_ = window; }
 
 QWidget* SingleInstanceGuard::applicationWindow() const
 {
@@ -225,7 +225,7 @@ constexpr int kHandOverTryMs = 250;
 
 using Clock = std::chrono::steady_clock;
 
-int RemainingMs(Clock::time_point deadline)
+int remainingMs(Clock::time_point deadline)
 {
     return int(
         std::max<long long>(0, std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count()));
@@ -239,10 +239,10 @@ int RemainingMs(Clock::time_point deadline)
 // names one that has ended), which the block then names again.
 std::uint32_t SingleInstanceGuard::liveTarget()
 {
-    const std::uint32_t named = block_.InstanceId();
-    if (block_.InstanceState(named) != platform::SharedBlock::Instance::Gone) return named;
-    const std::uint32_t found = block_.FindLiveInstance();
-    if (found != 0) block_.SetInstanceId(found);
+    const std::uint32_t named = block_.instanceId();
+    if (block_.instanceState(named) != platform::SharedBlock::Instance::Gone) return named;
+    const std::uint32_t found = block_.findLiveInstance();
+    if (found != 0) block_.setInstanceId(found);
     return found;
 }
 
@@ -250,12 +250,12 @@ std::uint32_t SingleInstanceGuard::liveTarget()
 // stopped instance) for as long as it lives, up to the deadline.
 bool SingleInstanceGuard::handOverTo(std::uint32_t target, Clock::time_point deadline)
 {
-    block_.SetCommandLine(ProcessCommandLine());
-    const std::vector<platform::HandOverRecord> records = platform::handOverRecords(OwnLaunchTokens());
+    block_.setCommandLine(processCommandLine());
+    const std::vector<platform::HandOverRecord> records = platform::handOverRecords(ownLaunchTokens());
     for (;;) {
-        const int wait = std::min(RemainingMs(deadline), kHandOverTryMs);
+        const int wait = std::min(remainingMs(deadline), kHandOverTryMs);
         if (platform::sendHandOverRecords(block_.Folder(), target, records, wait)) return true;
-        if (block_.InstanceState(target) == platform::SharedBlock::Instance::Gone || RemainingMs(deadline) == 0)
+        if (block_.instanceState(target) == platform::SharedBlock::Instance::Gone || remainingMs(deadline) == 0)
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
@@ -271,8 +271,8 @@ void SingleInstanceGuard::registerInstance()
     const auto id = static_cast<std::uint32_t>(getpid());
     if ((error = endpoint_->Listen(block_.Folder(), id)) != 0) Error("OneInstance failed to create window", error);
     // Alive before it is named, so that a start never finds its name dead.
-    if ((error = block_.HoldInstanceLock(id, oneInstance_)) != 0) Error("OneInstance failed to create window", error);
-    block_.SetInstanceId(id);
+    if ((error = block_.holdInstanceLock(id, oneInstance_)) != 0) Error("OneInstance failed to create window", error);
+    block_.setInstanceId(id);
 }
 
 void SingleInstanceGuard::giveUp(const char* what, std::uint32_t target)
@@ -282,21 +282,21 @@ void SingleInstanceGuard::giveUp(const char* what, std::uint32_t target)
         std::snprintf(message, sizeof message, "the running instance (process %u) %s within %d seconds", target, what,
                       kHandOverWaitMs / 1000);
     else std::snprintf(message, sizeof message, "%s within %d seconds", what, kHandOverWaitMs / 1000);
-    Cleanup();
+    cleanup();
     throw HandOverTimedOut(message);
 }
 
 bool SingleInstanceGuard::Initialize()
 {
     oneInstance_ =
-        platform::GetProfileInt(platform::SettingsFileName(), QStringLiteral("form"), QStringLiteral("oneinstance"), 1)
+        platform::getProfileInt(platform::SettingsFileName(), QStringLiteral("form"), QStringLiteral("oneinstance"), 1)
         != 0;
 
     int error = 0;
-    const QString folder = platform::SharedBlock::SessionFolder(GraphicalSession(), error);
+    const QString folder = platform::SharedBlock::sessionFolder(graphicalSession(), error);
     if (folder.isEmpty()) Error("OneInstance failed to create file mapping", error);
     if ((error = block_.Open(folder)) != 0) Error("OneInstance failed to create file mapping", error);
-    if ((error = block_.Map()) != 0) Error("OneInstance failed to map file view", error);
+    if ((error = block_.map()) != 0) Error("OneInstance failed to map file view", error);
 
     if (!oneInstance_) {
         registerInstance();
@@ -306,18 +306,18 @@ bool SingleInstanceGuard::Initialize()
     // before the next one looks.
     const auto deadline = Clock::now() + std::chrono::milliseconds(kHandOverWaitMs);
     for (;;) {
-        if ((error = block_.LockStart(RemainingMs(deadline))) == ETIMEDOUT)
+        if ((error = block_.lockStart(remainingMs(deadline))) == ETIMEDOUT)
             giveUp("the starts before this one did not finish", 0);
         if (error != 0) Error("OneInstance failed to create file mapping", error);
         const std::uint32_t target = liveTarget();
         if (target == 0) {
-            const auto unlock = qScopeGuard([this] { block_.UnlockStart(); });
+            const auto unlock = qScopeGuard([this] { block_.unlockStart(); });
             registerInstance();
             return true;
         }
-        block_.UnlockStart();
+        block_.unlockStart();
         if (handOverTo(target, deadline)) return false;
-        if (block_.InstanceState(target) != platform::SharedBlock::Instance::Gone)
+        if (block_.instanceState(target) != platform::SharedBlock::Instance::Gone)
             giveUp("did not take the hand-over", target);
         // It ended meanwhile: look again.
         qCInfo(lcJustOne, "the running instance ended during the hand-over; looking again");
@@ -330,17 +330,17 @@ void SingleInstanceGuard::onSecondaryStarted(const LaunchTokens& tokens)
         qCInfo(lcJustOne, "a new start handed over; ignored, one instance was off at start");
         return;
     }
-    SecondaryStarted(applicationWindow(), block_.CommandLine(), tokens);
+    secondaryStarted(applicationWindow(), block_.CommandLine(), tokens);
 }
 
-void SecondaryStarted(QWidget* window, const std::string& /*commandLine*/, const LaunchTokens& tokens)
+void secondaryStarted(QWidget* window, const std::string& /*commandLine*/, const LaunchTokens& tokens)
 {
     qCInfo(lcJustOne, "a new start handed over%s; coming to the front",
            tokens.activationToken.isEmpty() && tokens.startupId.isEmpty() ? "" : " with a launch token");
-    ForceForegroundWindow(window, tokens);
+    forceForegroundWindow(window, tokens);
 }
 
-void ForceForegroundWindow(QWidget* window, const LaunchTokens& tokens)
+void forceForegroundWindow(QWidget* window, const LaunchTokens& tokens)
 {
     // Activating a minimized window would restore it.
     if (window && window->isVisible() && !window->isMinimized()) {
@@ -349,24 +349,24 @@ void ForceForegroundWindow(QWidget* window, const LaunchTokens& tokens)
         for (QWidget* widget : QApplication::topLevelWidgets())
             if (widget != window && qobject_cast<QDialog*>(widget) && widget->isVisible() && !widget->isMinimized())
                 topmost = widget;
-        if (OnPlatform("wayland")) {
-            ActivateOnWayland(topmost, tokens);
+        if (onPlatform("wayland")) {
+            activateOnWayland(topmost, tokens);
         } else {
-            BringForward(window, tokens.startupId);
+            bringForward(window, tokens.startupId);
             for (QWidget* widget : QApplication::topLevelWidgets())
                 if (widget != window && qobject_cast<QDialog*>(widget) && widget->isVisible() && !widget->isMinimized())
-                    BringForward(widget, tokens.startupId);
+                    bringForward(widget, tokens.startupId);
         }
     }
 #ifdef ZEMBO_HAVE_XCB
-    xcb_connection_t* connection = X11Connection();
+    xcb_connection_t* connection = x11Connection();
     if (connection && !tokens.startupId.isEmpty() && window)
-        if (const xcb_window_t root = RootOf(connection, static_cast<xcb_window_t>(window->winId())))
-            EndStartupSequence(connection, root, tokens.startupId);
+        if (const xcb_window_t root = rootOf(connection, static_cast<xcb_window_t>(window->winId())))
+            endStartupSequence(connection, root, tokens.startupId);
 #endif
 }
 
-void SingleInstanceGuard::Cleanup()
+void SingleInstanceGuard::cleanup()
 {
     endpoint_.reset();
     block_.Close();
@@ -376,15 +376,15 @@ void SingleInstanceGuard::Error(const char* step, int error)
 {
     char message[160];
     std::snprintf(message, sizeof message, "%s, Error #%d", step, error);
-    Cleanup();
+    cleanup();
     throw zembo::Exception(message);
 }
 
-std::optional<int> SingleInstanceGuard::RunGuard()
+std::optional<int> SingleInstanceGuard::runGuard()
 {
     try {
         if (Initialize()) return std::nullopt;
-        Cleanup();
+        cleanup();
         return 0;
     } catch (const HandOverTimedOut& e) {
         // A second window while the first holds the block is what the guard is for.

@@ -20,25 +20,25 @@ class QWidget;
 
 namespace JustOne {
 
-using platform::IsUsableToken;
+using platform::isUsableToken;
 using platform::LaunchTokens;
 // This process's tokens, as the environment had them when the program was loaded.
-const LaunchTokens& OwnLaunchTokens();
+const LaunchTokens& ownLaunchTokens();
 
 // The graphical session the windows of this process open on, as the name of
 // the guard's folder (the platform and its display).
-QString GraphicalSession();
+QString graphicalSession();
 
 // The running instance's reaction to a new start, with the launch tokens the
 // new start passed on: `window` comes to the front. The command line is not used: the program takes no
 // options, and nothing in it is ever run or interpreted.
-void SecondaryStarted(QWidget* window, const std::string& commandLine, const LaunchTokens& tokens = {});
+void secondaryStarted(QWidget* window, const std::string& commandLine, const LaunchTokens& tokens = {});
 
 // Raises and activates `window` (a dialog of the program that is open stays in
 // front of it), with the launcher's tokens where the platform takes them; a
 // minimized window stays minimized. An X11 startup id's launch feedback ends
 // either way.
-void ForceForegroundWindow(QWidget* window, const LaunchTokens& tokens = {});
+void forceForegroundWindow(QWidget* window, const LaunchTokens& tokens = {});
 
 // A live instance that did not take the hand-over in time: the start ends
 // without a window.
@@ -53,7 +53,7 @@ public:
 class SingleInstanceGuard {
 public:
     SingleInstanceGuard() = default;
-    ~SingleInstanceGuard() { Cleanup(); }
+    ~SingleInstanceGuard() { cleanup(); }
     SingleInstanceGuard(const SingleInstanceGuard&) = delete;
     SingleInstanceGuard& operator=(const SingleInstanceGuard&) = delete;
 
@@ -68,13 +68,13 @@ public:
     // start-up goes on. A guard that cannot be set up writes its error to standard
     // error and lets the program start unguarded: a calculator that runs twice
     // beats one that does not run.
-    std::optional<int> RunGuard();
+    std::optional<int> runGuard();
 
     // Releases what Initialize acquired; any number of times, also after a partial start.
-    void Cleanup();
+    void cleanup();
 
     // The window that a hand-over brings to the front: the main window.
-    void SetApplicationWindow(QWidget* window);
+    void setApplicationWindow(QWidget* window);
 
 private:
     // Releases everything and throws zembo::Exception "<step>, Error #<error>".

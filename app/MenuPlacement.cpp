@@ -15,7 +15,7 @@ namespace {
 
 // The top of a rectangle of `height` starting at `top`, moved up to end within
 // `bounds` but never above them.
-int FitTop(int top, int height, const QRect& bounds)
+int fitTop(int top, int height, const QRect& bounds)
 {
     if (top + height > bounds.bottom() + 1) top = bounds.bottom() + 1 - height;
     return std::max(top, bounds.top());
@@ -31,14 +31,14 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::Show)
-            if (auto* menu = qobject_cast<QMenu*>(watched); menu && OfWindow(menu)) Place(menu);
+            if (auto* menu = qobject_cast<QMenu*>(watched); menu && ofWindow(menu)) Place(menu);
         return false;
     }
 
 private:
     // A menu of this window: the window is among its parents (menus are windows of
     // their own, so the widget ancestry stops at them).
-    bool OfWindow(const QObject* menu) const
+    bool ofWindow(const QObject* menu) const
     {
         for (const QObject* up = menu->parent(); up; up = up->parent())
             if (up == window_) return true;
@@ -55,12 +55,12 @@ private:
                 parent->property(kSideProperty).value<int>() == int(Side::left) ? Side::left : Side::right;
             const QRect item = parent->actionGeometry(menu->menuAction());
             const int itemTop = parent->mapToGlobal(item.topLeft()).y();
-            const Placed placed = PlaceSubmenu(parent->geometry(), itemTop, menu->size(), bounds, preferred);
+            const Placed placed = placeSubmenu(parent->geometry(), itemTop, menu->size(), bounds, preferred);
             menu->setProperty(kSideProperty, int(placed.side));
             menu->move(placed.geometry.topLeft());
         } else {
             menu->setProperty(kSideProperty, int(Side::right));
-            menu->move(PlaceMenu(menu->geometry(), bounds).topLeft());
+            menu->move(placeMenu(menu->geometry(), bounds).topLeft());
         }
     }
 
@@ -69,7 +69,7 @@ private:
 
 } // namespace
 
-Placed PlaceSubmenu(const QRect& parent, int itemTop, QSize size, const QRect& bounds, Side preferred)
+Placed placeSubmenu(const QRect& parent, int itemTop, QSize size, const QRect& bounds, Side preferred)
 {
     const int right = parent.right() + 1;
     const int left = parent.left() - size.width();
@@ -88,10 +88,10 @@ Placed PlaceSubmenu(const QRect& parent, int itemTop, QSize size, const QRect& b
         side = bounds.right() - parent.right() >= parent.left() - bounds.left() ? Side::right : Side::left;
         x = side == Side::right ? std::max(bounds.right() + 1 - size.width(), bounds.left()) : bounds.left();
     }
-    return {QRect(QPoint(x, FitTop(itemTop, size.height(), bounds)), size), side};
+    return {QRect(QPoint(x, fitTop(itemTop, size.height(), bounds)), size), side};
 }
 
-QRect PlaceMenu(const QRect& requested, const QRect& bounds)
+QRect placeMenu(const QRect& requested, const QRect& bounds)
 {
     QPoint at = requested.topLeft();
     if (requested.right() > bounds.right()) {
@@ -100,12 +100,12 @@ QRect PlaceMenu(const QRect& requested, const QRect& bounds)
     }
     if (requested.bottom() > bounds.bottom()) {
         const int above = requested.top() - requested.height();
-        at.setY(above >= bounds.top() ? above : FitTop(requested.top(), requested.height(), bounds));
+        at.setY(above >= bounds.top() ? above : fitTop(requested.top(), requested.height(), bounds));
     }
     return QRect(at, requested.size());
 }
 
-void KeepMenusInWindow(QWidget* window)
+void keepMenusInWindow(QWidget* window)
 {
     if (!window || !QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) return;
     // The window makes its menus when they are first wanted: the keeper sees every

@@ -21,15 +21,15 @@ struct Placed {
 // `preferred` side of the parent when it fits within `bounds`, else on the
 // other, else against the edge of `bounds` on the side with more room; moved
 // up as far as needed (and possible) to end within `bounds`.
-Placed PlaceSubmenu(const QRect& parent, int itemTop, QSize size, const QRect& bounds, Side preferred);
+Placed placeSubmenu(const QRect& parent, int itemTop, QSize size, const QRect& bounds, Side preferred);
 
 // A menu opened at `requested` (its top-left as asked for, its size): moved to
 // the left of that point when it would pass the right edge of `bounds`, and
 // above it when it would pass the bottom, as far as `bounds` allow.
-QRect PlaceMenu(const QRect& requested, const QRect& bounds);
+QRect placeMenu(const QRect& requested, const QRect& bounds);
 
 // On Wayland, keeps every menu of `window` (its popup menus and their
 // submenus, as they open) within the window's area. Elsewhere nothing changes.
-void KeepMenusInWindow(QWidget* window);
+void keepMenusInWindow(QWidget* window);
 
 } // namespace MenuPlacement

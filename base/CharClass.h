@@ -6,19 +6,19 @@
 
 namespace zembo {
 
-constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-constexpr bool IsLowerLetter(char c) { return c >= 'a' && c <= 'z'; }
-constexpr bool IsUpperLetter(char c) { return c >= 'A' && c <= 'Z'; }
-constexpr bool IsLetter(char c) { return IsLowerLetter(c) || IsUpperLetter(c); }
-constexpr bool IsLetterOrDigit(char c) { return IsLetter(c) || IsDigit(c); }
+constexpr bool isDigit(char c) { return c >= '0' && c <= '9'; }
+constexpr bool isLowerLetter(char c) { return c >= 'a' && c <= 'z'; }
+constexpr bool isUpperLetter(char c) { return c >= 'A' && c <= 'Z'; }
+constexpr bool IsLetter(char c) { return isLowerLetter(c) || isUpperLetter(c); }
+constexpr bool isLetterOrDigit(char c) { return IsLetter(c) || isDigit(c); }
 
-constexpr char ToLowerLetter(char c) { return IsUpperLetter(c) ? char(c + ('a' - 'A')) : c; }
-constexpr char ToUpperLetter(char c) { return IsLowerLetter(c) ? char(c - ('a' - 'A')) : c; }
+constexpr char toLowerLetter(char c) { return isUpperLetter(c) ? char(c + ('a' - 'A')) : c; }
+constexpr char toUpperLetter(char c) { return isLowerLetter(c) ? char(c - ('a' - 'A')) : c; }
 
 // The value of a hexadecimal digit in either letter case, or -1.
-constexpr int HexDigitValue(char c)
+constexpr int hexDigitValue(char c)
 {
-    if (IsDigit(c)) return c - '0';
+    if (isDigit(c)) return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;

@@ -13,7 +13,7 @@ public:
     const char* what() const noexcept override { return message_.c_str(); }
     const std::string& Message() const noexcept { return message_; }
     // The class name as the command-line evaluator prints it in raw mode.
-    virtual const char* ClassName() const noexcept { return "Exception"; }
+    virtual const char* className() const noexcept { return "Exception"; }
 
 private:
     std::string message_;
@@ -23,46 +23,46 @@ private:
 class EConvertError : public Exception {
 public:
     using Exception::Exception;
-    const char* ClassName() const noexcept override { return "EConvertError"; }
+    const char* className() const noexcept override { return "EConvertError"; }
 };
 
 // Floating-point faults.
 class EMathError : public Exception {
 public:
     using Exception::Exception;
-    const char* ClassName() const noexcept override { return "EMathError"; }
+    const char* className() const noexcept override { return "EMathError"; }
 };
 
 class EInvalidOp : public EMathError {
 public:
     EInvalidOp() : EMathError("Invalid floating point operation") {}
-    const char* ClassName() const noexcept override { return "EInvalidOp"; }
+    const char* className() const noexcept override { return "EInvalidOp"; }
 };
 
 class EZeroDivide : public EMathError {
 public:
     EZeroDivide() : EMathError("Floating point division by zero") {}
-    const char* ClassName() const noexcept override { return "EZeroDivide"; }
+    const char* className() const noexcept override { return "EZeroDivide"; }
 };
 
 class EOverflow : public EMathError {
 public:
     EOverflow() : EMathError("Floating point overflow") {}
-    const char* ClassName() const noexcept override { return "EOverflow"; }
+    const char* className() const noexcept override { return "EOverflow"; }
 };
 
 // An evaluation stopped at the user's request (Ctrl+C at a terminal).
 class EInterrupted : public Exception {
 public:
     EInterrupted() : Exception("interrupted") {}
-    const char* ClassName() const noexcept override { return "EInterrupted"; }
+    const char* className() const noexcept override { return "EInterrupted"; }
 };
 
 // A broken precondition of a routine (base out of range and the like).
 class EAssertionFailed : public Exception {
 public:
     using Exception::Exception;
-    const char* ClassName() const noexcept override { return "EAssertionFailed"; }
+    const char* className() const noexcept override { return "EAssertionFailed"; }
 };
 
 } // namespace zembo

@@ -10,7 +10,7 @@
 
 namespace zembo {
 
-char LocaleDecimalSeparator()
+char localeDecimalSeparator()
 {
     // Ask the C library for the user's LC_NUMERIC without touching the process
     // locale, which must stay "C" for every other conversion.
@@ -27,6 +27,6 @@ char LocaleDecimalSeparator()
     return result;
 }
 
-void ApplyLocaleDecimalSeparator() { DecimalSeparator = LocaleDecimalSeparator(); }
+void applyLocaleDecimalSeparator() { DecimalSeparator = localeDecimalSeparator(); }
 
 } // namespace zembo

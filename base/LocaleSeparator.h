@@ -4,9 +4,9 @@
 namespace zembo {
 
 // The decimal separator of the user's LC_NUMERIC locale ("." when it gives none).
-char LocaleDecimalSeparator();
+char localeDecimalSeparator();
 
 // Sets DecimalSeparator from the locale; called at start-up and on a locale change.
-void ApplyLocaleDecimalSeparator();
+void applyLocaleDecimalSeparator();
 
 } // namespace zembo

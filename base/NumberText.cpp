@@ -46,7 +46,7 @@ constexpr std::uint64_t kPow10[20] = {
 // 5^k for k <= 27 fits in 63 bits, so 10^k = 5^k * 2^k is exact in extended.
 constexpr int kMaxExactPow10 = 27;
 
-constexpr std::uint64_t Pow5(int k)
+constexpr std::uint64_t pow5(int k)
 {
     std::uint64_t r = 1;
     for (int i = 0; i < k; ++i) r *= 5;
@@ -57,7 +57,7 @@ struct Pow5Table {
     std::uint64_t v[kMaxExactPow10 + 1];
     constexpr Pow5Table() : v()
     {
-        for (int k = 0; k <= kMaxExactPow10; ++k) v[k] = Pow5(k);
+        for (int k = 0; k <= kMaxExactPow10; ++k) v[k] = pow5(k);
     }
 };
 constexpr Pow5Table kPow5;
@@ -75,7 +75,7 @@ struct Pow10LTable {
 };
 constexpr Pow10LTable kPow10L;
 
-u128 Pow10U128(int k)
+u128 pow10U128(int k)
 {
     u128 r = 1;
     for (int i = 0; i < k; ++i) r *= 10;
@@ -98,7 +98,7 @@ struct Digits18 {
     int exp10;
 };
 
-Digits18 RoundDigits(std::uint64_t floor, Rest rest, int exp10)
+Digits18 roundDigits(std::uint64_t floor, Rest rest, int exp10)
 {
     // Too many digits: drop the last one into the rest.
     while (floor >= kPow10[18]) {
@@ -118,7 +118,7 @@ Digits18 RoundDigits(std::uint64_t floor, Rest rest, int exp10)
     return {floor, exp10};
 }
 
-Rest RestOf(u128 remainder, u128 half)
+Rest restOf(u128 remainder, u128 half)
 {
     if (remainder == 0) return Rest::Zero;
     if (remainder < half) return Rest::BelowHalf;
@@ -129,7 +129,7 @@ Rest RestOf(u128 remainder, u128 half)
 enum class Scaled { Ok, TooFew, Unsupported };
 
 // floor(v * 10^k) exactly, with what is left over, rounded to 18 digits.
-Scaled ScaledDigits(const ExtendedBits& b, int k, Digits18& out)
+Scaled scaledDigits(const ExtendedBits& b, int k, Digits18& out)
 {
     std::uint64_t floor;
     Rest rest;
@@ -147,7 +147,7 @@ Scaled ScaledDigits(const ExtendedBits& b, int k, Digits18& out)
             const u128 q = p >> sh;
             if (q >= u128(kPow10[19])) return Scaled::Unsupported;
             floor = std::uint64_t(q);
-            rest = RestOf(p & ((u128(1) << sh) - 1), u128(1) << (sh - 1));
+            rest = restOf(p & ((u128(1) << sh) - 1), u128(1) << (sh - 1));
         }
     } else {
         // Values of 10^18 and more: the integer part, divided by 10^j.
@@ -161,28 +161,28 @@ Scaled ScaledDigits(const ExtendedBits& b, int k, Digits18& out)
             intPart = b.mantissa >> -b.exponent;
             fraction = (b.mantissa & ((std::uint64_t(1) << -b.exponent) - 1)) != 0;
         }
-        const u128 p10 = Pow10U128(j);
+        const u128 p10 = pow10U128(j);
         const u128 q = intPart / p10;
         if (q >= u128(kPow10[19])) return Scaled::Unsupported;
         floor = std::uint64_t(q);
-        rest = RestOf(intPart % p10, p10 / 2);
+        rest = restOf(intPart % p10, p10 / 2);
         if (rest == Rest::Half && fraction) rest = Rest::AboveHalf;
         if (rest == Rest::Zero && fraction) rest = Rest::BelowHalf;
     }
     if (floor < kPow10[17]) return Scaled::TooFew;
-    out = RoundDigits(floor, rest, -k);
+    out = roundDigits(floor, rest, -k);
     return Scaled::Ok;
 }
 
 // Exact integer arithmetic for the magnitudes that occur in practice
 // (about 1E-10 to 1.7E38); false when the value lies outside.
-bool FastDigits18(const ExtendedBits& b, Digits18& out)
+bool fastDigits18(const ExtendedBits& b, Digits18& out)
 {
     const std::int64_t binExp = b.exponent + 63; // v in [2^binExp, 2^(binExp+1))
     // About floor(binExp * log10(2)); one off either way is caught below.
     const int e10 = int((binExp * 1292913986ll) >> 32);
     for (int k = 17 - e10, tries = 0; tries < 3; ++k, ++tries) {
-        switch (ScaledDigits(b, k, out)) {
+        switch (scaledDigits(b, k, out)) {
         case Scaled::Ok: return true;
         case Scaled::Unsupported: return false;
         case Scaled::TooFew: break;
@@ -191,7 +191,7 @@ bool FastDigits18(const ExtendedBits& b, Digits18& out)
     return false;
 }
 
-Digits18 SlowDigits18(long double v)
+Digits18 slowDigits18(long double v)
 {
     // Exact decimal expansion of the library, independent of the locale.
     char buf[64];
@@ -200,7 +200,7 @@ Digits18 SlowDigits18(long double v)
     std::uint64_t digits = 0;
     const char* p = buf;
     for (; *p && *p != 'e'; ++p)
-        if (IsDigit(*p)) digits = digits * 10 + unsigned(*p - '0');
+        if (isDigit(*p)) digits = digits * 10 + unsigned(*p - '0');
     const int exp = std::atoi(p + 1);
     return {digits, exp - 17};
 }
@@ -212,7 +212,7 @@ struct StoredExtended {
     std::uint64_t mantissa; // with its explicit integer bit on top
 };
 
-StoredExtended Unpack(Extended value)
+StoredExtended unpack(Extended value)
 {
     unsigned char raw[sizeof(long double)];
     std::memcpy(raw, &value, sizeof raw);
@@ -227,7 +227,7 @@ StoredExtended Unpack(Extended value)
 
 // From 18 to 15 digits: only the 16th digit decides, a 5 rounds away from zero.
 // digits receives 10^14 <= digits < 10^15; returns the new exponent.
-int RoundTo15(const Digits18& d18, std::uint64_t& digits)
+int roundTo15(const Digits18& d18, std::uint64_t& digits)
 {
     digits = d18.digits / 1000;
     int exp10 = d18.exp10 + 3;
@@ -240,7 +240,7 @@ int RoundTo15(const Digits18& d18, std::uint64_t& digits)
 }
 
 // The digits without their trailing zeros (at most 14 of them), and how many are left.
-std::uint64_t StripTrailingZeros(std::uint64_t digits, int& count)
+std::uint64_t stripTrailingZeros(std::uint64_t digits, int& count)
 {
     count = 15;
     // 8, 4, 2 and 1 at a time, by constant divisors: the compiler multiplies instead of dividing.
@@ -258,7 +258,7 @@ std::uint64_t StripTrailingZeros(std::uint64_t digits, int& count)
 }
 
 // Rounds the decimal text up by one unit of its last digit, in place.
-void RoundUpLastDigit(std::string& digits)
+void roundUpLastDigit(std::string& digits)
 {
     for (std::size_t i = digits.size(); i-- > 0;) {
         if (digits[i] == '.') continue;
@@ -273,9 +273,9 @@ void RoundUpLastDigit(std::string& digits)
 
 } // namespace
 
-Rounded15 Round15(Extended value)
+Rounded15 round15(Extended value)
 {
-    const StoredExtended x = Unpack(value);
+    const StoredExtended x = unpack(value);
     if (x.field == 0x7fff)
         return {(x.mantissa << 1) != 0 ? Rounded15::kNan : Rounded15::kInfinity, x.negative, 0, 0, 0, 0};
     if (x.field == 0) return {Rounded15::kZero, false, 0, 0, 0, 0};       // zero, or too small to be normalised
@@ -289,19 +289,19 @@ Rounded15 Round15(Extended value)
     }
     // The bits are split once: storing an extended value and loading its parts stalls.
     Digits18 d18;
-    if (!FastDigits18(ExtendedBits{x.mantissa, binExp}, d18)) d18 = SlowDigits18(std::fabs(value));
+    if (!fastDigits18(ExtendedBits{x.mantissa, binExp}, d18)) d18 = slowDigits18(std::fabs(value));
     std::uint64_t digits;
-    const int exp10 = RoundTo15(d18, digits);
+    const int exp10 = roundTo15(d18, digits);
     int count;
-    const std::uint64_t stripped = StripTrailingZeros(digits, count);
+    const std::uint64_t stripped = stripTrailingZeros(digits, count);
     return {Rounded15::kDigits, x.negative, digits, stripped, count, exp10 + 15};
 }
 
 namespace {
 
 // What reading the text of r back gives, when that is one correctly rounded
-// operation as in TryTextToFloat: its digits times a power of ten.
-Reread RereadOf(const Rounded15& r, Extended value)
+// operation as in tryTextToFloat: its digits times a power of ten.
+Reread rereadOf(const Rounded15& r, Extended value)
 {
     switch (r.kind) {
     case Rounded15::kZero: return {0.0L, true};
@@ -318,7 +318,7 @@ Reread RereadOf(const Rounded15& r, Extended value)
 }
 
 // NAN, INF, 0 and whole numbers: the text of the kinds other than kDigits.
-std::size_t WriteOtherKind(const Rounded15& r, char* out)
+std::size_t writeOtherKind(const Rounded15& r, char* out)
 {
     char* p = out;
     switch (r.kind) {
@@ -343,7 +343,7 @@ std::size_t WriteOtherKind(const Rounded15& r, char* out)
 }
 
 // The count significant digits into text, two at a time from the end.
-void WriteDigits(std::uint64_t digits, int count, char* text)
+void writeDigits(std::uint64_t digits, int count, char* text)
 {
     static constexpr char kPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
                                      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
@@ -359,7 +359,7 @@ void WriteDigits(std::uint64_t digits, int count, char* text)
 }
 
 // value = 0.digits * 10^e in fixed notation: "123.45", "1200", "0.000123".
-char* WriteFixed(const char* digits, int count, int e, char* p)
+char* writeFixed(const char* digits, int count, int e, char* p)
 {
     if (e <= 0) {
         *p++ = '0';
@@ -381,7 +381,7 @@ char* WriteFixed(const char* digits, int count, int e, char* p)
 }
 
 // value = 0.digits * 10^e in scientific notation: "1.5E20", "1E-5".
-char* WriteScientific(const char* digits, int count, int e, char* p)
+char* writeScientific(const char* digits, int count, int e, char* p)
 {
     *p++ = digits[0];
     if (count > 1) {
@@ -407,44 +407,44 @@ char* WriteScientific(const char* digits, int count, int e, char* p)
 
 } // namespace
 
-std::size_t WriteRounded(const Rounded15& r, char* out)
+std::size_t writeRounded(const Rounded15& r, char* out)
 {
-    if (r.kind != Rounded15::kDigits) return WriteOtherKind(r, out);
+    if (r.kind != Rounded15::kDigits) return writeOtherKind(r, out);
     char* p = out;
     if (r.negative) *p++ = '-';
     char digits[16];
-    WriteDigits(r.stripped, r.count, digits);
+    writeDigits(r.stripped, r.count, digits);
     // Fixed notation for 1E-4 <= |v| < 1E15.
-    p = r.e >= -3 && r.e <= 15 ? WriteFixed(digits, r.count, r.e, p) : WriteScientific(digits, r.count, r.e, p);
+    p = r.e >= -3 && r.e <= 15 ? writeFixed(digits, r.count, r.e, p) : writeScientific(digits, r.count, r.e, p);
     return std::size_t(p - out);
 }
 
-std::size_t FormatFloat(Extended value, char* out, Reread* reread)
+std::size_t formatFloat(Extended value, char* out, Reread* reread)
 {
-    const Rounded15 r = Round15(value);
-    if (reread) *reread = RereadOf(r, value);
-    return WriteRounded(r, out);
+    const Rounded15 r = round15(value);
+    if (reread) *reread = rereadOf(r, value);
+    return writeRounded(r, out);
 }
 
-Reread RoundTrip(const Rounded15& r, Extended value)
+Reread roundTrip(const Rounded15& r, Extended value)
 {
-    Reread reread = RereadOf(r, value);
+    Reread reread = rereadOf(r, value);
     if (reread.known || r.kind != Rounded15::kDigits) return reread;
     char text[kMaxFloatText];
-    const std::size_t n = WriteRounded(r, text);
-    reread.known = TryTextToFloat(std::string_view(text, n), reread.value);
+    const std::size_t n = writeRounded(r, text);
+    reread.known = tryTextToFloat(std::string_view(text, n), reread.value);
     return reread;
 }
 
-std::string FloatToText(Extended value)
+std::string floatToText(Extended value)
 {
     char buf[kMaxFloatText];
-    return std::string(buf, FormatFloat(value, buf));
+    return std::string(buf, formatFloat(value, buf));
 }
 
 namespace {
 
-locale_t CLocale()
+locale_t cLocale()
 {
     static locale_t loc = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
     return loc;
@@ -452,7 +452,7 @@ locale_t CLocale()
 
 // Exact conversion of the rare long or far-out numbers: the significant digits
 // in normalised form, handed to the C library in the C locale.
-bool SlowConvert(bool negative, std::string_view digits, std::int64_t exp10, long double& value)
+bool slowConvert(bool negative, std::string_view digits, std::int64_t exp10, long double& value)
 {
     // value = 0.digits * 10^(exp10 + digits.size())
     std::int64_t x = exp10 + std::int64_t(digits.size());
@@ -469,7 +469,7 @@ bool SlowConvert(bool negative, std::string_view digits, std::int64_t exp10, lon
     text += 'e';
     text += std::to_string(x);
     char* end = nullptr;
-    const long double r = strtold_l(text.c_str(), &end, CLocale());
+    const long double r = strtold_l(text.c_str(), &end, cLocale());
     if (std::isinf(r)) return false;
     value = r;
     return true;
@@ -491,7 +491,7 @@ struct NumberParts {
     std::size_t point = std::string_view::npos; // where the point stands in digits
 };
 
-void AddDigit(NumberParts& n, char c, bool afterPoint)
+void addDigit(NumberParts& n, char c, bool afterPoint)
 {
     const unsigned d = unsigned(c - '0');
     if (n.taken == 0 && d == 0) {
@@ -509,7 +509,7 @@ void AddDigit(NumberParts& n, char c, bool afterPoint)
 }
 
 // "E" or "e", an optional sign and any number of digits, from text[i] on.
-std::int64_t ScanExponent(std::string_view text, std::size_t& i)
+std::int64_t scanExponent(std::string_view text, std::size_t& i)
 {
     const std::size_t n = text.size();
     if (i == n || (text[i] != 'E' && text[i] != 'e')) return 0;
@@ -517,7 +517,7 @@ std::int64_t ScanExponent(std::string_view text, std::size_t& i)
     bool negative = false;
     if (i < n && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
     std::int64_t exponent = 0;
-    for (; i < n && IsDigit(text[i]); ++i)
+    for (; i < n && isDigit(text[i]); ++i)
         // Saturate: far beyond the extended range either way.
         if (exponent < 1000000000) exponent = exponent * 10 + (text[i] - '0');
     return negative ? -exponent : exponent;
@@ -525,21 +525,21 @@ std::int64_t ScanExponent(std::string_view text, std::size_t& i)
 
 // Blanks, a sign, digits, DecimalSeparator and digits (a digit or the separator at
 // least), an exponent, blanks; false for any other text.
-bool ScanNumber(std::string_view text, NumberParts& parts)
+bool scanNumber(std::string_view text, NumberParts& parts)
 {
     std::size_t i = 0;
     const std::size_t n = text.size();
     while (i < n && text[i] == ' ') ++i;
     if (i < n && (text[i] == '+' || text[i] == '-')) parts.negative = text[i++] == '-';
     const std::size_t start = i;
-    while (i < n && IsDigit(text[i])) AddDigit(parts, text[i++], false);
+    while (i < n && isDigit(text[i])) addDigit(parts, text[i++], false);
     if (i < n && text[i] == DecimalSeparator) {
         parts.point = i++ - start;
-        while (i < n && IsDigit(text[i])) AddDigit(parts, text[i++], true);
+        while (i < n && isDigit(text[i])) addDigit(parts, text[i++], true);
     }
     if (i == start) return false;
     parts.digits = text.substr(start, i - start);
-    parts.exponent = ScanExponent(text, i);
+    parts.exponent = scanExponent(text, i);
     while (i < n && text[i] == ' ') ++i;
     return i == n;
 }
@@ -548,7 +548,7 @@ enum class Exactly { Read, Overflow, NotExact };
 
 // One correctly rounded operation on exact operands, where the significant digits
 // and the power of ten allow it.
-Exactly ExactValue(const NumberParts& parts, Extended& value)
+Exactly exactValue(const NumberParts& parts, Extended& value)
 {
     if (parts.droppedNonZero) return Exactly::NotExact;
     std::uint64_t m = parts.mantissa;
@@ -568,7 +568,7 @@ Exactly ExactValue(const NumberParts& parts, Extended& value)
 
 // The rare long or far-out numbers: every significant digit, without the point and
 // the leading and trailing zeros, converted exactly.
-bool LongValue(const NumberParts& parts, Extended& value)
+bool longValue(const NumberParts& parts, Extended& value)
 {
     std::string digits;
     std::int64_t fracCount = 0;
@@ -582,37 +582,37 @@ bool LongValue(const NumberParts& parts, Extended& value)
     while (trailing > 0 && digits[trailing - 1] == '0') --trailing;
     const std::int64_t shift = std::int64_t(digits.size() - trailing);
     digits.resize(trailing);
-    return SlowConvert(parts.negative, digits, parts.exponent - fracCount + shift, value);
+    return slowConvert(parts.negative, digits, parts.exponent - fracCount + shift, value);
 }
 
 } // namespace
 
-bool TryTextToFloat(std::string_view text, Extended& value) noexcept
+bool tryTextToFloat(std::string_view text, Extended& value) noexcept
 {
     NumberParts parts;
-    if (!ScanNumber(text, parts)) return false;
+    if (!scanNumber(text, parts)) return false;
     if (parts.mantissa == 0) {
         value = parts.negative ? -0.0L : 0.0L;
         return true;
     }
-    switch (ExactValue(parts, value)) {
+    switch (exactValue(parts, value)) {
     case Exactly::Read: return true;
     case Exactly::Overflow: return false;
     case Exactly::NotExact: break;
     }
-    return LongValue(parts, value);
+    return longValue(parts, value);
 }
 
-bool IsNumberText(std::string_view text) noexcept
+bool isNumberText(std::string_view text) noexcept
 {
     NumberParts parts;
-    return ScanNumber(text, parts);
+    return scanNumber(text, parts);
 }
 
-Extended TextToFloat(std::string_view text)
+Extended textToFloat(std::string_view text)
 {
     Extended value;
-    if (!TryTextToFloat(text, value))
+    if (!tryTextToFloat(text, value))
         throw EConvertError("'" + std::string(text) + "' is not a valid floating point value");
     return value;
 }
@@ -621,12 +621,12 @@ namespace {
 
 // Decimal or hexadecimal digits, at most 32 bits of them (leading zeros do not
 // count); false on any other character or when there is no digit.
-bool ReadMagnitude(std::string_view digits, unsigned base, std::uint32_t& magnitude)
+bool readMagnitude(std::string_view digits, unsigned base, std::uint32_t& magnitude)
 {
     if (digits.empty()) return false;
     std::uint64_t acc = 0;
     for (const char c : digits) {
-        const int d = HexDigitValue(c);
+        const int d = hexDigitValue(c);
         if (d < 0 || unsigned(d) >= base) return false;
         acc = acc * base + unsigned(d);
         if (acc > 0xffffffffull) return false;
@@ -637,7 +637,7 @@ bool ReadMagnitude(std::string_view digits, unsigned base, std::uint32_t& magnit
 
 // Hexadecimal covers the 32 bits, two's complement ($FFFFFFFF is -1, -$FFFFFFFF
 // is 1); a decimal value must lie within the signed range.
-bool SignedValue(std::uint32_t magnitude, unsigned base, bool negative, int& value)
+bool signedValue(std::uint32_t magnitude, unsigned base, bool negative, int& value)
 {
     if (base == 16) {
         value = int(std::int32_t(negative ? 0u - magnitude : magnitude));
@@ -651,7 +651,7 @@ bool SignedValue(std::uint32_t magnitude, unsigned base, bool negative, int& val
 
 } // namespace
 
-bool TryTextToInt(std::string_view text, int& value) noexcept
+bool tryTextToInt(std::string_view text, int& value) noexcept
 {
     std::size_t i = 0;
     const std::size_t n = text.size();
@@ -667,23 +667,23 @@ bool TryTextToInt(std::string_view text, int& value) noexcept
         i += 2;
     }
     std::uint32_t magnitude;
-    return ReadMagnitude(text.substr(i), base, magnitude) && SignedValue(magnitude, base, negative, value);
+    return readMagnitude(text.substr(i), base, magnitude) && signedValue(magnitude, base, negative, value);
 }
 
-bool TryHexToInt(std::string_view digits, int& value) noexcept
+bool tryHexToInt(std::string_view digits, int& value) noexcept
 {
     std::uint32_t magnitude;
-    return ReadMagnitude(digits, 16, magnitude) && SignedValue(magnitude, 16, false, value);
+    return readMagnitude(digits, 16, magnitude) && signedValue(magnitude, 16, false, value);
 }
 
-int TextToInt(std::string_view text)
+int textToInt(std::string_view text)
 {
     int value;
-    if (!TryTextToInt(text, value)) throw EConvertError("'" + std::string(text) + "' is not a valid integer value");
+    if (!tryTextToInt(text, value)) throw EConvertError("'" + std::string(text) + "' is not a valid integer value");
     return value;
 }
 
-std::string FixedText(Extended value, int decimals)
+std::string fixedText(Extended value, int decimals)
 {
     if (std::isnan(value)) return "NAN";
     if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
@@ -699,7 +699,7 @@ std::string FixedText(Extended value, int decimals)
     const std::size_t point = digits.find('.');
     const bool roundUp = digits[point + std::size_t(decimals) + 1] >= '5';
     digits.resize(decimals > 0 ? point + std::size_t(decimals) + 1 : point);
-    if (roundUp) RoundUpLastDigit(digits);
+    if (roundUp) roundUpLastDigit(digits);
     const bool zero = digits.find_first_not_of("0.") == std::string::npos;
     if (std::signbit(value) && !zero) digits.insert(digits.begin(), '-');
     for (char& c : digits)

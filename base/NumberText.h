@@ -17,16 +17,16 @@ extern char DecimalSeparator;
 
 // Number to text: 15 significant digits, fixed notation for 1E-4 <= |v| < 1E15,
 // otherwise scientific ("1.5E20", "1E-5"); DecimalSeparator as the point.
-std::string FloatToText(Extended value);
+std::string floatToText(Extended value);
 // The same into a buffer of at least kMaxFloatText bytes; returns the length.
-// When reread is given and it is cheap, it receives what TextToFloat of the
+// When reread is given and it is cheap, it receives what textToFloat of the
 // written text gives (known = true), so that the text need not be read again.
 inline constexpr int kMaxFloatText = 32;
 struct Reread {
     Extended value;
     bool known;
 };
-std::size_t FormatFloat(Extended value, char* out, Reread* reread = nullptr);
+std::size_t formatFloat(Extended value, char* out, Reread* reread = nullptr);
 // A value rounded to the 15 significant digits of its text, once for both the
 // value its text reads back as and the text itself.
 struct Rounded15 {
@@ -37,25 +37,25 @@ struct Rounded15 {
     int count;              // kDigits: how many those are
     int e;                  // kDigits: value = 0.d1d2... * 10^e
 };
-Rounded15 Round15(Extended value);
-// What TextToFloat of the text gives, without the text: known is false when the
+Rounded15 round15(Extended value);
+// What textToFloat of the text gives, without the text: known is false when the
 // text does not read back (INF, NAN, beyond the range after rounding).
-Reread RoundTrip(const Rounded15& rounded, Extended value);
-// The text, as FormatFloat writes it; returns the length.
-std::size_t WriteRounded(const Rounded15& rounded, char* out);
+Reread roundTrip(const Rounded15& rounded, Extended value);
+// The text, as formatFloat writes it; returns the length.
+std::size_t writeRounded(const Rounded15& rounded, char* out);
 
 // Fixed notation with the given decimals (a negative count taken as 0), rounded
 // half away from zero on the exact value, as the run-time library's "%.0f" and
 // "%f" print; DecimalSeparator as the point. "INF", "-INF" and "NAN" beyond numbers.
-std::string FixedText(Extended value, int decimals);
+std::string fixedText(Extended value, int decimals);
 
 // Text to number: optional blanks, sign, digits, DecimalSeparator, exponent.
 // Throws EConvertError "'%s' is not a valid floating point value".
-Extended TextToFloat(std::string_view text);
-bool TryTextToFloat(std::string_view text, Extended& value) noexcept;
-// True when the text has the form TextToFloat reads, whether or not its value is
+Extended textToFloat(std::string_view text);
+bool tryTextToFloat(std::string_view text, Extended& value) noexcept;
+// True when the text has the form textToFloat reads, whether or not its value is
 // within the range.
-bool IsNumberText(std::string_view text) noexcept;
+bool isNumberText(std::string_view text) noexcept;
 
 // The integer parser of the run-time library, the one reading of integers in
 // texts, base texts and settings: optional blanks and sign, decimal digits, or
@@ -63,9 +63,9 @@ bool IsNumberText(std::string_view text) noexcept;
 // the signed 32-bit range; hexadecimal ones of up to 32 bits, read as two's
 // complement ($FFFFFFFF is -1).
 // Throws EConvertError "'%s' is not a valid integer value".
-int TextToInt(std::string_view text);
-bool TryTextToInt(std::string_view text, int& value) noexcept;
-// What TryTextToInt gives for "$" followed by digits, without the "$".
-bool TryHexToInt(std::string_view digits, int& value) noexcept;
+int textToInt(std::string_view text);
+bool tryTextToInt(std::string_view text, int& value) noexcept;
+// What tryTextToInt gives for "$" followed by digits, without the "$".
+bool tryHexToInt(std::string_view digits, int& value) noexcept;
 
 } // namespace zembo

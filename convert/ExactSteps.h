@@ -15,11 +15,11 @@ namespace zembo {
 // its exactness near the start; operands stay within these bounds.
 inline constexpr Extended kSplitMax = 0x1p8000L;
 
-inline bool Splittable(Extended a, Extended b) { return std::fabs(a) < kSplitMax && std::fabs(b) < kSplitMax; }
+inline bool splittable(Extended a, Extended b) { return std::fabs(a) < kSplitMax && std::fabs(b) < kSplitMax; }
 
 // a * b - p exactly, where p is the rounded product a * b (Dekker: each
 // operand in two halves of 32 bits, whose products are exact).
-inline Extended ProductError(Extended a, Extended b, Extended p)
+inline Extended productError(Extended a, Extended b, Extended p)
 {
     constexpr Extended splitter = 0x1p32L + 1;
     const Extended as = splitter * a;
@@ -32,7 +32,7 @@ inline Extended ProductError(Extended a, Extended b, Extended p)
 }
 
 // a + b - s exactly, where s is the rounded sum a + b (Knuth).
-inline Extended SumError(Extended a, Extended b, Extended s)
+inline Extended sumError(Extended a, Extended b, Extended s)
 {
     const Extended back = s - a;
     return (a - (s - back)) + (b - back);
@@ -46,7 +46,7 @@ struct SplitScaling {
     Extended back;
 };
 
-inline SplitScaling SplitScale(Extended x)
+inline SplitScaling splitScale(Extended x)
 {
     const Extended a = std::fabs(x);
     if (a > kSplitMax) return {1 / kSplitMax, kSplitMax};
@@ -61,10 +61,10 @@ inline Extended TimesPair(Extended x, Extended hi, Extended lo)
 {
     // Zeros keep their sign, which the sums of the splitting would drop.
     if (x == 0 || !std::isfinite(x)) return x * hi;
-    const SplitScaling scale = SplitScale(x);
+    const SplitScaling scale = splitScale(x);
     const Extended y = x * scale.by;
     const Extended p = y * hi;
-    return (p + (ProductError(y, hi, p) + y * lo)) * scale.back;
+    return (p + (productError(y, hi, p) + y * lo)) * scale.back;
 }
 
 // (n x + m) / k rounded once, for whole numbers n, m and k of a few bits: the
@@ -73,7 +73,7 @@ inline Extended TimesPair(Extended x, Extended hi, Extended lo)
 inline Extended Ratio(Extended x, Extended n, Extended m, Extended k)
 {
     if (x == 0 || !std::isfinite(x)) return m == 0 ? x * n / k : (x * n + m) / k;
-    const SplitScaling scale = SplitScale(x);
+    const SplitScaling scale = splitScale(x);
     const Extended y = x * scale.by;
     const Extended p = y * n;
     const Extended mm = m * scale.by;
@@ -84,11 +84,11 @@ inline Extended Ratio(Extended x, Extended n, Extended m, Extended k)
     // units of s, and so is its sum with the product's error. The sum's error
     // can lie far below their last bit, where its sign still decides a tie:
     // what the addition loses leaves its mark in the last bit.
-    Extended c = ((s - back) - ProductError(q, k, back)) + ProductError(y, n, p);
+    Extended c = ((s - back) - productError(q, k, back)) + productError(y, n, p);
     if (mm != 0) {
-        const Extended e = SumError(p, mm, s);
+        const Extended e = sumError(p, mm, s);
         const Extended sum = c + e;
-        const Extended lost = SumError(c, e, sum);
+        const Extended lost = sumError(c, e, sum);
         c = lost == 0 ? sum : std::nextafter(sum, lost > 0 ? HUGE_VALL : -HUGE_VALL);
     }
     return (q + c / k) * scale.back;

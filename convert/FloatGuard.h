@@ -14,7 +14,7 @@ namespace zembo {
 // The flags of the faults: invalid operation, zero divide and overflow. Read
 // from the x87 status word and the SSE status register at once, without the
 // library call.
-inline int FaultFlags()
+inline int faultFlags()
 {
     constexpr int faults = FE_OVERFLOW | FE_DIVBYZERO | FE_INVALID;
 #if defined(__x86_64__)
@@ -31,9 +31,9 @@ inline int FaultFlags()
 // Underflow and inexact results are not faults. When a chain of operations
 // set several flags, an overflow or a zero divide came first: their infinity
 // is what later turns into an invalid operation.
-inline void RaiseFloatFaults()
+inline void raiseFloatFaults()
 {
-    const int flags = FaultFlags();
+    const int flags = faultFlags();
     if (flags & FE_OVERFLOW) throw EOverflow();
     if (flags & FE_DIVBYZERO) throw EZeroDivide();
     if (flags & FE_INVALID) throw EInvalidOp();
@@ -44,9 +44,9 @@ inline void RaiseFloatFaults()
 // after each clearing. Then all at once: the x87 instruction for it, and the
 // SSE status word's flag bits, without the full environment load
 // feclearexcept does.
-inline void ClearFloatFlags()
+inline void clearFloatFlags()
 {
-    if (FaultFlags() == 0) return;
+    if (faultFlags() == 0) return;
 #if defined(__x86_64__)
     __asm__ volatile("fnclex" : : : "memory");
     unsigned mxcsr;
@@ -63,10 +63,10 @@ inline void ClearFloatFlags()
 template <class F>
 Extended Guarded(F&& f, Extended x)
 {
-    ClearFloatFlags();
+    clearFloatFlags();
     volatile Extended in = x;
     volatile Extended out = f(in);
-    RaiseFloatFaults();
+    raiseFloatFaults();
     return out;
 }
 

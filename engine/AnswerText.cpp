@@ -9,7 +9,7 @@ namespace {
 
 // Start of a trailing exponent ("E", optional sign, at least one digit) after
 // position from, or npos.
-std::size_t ExponentStart(const std::string& s, std::size_t from)
+std::size_t exponentStart(const std::string& s, std::size_t from)
 {
     std::size_t e = from;
     while (e < s.size() && s[e] != 'E' && s[e] != 'e') ++e;
@@ -18,11 +18,11 @@ std::size_t ExponentStart(const std::string& s, std::size_t from)
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
     if (i == s.size()) return std::string::npos;
     for (std::size_t k = i; k < s.size(); ++k)
-        if (!IsDigit(s[k])) return std::string::npos;
+        if (!isDigit(s[k])) return std::string::npos;
     return e;
 }
 
-std::string_view TrimmedOfControls(std::string_view text)
+std::string_view trimmedOfControls(std::string_view text)
 {
     const auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
     while (!text.empty() && blank(text.front())) text.remove_prefix(1);
@@ -32,7 +32,7 @@ std::string_view TrimmedOfControls(std::string_view text)
 
 } // namespace
 
-std::string FormatAnswer(std::string answer, int decimalPlaces)
+std::string formatAnswer(std::string answer, int decimalPlaces)
 {
     if (DecimalSeparator != '.')
         for (char& c : answer)
@@ -40,7 +40,7 @@ std::string FormatAnswer(std::string answer, int decimalPlaces)
     const std::size_t point = answer.find(DecimalSeparator);
     if (point == std::string::npos) return answer;
     const std::size_t keep = point + 1 + std::size_t(decimalPlaces < 0 ? 0 : decimalPlaces);
-    const std::size_t exponent = ExponentStart(answer, point + 1);
+    const std::size_t exponent = exponentStart(answer, point + 1);
     if (exponent == std::string::npos) {
         if (answer.size() > keep) answer.resize(keep);
         return answer;
@@ -49,9 +49,9 @@ std::string FormatAnswer(std::string answer, int decimalPlaces)
     return answer.substr(0, keep) + answer.substr(exponent);
 }
 
-bool IsOwnAnswer(std::string_view line, std::string_view answer)
+bool isOwnAnswer(std::string_view line, std::string_view answer)
 {
-    return TrimmedOfControls(line) == TrimmedOfControls(answer);
+    return trimmedOfControls(line) == trimmedOfControls(answer);
 }
 
 } // namespace zembo

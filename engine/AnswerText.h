@@ -12,10 +12,10 @@ namespace zembo {
 // digits behind the first separator, without rounding. An exponent ("E" or "e",
 // an optional sign and digits up to the end) stays behind the cut mantissa.
 // A negative count is taken as 0.
-std::string FormatAnswer(std::string answer, int decimalPlaces);
+std::string formatAnswer(std::string answer, int decimalPlaces);
 
 // True when the line is its own answer, blanks and control characters at either
 // end aside: the pad and the command-line evaluator report "<ok>" for it.
-bool IsOwnAnswer(std::string_view line, std::string_view answer);
+bool isOwnAnswer(std::string_view line, std::string_view answer);
 
 } // namespace zembo

@@ -91,36 +91,36 @@ struct Row {
 
 // Outside a function's domain, as the arithmetic would report it. Tested
 // before the formula, whose own intermediates may overflow first.
-[[noreturn]] void OutsideDomain() { throw zembo::EInvalidOp(); }
+[[noreturn]] void outsideDomain() { throw zembo::EInvalidOp(); }
 
 // (1 - x)(1 + x) rather than 1 - x^2: the same value, without losing the
 // digits of arguments near 1.
-Extended ArcSin(Extended x)
+Extended arcSin(Extended x)
 {
-    if (std::fabs(x) > 1) OutsideDomain();
+    if (std::fabs(x) > 1) outsideDomain();
     return std::atan2(x, std::sqrt((1 - x) * (1 + x)));
 }
 
-Extended ArcCos(Extended x)
+Extended arcCos(Extended x)
 {
-    if (std::fabs(x) > 1) OutsideDomain();
+    if (std::fabs(x) > 1) outsideDomain();
     return std::atan2(std::sqrt((1 - x) * (1 + x)), x);
 }
 
 // acos(1/x) and asin(1/x) from x itself, with the tangent's sides scaled by
 // |x|: rounding 1/x first loses the digits of arguments near 1, and x^2 - 1
 // overflows for large ones.
-Extended ArcSec(Extended x)
+Extended arcSec(Extended x)
 {
     const Extended a = std::fabs(x);
-    if (a < 1) OutsideDomain();
+    if (a < 1) outsideDomain();
     return std::atan2(std::sqrt(a - 1) * std::sqrt(a + 1), std::copysign(1.0L, x));
 }
 
-Extended ArcCsc(Extended x)
+Extended arcCsc(Extended x)
 {
     const Extended a = std::fabs(x);
-    if (a < 1) OutsideDomain();
+    if (a < 1) outsideDomain();
     return std::atan2(std::copysign(1.0L, x), std::sqrt(a - 1) * std::sqrt(a + 1));
 }
 
@@ -128,7 +128,7 @@ Extended ArcCsc(Extended x)
 constexpr Extended largeExponent = 11356;
 
 // e^a / 2 as e^(a/2) * e^(a/2) / 2, for a > largeExponent.
-Extended HalfExp(Extended a)
+Extended halfExp(Extended a)
 {
     const Extended h = std::exp(a / 2);
     return h * (h / 2);
@@ -137,58 +137,58 @@ Extended HalfExp(Extended a)
 // 2 e^-a as 2 e^(-a/2) * e^(-a/2), for a > largeExponent: no intermediate
 // below the normal range while the result is within it. sech and csch there,
 // since e^-2a is far below the last digit.
-Extended TwiceExpMinus(Extended a)
+Extended twiceExpMinus(Extended a)
 {
     const Extended h = std::exp(-a / 2);
     return (2 * h) * h;
 }
 
-Extended Cosh(Extended x)
+Extended cosh(Extended x)
 {
     const Extended a = std::fabs(x);
     if (a <= tiny) return 1;
-    if (a > largeExponent) return HalfExp(a);
+    if (a > largeExponent) return halfExp(a);
     return (std::exp(x) + std::exp(-x)) / 2;
 }
 
 // expm1 keeps the digits that e^x - e^-x loses for small x.
-Extended Sinh(Extended x)
+Extended sinh(Extended x)
 {
     const Extended a = std::fabs(x);
     if (a <= tiny) return 0;
-    if (a > largeExponent) return std::copysign(HalfExp(a), x);
+    if (a > largeExponent) return std::copysign(halfExp(a), x);
     return (std::expm1(x) - std::expm1(-x)) / 2;
 }
 
 // From 64 on tanh x is 1 to the last bit (1 - 2e^-128).
-Extended Tanh(Extended x)
+Extended tanh(Extended x)
 {
     if (std::fabs(x) <= tiny) return 0;
     if (std::fabs(x) >= 64) return std::copysign(1.0L, x);
-    return Sinh(x) / Cosh(x);
+    return sinh(x) / cosh(x);
 }
 
 // coth x = 1/x + x/3 - ...: below the limit of tanh, x/3 is far below the
 // last digit of 1/x. At 0 the division raises the zero divide.
-Extended Coth(Extended x)
+Extended coth(Extended x)
 {
     if (std::fabs(x) <= tiny) return 1 / x;
-    return 1 / Tanh(x);
+    return 1 / tanh(x);
 }
 
-Extended Sech(Extended x)
+Extended sech(Extended x)
 {
     const Extended a = std::fabs(x);
-    if (a > largeExponent) return TwiceExpMinus(a);
-    return 1 / Cosh(x);
+    if (a > largeExponent) return twiceExpMinus(a);
+    return 1 / cosh(x);
 }
 
-Extended Csch(Extended x)
+Extended csch(Extended x)
 {
     const Extended a = std::fabs(x);
     if (a <= tiny) return 1 / x;
-    if (a > largeExponent) return std::copysign(TwiceExpMinus(a), x);
-    return 1 / Sinh(x);
+    if (a > largeExponent) return std::copysign(twiceExpMinus(a), x);
+    return 1 / sinh(x);
 }
 
 // ln 2, for ln(2x), which 2x itself would overflow.
@@ -198,16 +198,16 @@ constexpr Extended largeArgument = 0x1p32L;
 
 // The logarithm rows are written as ln(1 + t) with log1p, so that results
 // near 0 keep their digits.
-Extended ArcCosh(Extended x)
+Extended arcCosh(Extended x)
 {
-    if (!(x >= 1)) OutsideDomain();
+    if (!(x >= 1)) outsideDomain();
     if (x > largeArgument) return std::log(x) + ln2;
     return std::log1p((x - 1) + (x + 1) * std::sqrt((x - 1) / (x + 1)));
 }
 
 // The odd functions are computed for |x| and given the sign back, so that
 // negative arguments do not cancel.
-Extended ArcSinh(Extended x)
+Extended arcSinh(Extended x)
 {
     const Extended a = std::fabs(x);
     const Extended r = a > largeArgument ? std::log(a) + ln2 : std::log1p(a + a * a / (1 + std::sqrt(a * a + 1)));
@@ -215,31 +215,31 @@ Extended ArcSinh(Extended x)
 }
 
 // atanh and acoth are infinite within 1E-16 of 1 and of -1; no value otherwise.
-std::optional<Extended> PoleOfArcTanh(Extended x)
+std::optional<Extended> poleOfArcTanh(Extended x)
 {
     if (std::fabs(x - 1) <= tiny) return infinity;
     if (std::fabs(x + 1) <= tiny) return -infinity;
     return std::nullopt;
 }
 
-Extended ArcTanh(Extended x)
+Extended arcTanh(Extended x)
 {
-    if (const auto pole = PoleOfArcTanh(x)) return *pole;
+    if (const auto pole = poleOfArcTanh(x)) return *pole;
     const Extended a = std::fabs(x);
-    if (!(a < 1)) OutsideDomain();
+    if (!(a < 1)) outsideDomain();
     return std::copysign(std::log1p(2 * a / (1 - a)) / 2, x);
 }
 
-Extended ArcCoth(Extended x)
+Extended arcCoth(Extended x)
 {
-    if (const auto pole = PoleOfArcTanh(x)) return *pole;
+    if (const auto pole = poleOfArcTanh(x)) return *pole;
     const Extended a = std::fabs(x);
-    if (!(a > 1)) OutsideDomain();
+    if (!(a > 1)) outsideDomain();
     return std::copysign(std::log1p(2 / (a - 1)) / 2, x);
 }
 
 // The nearest whole number, halves to even, of any magnitude.
-Extended RoundHalfEven(Extended x) { return std::nearbyint(x); }
+Extended roundHalfEven(Extended x) { return std::nearbyint(x); }
 
 // x (n-1)(n-2)...1 carried as hi + lo and rounded once at the end: the whole
 // factors are gathered exactly in 63 bits, and the rounding error of each
@@ -253,7 +253,7 @@ public:
     {
         const auto f = static_cast<Extended>(factor);
         const Extended p = hi_ * f;
-        lo_ = lo_ * f + zembo::ProductError(hi_, f, p);
+        lo_ = lo_ * f + zembo::productError(hi_, f, p);
         hi_ = p;
         if (std::fabs(hi_) > 0x1p8000L) {
             hi_ = std::ldexp(hi_, -scaleStep);
@@ -263,7 +263,7 @@ public:
     }
 
     // Three scalings are beyond the range whatever follows.
-    bool Overflows() const { return scaled_ >= 3; }
+    bool overflows() const { return scaled_ >= 3; }
 
     Extended Value() const { return std::ldexp(hi_ + lo_, scaleStep * scaled_); }
 
@@ -280,11 +280,11 @@ std::optional<Extended> Factorial(const Argument& a)
     if (x < 0) return std::nullopt;
     if (x == 0) return 1;
     // Every count beyond the 64-bit range overflows the product.
-    const Extended n = RoundHalfEven(x);
+    const Extended n = roundHalfEven(x);
     if (n >= 0x1p63L) throw zembo::EOverflow();
     FactorialProduct product(x);
     std::int64_t gathered = 1;
-    for (auto k = static_cast<std::int64_t>(n) - 1; k >= 1 && !product.Overflows(); --k) {
+    for (auto k = static_cast<std::int64_t>(n) - 1; k >= 1 && !product.overflows(); --k) {
         std::int64_t more = 0;
         if (__builtin_mul_overflow(gathered, k, &more)) {
             product.Times(gathered);
@@ -297,18 +297,18 @@ std::optional<Extended> Factorial(const Argument& a)
 }
 
 // The argument of decbin and decoct: x rounded, within the 32-bit signed range.
-std::optional<std::int32_t> Whole32(Extended x)
+std::optional<std::int32_t> whole32(Extended x)
 {
-    const std::int64_t r = convertNums::RoundToInt64(x);
+    const std::int64_t r = convertNums::roundToInt64(x);
     if (r < std::numeric_limits<std::int32_t>::min() || r > std::numeric_limits<std::int32_t>::max())
         return std::nullopt;
     return static_cast<std::int32_t>(r);
 }
 
-std::string UpperCase(std::string_view s)
+std::string upperCase(std::string_view s)
 {
     std::string upper(s);
-    for (char& c : upper) c = zembo::ToUpperLetter(c);
+    for (char& c : upper) c = zembo::toUpperLetter(c);
     return upper;
 }
 
@@ -316,36 +316,36 @@ using TextRoutine = void (*)(std::string_view, std::string&, std::string&);
 
 // The routine's message is passed on nowhere; that it was set is the failure.
 template <TextRoutine Routine, bool Upper = false>
-std::optional<std::string> FromText(const Argument& a)
+std::optional<std::string> fromText(const Argument& a)
 {
     std::string message;
     std::string result;
-    Routine(Upper ? std::string_view(UpperCase(a.text)) : a.text, message, result);
+    Routine(Upper ? std::string_view(upperCase(a.text)) : a.text, message, result);
     if (!message.empty()) return std::nullopt;
     return result;
 }
 
 template <void (*Routine)(std::int32_t, std::string&)>
-std::optional<std::string> FromWhole(const Argument& a)
+std::optional<std::string> fromWhole(const Argument& a)
 {
-    const auto n = Whole32(a.value);
+    const auto n = whole32(a.value);
     if (!n) return std::nullopt;
     std::string result;
     Routine(*n, result);
     return result;
 }
 
-std::optional<std::string> DecimalToHex(const Argument& a)
+std::optional<std::string> decimalToHex(const Argument& a)
 {
     std::string message;
     std::string result;
-    convertNums::DecToHex(a.value, message, result);
+    convertNums::decToHex(a.value, message, result);
     if (!message.empty()) return std::nullopt;
     return result;
 }
 
 template <std::int32_t (*Routine)(std::string_view, std::string&)>
-std::optional<std::int32_t> ToDecimal(std::string_view text)
+std::optional<std::int32_t> toDecimal(std::string_view text)
 {
     std::string message;
     const std::int32_t n = Routine(text, message);
@@ -369,31 +369,31 @@ constexpr auto rows = std::to_array<Row>({
          if (c == 0) return std::nullopt;
          return std::sin(a.value) / c;
      }},
-    {"asin", &ArcSin},
-    {"acos", &ArcCos},
+    {"asin", &arcSin},
+    {"acos", &arcCos},
     {"atan", +[](Extended x) { return std::atan(x); }},
     {"sec", +[](Extended x) { return 1 / std::cos(x); }},
     {"csc", +[](Extended x) { return 1 / std::sin(x); }},
     {"cot", +[](Extended x) { return 1 / std::tan(x); }},
-    {"cosh", &Cosh},
-    {"sinh", &Sinh},
-    {"tanh", &Tanh},
-    {"coth", &Coth},
-    {"sech", &Sech},
-    {"csch", &Csch},
+    {"cosh", &cosh},
+    {"sinh", &sinh},
+    {"tanh", &tanh},
+    {"coth", &coth},
+    {"sech", &sech},
+    {"csch", &csch},
     {"acot", +[](Extended x) { return std::fabs(x) <= tiny ? halfPi : std::atan(1 / x); }},
-    {"asec", +[](Extended x) { return std::fabs(x) <= tiny ? infinity : ArcSec(x); }},
-    {"acsc", +[](Extended x) { return std::fabs(x) <= tiny ? infinity : ArcCsc(x); }},
-    {"acosh", &ArcCosh},
-    {"asinh", &ArcSinh},
-    {"atanh", &ArcTanh},
-    {"acoth", &ArcCoth},
+    {"asec", +[](Extended x) { return std::fabs(x) <= tiny ? infinity : arcSec(x); }},
+    {"acsc", +[](Extended x) { return std::fabs(x) <= tiny ? infinity : arcCsc(x); }},
+    {"acosh", &arcCosh},
+    {"asinh", &arcSinh},
+    {"atanh", &arcTanh},
+    {"acoth", &arcCoth},
     {"logxp1", +[](Extended x) { return std::log1p(x); }},
     {"log10", +[](Extended x) { return std::log10(x); }},
     {"log2", +[](Extended x) { return std::log2(x); }},
     // Beyond the 64-bit integer range every extended value is already whole.
     {"trunc", +[](Extended x) { return std::trunc(x); }},
-    {"round", &RoundHalfEven},
+    {"round", &roundHalfEven},
     {"abs", +[](Extended x) { return std::fabs(x); }},
     {"sqr", +[](Extended x) { return x * x; }},
     {"sqrt",
@@ -409,18 +409,18 @@ constexpr auto rows = std::to_array<Row>({
          return std::cos(a.value) / s;
      }},
     {"fact", &Factorial},
-    {"hexdec", &ToDecimal<HexToDec>},
-    {"dechex", &DecimalToHex},
-    {"hexoct", &FromText<HexToOct, true>},
-    {"octhex", &FromText<OctToHex>},
-    {"binhex", &FromText<BinToHex>},
-    {"hexbin", &FromText<HexToBin, true>},
-    {"bindec", &ToDecimal<BinToDec>},
-    {"decbin", &FromWhole<DecToBin>},
-    {"octdec", &FromText<OctToDec>},
-    {"decoct", &FromWhole<DecToOct>},
-    {"octbin", &FromText<OctToBin>},
-    {"binoct", &FromText<BinToOct>},
+    {"hexdec", &toDecimal<hexToDec>},
+    {"dechex", &decimalToHex},
+    {"hexoct", &fromText<hexToOct, true>},
+    {"octhex", &fromText<octToHex>},
+    {"binhex", &fromText<binToHex>},
+    {"hexbin", &fromText<hexToBin, true>},
+    {"bindec", &toDecimal<binToDec>},
+    {"decbin", &fromWhole<decToBin>},
+    {"octdec", &fromText<octToDec>},
+    {"decoct", &fromWhole<decToOct>},
+    {"octbin", &fromText<octToBin>},
+    {"binoct", &fromText<binToOct>},
     {"raddeg", Times(radToDeg)},
     {"radgrad", Times(radToGrad)},
     {"radcycle", Times(radToCycle)},
@@ -433,24 +433,24 @@ constexpr auto rows = std::to_array<Row>({
     {"cyclerad", Times(twoPi)},
     {"cyclegrad", Times(400.0L)},
     {"cycledeg", Times(360.0L)},
-    {"fahrcels", &FarhToCels},
+    {"fahrcels", &farhToCels},
     {"fahrrank", Plus(459.7L)},
-    {"celsfahr", &CelsToFarh},
+    {"celsfahr", &celsToFarh},
     {"celskel", Plus(273.15L)},
     {"kelrank", Times(1.8L)},
     {"rankkel", Times(0.5556L)},
-    {"meteryard", &MeterToYard},
-    {"yardmeter", &YardToMeter},
-    {"meterfeet", &FeetToMeter},
-    {"feetmeter", &MeterToFeet},
-    {"feetmile", &FeetToMile},
-    {"milefeet", &MileToFeet},
-    {"metermile", &MeterToMile},
-    {"milemeter", &MileToMeter},
+    {"meteryard", &meterToYard},
+    {"yardmeter", &yardToMeter},
+    {"meterfeet", &feetToMeter},
+    {"feetmeter", &meterToFeet},
+    {"feetmile", &feetToMile},
+    {"milefeet", &mileToFeet},
+    {"metermile", &meterToMile},
+    {"milemeter", &mileToMeter},
     {"milenmile", Times(0.868L)},
     {"nmilemile", Times(1.15208L)},
-    {"yardmile", &YardToMile},
-    {"mileyard", &MileToYard},
+    {"yardmile", &yardToMile},
+    {"mileyard", &mileToYard},
     {"inchmilli", Times(25.4L)},
     {"milliinch", Times(0.0393701L)},
     {"inchfeet", Times(0.0833L)},
@@ -474,26 +474,26 @@ static_assert(rows.size() == 93);
 
 // Every function entry of a line looks its name up: a hash table of a few
 // characters, not a search through the sorted names.
-std::size_t NameHash(std::string_view name)
+std::size_t nameHash(std::string_view name)
 {
     const auto at = [&](std::size_t i) { return std::size_t(static_cast<unsigned char>(name[i])); };
     return name.size() * 31 + at(0) * 7 + at(name.size() / 2) * 131 + at(name.size() - 1);
 }
 
-const Row* FindRow(std::string_view name)
+const Row* findRow(std::string_view name)
 {
     constexpr std::size_t kSlots = 512; // a power of two well above the rows
     static const auto slots = [] {
         std::array<const Row*, kSlots> table{};
         for (const Row& row : rows) {
-            std::size_t i = NameHash(row.name) % kSlots;
+            std::size_t i = nameHash(row.name) % kSlots;
             while (table[i]) i = (i + 1) % kSlots;
             table[i] = &row;
         }
         return table;
     }();
     if (name.empty()) return nullptr;
-    for (std::size_t i = NameHash(name) % kSlots; slots[i]; i = (i + 1) % kSlots)
+    for (std::size_t i = nameHash(name) % kSlots; slots[i]; i = (i + 1) % kSlots)
         if (slots[i]->name == name) return slots[i];
     return nullptr;
 }
@@ -547,21 +547,21 @@ struct Evaluate {
 
 } // namespace
 
-CalcError DoFuncCalc(const std::string& name, const std::string& argumentText, Extended& value, Extended argumentValue,
+CalcError doFuncCalc(const std::string& name, const std::string& argumentText, Extended& value, Extended argumentValue,
                      std::string& textResult)
 {
     value = 0;
     textResult.clear();
-    if (name.size() > 1 && name[1] == '=') return AssignVariable(name, argumentValue);
-    const Row* row = FindRow(name);
+    if (name.size() > 1 && name[1] == '=') return assignVariable(name, argumentValue);
+    const Row* row = findRow(name);
     if (!row) return ceUnknownFunction;
     const Argument argument{argumentText, argumentValue};
     return std::visit(Evaluate{argument, value, textResult}, row->compute);
 }
 
-bool IsFunctionName(std::string_view name) { return FindRow(name) != nullptr; }
+bool isFunctionName(std::string_view name) { return findRow(name) != nullptr; }
 
-std::vector<std::string_view> FunctionNames()
+std::vector<std::string_view> functionNames()
 {
     std::vector<std::string_view> names;
     names.reserve(rows.size());

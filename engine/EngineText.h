@@ -15,21 +15,21 @@ inline constexpr std::array<bool, 256> kRewrittenBytes = [] {
     for (const char c : std::string_view("+-[]*:")) table[static_cast<unsigned char>(c)] = true;
     return table;
 }();
-inline bool IsRewrittenByte(char c) { return kRewrittenBytes[static_cast<unsigned char>(c)]; }
+inline bool isRewrittenByte(char c) { return kRewrittenBytes[static_cast<unsigned char>(c)]; }
 
 // True when text[open] is the "(" of an argument that a base-conversion function
 // (hexdec, bindec, ...) reads as a text: the name stands right before it, the group
 // holds only letters, digits and blanks. close receives the position of its ")".
 // Blanks are skipped, letters compared in either case, so the raw line and the
 // lowered line without blanks give the same answer.
-bool BaseArgumentGroup(std::string_view text, std::size_t open, std::size_t& close);
+bool baseArgumentGroup(std::string_view text, std::size_t open, std::size_t& close);
 
 // True for the base-conversion functions, which read their argument as a text in
 // another base (so "1e4940" is a number of theirs, not one beyond the range).
-bool ReadsArgumentText(std::string_view name);
+bool readsArgumentText(std::string_view name);
 
-// ParseForVariables from text into out.
-void SubstituteVariables(std::string_view text, std::string& out);
+// parseForVariables from text into out.
+void substituteVariables(std::string_view text, std::string& out);
 
 // What the evaluator's form of a line is like.
 struct CompactText {
@@ -37,8 +37,8 @@ struct CompactText {
     bool groups;    // there is a "(" at all
     bool rewriting; // the rewriting may change some text the bracket pass makes of it
 };
-// SubstituteVariables into the evaluator's form of the line, in the same pass:
+// substituteVariables into the evaluator's form of the line, in the same pass:
 // blanks removed and the letters of the 8-bit code page lowered.
-CompactText SubstituteCompacted(std::string_view text, std::string& out);
+CompactText substituteCompacted(std::string_view text, std::string& out);
 
 } // namespace MathExpression

@@ -130,12 +130,12 @@ std::string describe(std::string_view name)
 
 } // namespace
 
-const std::vector<ListedFunction>& ListedFunctions()
+const std::vector<ListedFunction>& listedFunctions()
 {
     // Every function of the engine once and the two words, sorted by name.
     static const std::vector<ListedFunction> items = [] {
         std::vector<ListedFunction> list;
-        for (std::string_view name : FunctionNames()) list.push_back({name, describe(name)});
+        for (std::string_view name : functionNames()) list.push_back({name, describe(name)});
         list.push_back({"pi", "the number pi, 3.14159265358979", true});
         list.push_back({"ans", "the last answer (0 before the first)", true});
         std::sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
@@ -144,9 +144,9 @@ const std::vector<ListedFunction>& ListedFunctions()
     return items;
 }
 
-std::string_view FunctionDescription(std::string_view name)
+std::string_view functionDescription(std::string_view name)
 {
-    for (const ListedFunction& item : ListedFunctions()) {
+    for (const ListedFunction& item : listedFunctions()) {
         if (item.name == name) return item.description;
     }
     return {};

@@ -15,9 +15,9 @@ struct ListedFunction {
 };
 
 // Every listed name (the functions and the words pi and ans), sorted by name.
-const std::vector<ListedFunction>& ListedFunctions();
+const std::vector<ListedFunction>& listedFunctions();
 
 // The description of a listed name; empty for a name the list does not hold.
-std::string_view FunctionDescription(std::string_view name);
+std::string_view functionDescription(std::string_view name);
 
 } // namespace MathExpression

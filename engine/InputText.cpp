@@ -56,19 +56,19 @@ constexpr Range kInvisible[] = {
 };
 // clang-format on
 
-bool Invisible(char32_t code)
+bool invisible(char32_t code)
 {
     for (const Range& r : kInvisible)
         if (code >= r.first && code <= r.last) return true;
     return false;
 }
 
-bool Fits(unsigned char byte)
+bool fits(unsigned char byte)
 {
-    return IsExpressionByte(char(byte)) || byte == static_cast<unsigned char>(DecimalSeparator);
+    return isExpressionByte(char(byte)) || byte == static_cast<unsigned char>(DecimalSeparator);
 }
 
-void AppendUtf8(std::string& out, char32_t code)
+void appendUtf8(std::string& out, char32_t code)
 {
     if (code < 0x80) {
         out += char(code);
@@ -87,27 +87,27 @@ void AppendUtf8(std::string& out, char32_t code)
     }
 }
 
-[[noreturn]] void RejectByte(unsigned char byte)
+[[noreturn]] void rejectByte(unsigned char byte)
 {
     char text[64];
     std::snprintf(text, sizeof text, "the byte 0x%02X is not part of a UTF-8 character", byte);
     throw EConvertError(text);
 }
 
-[[noreturn]] void RejectCharacter(char32_t code)
+[[noreturn]] void rejectCharacter(char32_t code)
 {
-    throw EConvertError(NameOfCharacter(code) + " cannot be part of an expression");
+    throw EConvertError(nameOfCharacter(code) + " cannot be part of an expression");
 }
 
 } // namespace
 
-bool IsExpressionByte(char c) noexcept
+bool isExpressionByte(char c) noexcept
 {
     const auto byte = static_cast<unsigned char>(c);
     return byte < 0x80 && kExpressionBytes[byte];
 }
 
-Utf8Char DecodeUtf8(std::string_view text) noexcept
+Utf8Char decodeUtf8(std::string_view text) noexcept
 {
     if (text.empty()) return {0, 0};
     const auto b0 = static_cast<unsigned char>(text[0]);
@@ -140,15 +140,15 @@ Utf8Char DecodeUtf8(std::string_view text) noexcept
     return {code, length};
 }
 
-int EngineByte(char32_t code) noexcept
+int engineByte(char32_t code) noexcept
 {
-    if (code < 0x100 && Fits(static_cast<unsigned char>(code))) return int(code);
+    if (code < 0x100 && fits(static_cast<unsigned char>(code))) return int(code);
     for (const Mapped& m : kTypographic)
         if (m.code == code) return static_cast<unsigned char>(m.byte);
     return -1;
 }
 
-std::size_t ToEngineText(char* text, std::size_t size)
+std::size_t toEngineText(char* text, std::size_t size)
 {
     // Most lines are plain ASCII of the expression language: nothing to change.
     // One look-up per byte, in a table made again when the separator changes.
@@ -156,7 +156,7 @@ std::size_t ToEngineText(char* text, std::size_t size)
     thread_local std::array<bool, 256> plain{};
     if (separator != DecimalSeparator || !plain['0']) {
         separator = DecimalSeparator;
-        for (int b = 0; b < 256; ++b) plain[std::size_t(b)] = b < 0x80 && Fits(static_cast<unsigned char>(b));
+        for (int b = 0; b < 256; ++b) plain[std::size_t(b)] = b < 0x80 && fits(static_cast<unsigned char>(b));
     }
     std::size_t first = 0;
     while (first < size && plain[static_cast<unsigned char>(text[first])]) ++first;
@@ -165,37 +165,37 @@ std::size_t ToEngineText(char* text, std::size_t size)
     // Check the rest before changing a byte, so that a refused line stays as it was.
     const std::string_view line(text, size);
     for (std::size_t r = first; r < size;) {
-        const Utf8Char c = DecodeUtf8(line.substr(r));
-        if (c.length == 0) RejectByte(static_cast<unsigned char>(text[r]));
-        if (EngineByte(c.code) < 0) RejectCharacter(c.code);
+        const Utf8Char c = decodeUtf8(line.substr(r));
+        if (c.length == 0) rejectByte(static_cast<unsigned char>(text[r]));
+        if (engineByte(c.code) < 0) rejectCharacter(c.code);
         r += c.length;
     }
     std::size_t w = first;
     for (std::size_t r = first; r < size;) {
-        const Utf8Char c = DecodeUtf8(line.substr(r));
-        text[w++] = char(EngineByte(c.code));
+        const Utf8Char c = decodeUtf8(line.substr(r));
+        text[w++] = char(engineByte(c.code));
         r += c.length;
     }
     return w;
 }
 
-void ToEngineText(std::string& line) { line.resize(ToEngineText(line.data(), line.size())); }
+void toEngineText(std::string& line) { line.resize(toEngineText(line.data(), line.size())); }
 
-std::string FromEngineText(std::string_view text)
+std::string fromEngineText(std::string_view text)
 {
     std::string out;
     out.reserve(text.size() + 8);
-    for (const char c : text) AppendUtf8(out, static_cast<unsigned char>(c));
+    for (const char c : text) appendUtf8(out, static_cast<unsigned char>(c));
     return out;
 }
 
-std::string NameOfCharacter(char32_t code)
+std::string nameOfCharacter(char32_t code)
 {
     char hex[16];
     std::snprintf(hex, sizeof hex, "U+%04X", unsigned(code));
-    if (Invisible(code)) return hex;
+    if (invisible(code)) return hex;
     std::string name = "'";
-    AppendUtf8(name, code);
+    appendUtf8(name, code);
     return name + "' (" + hex + ")";
 }
 

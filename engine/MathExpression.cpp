@@ -20,12 +20,12 @@ namespace MathExpression {
 
 std::atomic<bool> interruptRequested{false};
 
-using zembo::FormatFloat;
-using zembo::IsDigit;
-using zembo::IsLowerLetter;
+using zembo::formatFloat;
+using zembo::isDigit;
+using zembo::isLowerLetter;
 using zembo::kMaxFloatText;
-using zembo::TextToFloat;
-using zembo::TryTextToFloat;
+using zembo::textToFloat;
+using zembo::tryTextToFloat;
 
 namespace {
 
@@ -37,7 +37,7 @@ public:
     static constexpr std::size_t kKeep = 1 << 16;
 
     // Empties the chain and returns its store for the new text; capacity is kept.
-    std::string& Reset(std::size_t textSize)
+    std::string& reset(std::size_t textSize)
     {
         store_.clear();
         entries_.clear();
@@ -50,14 +50,14 @@ public:
         return store_;
     }
     // Gives back what an unusually long line took.
-    void Trim()
+    void trim()
     {
         if (store_.capacity() > kKeep) std::string().swap(store_);
         if (entries_.capacity() > kKeep) std::vector<Entry>().swap(entries_);
     }
 
     // capacity: the bytes of the store the entry owns and may overwrite.
-    void Push(std::size_t offset, std::size_t length, std::size_t capacity)
+    void push(std::size_t offset, std::size_t length, std::size_t capacity)
     {
         entries_.push_back({std::uint32_t(offset), std::uint32_t(length), std::uint32_t(capacity), none});
         const auto index = std::uint32_t(entries_.size() - 1);
@@ -66,12 +66,12 @@ public:
         tail_ = index;
         ++count_;
     }
-    void Push(std::size_t offset, std::size_t length) { Push(offset, length, length); }
-    void PushText(std::string_view text)
+    void push(std::size_t offset, std::size_t length) { push(offset, length, length); }
+    void pushText(std::string_view text)
     {
         const std::size_t offset = store_.size();
         store_.append(text);
-        Push(offset, text.size());
+        push(offset, text.size());
     }
 
     std::uint32_t Head() const { return head_; }
@@ -81,7 +81,7 @@ public:
     {
         return std::string_view(store_).substr(entries_[e].offset, entries_[e].length);
     }
-    void SetText(std::uint32_t e, std::string_view text)
+    void setText(std::uint32_t e, std::string_view text)
     {
         if (e == cached_) cached_ = none;
         Entry& entry = entries_[e];
@@ -95,36 +95,36 @@ public:
         entry.length = entry.capacity = std::uint32_t(text.size());
         store_.append(text);
     }
-    void SetNumber(std::uint32_t e, Extended value)
+    void setNumber(std::uint32_t e, Extended value)
     {
         char buf[kMaxFloatText];
         zembo::Reread reread;
-        SetText(e, std::string_view(buf, FormatFloat(value, buf, &reread)));
+        setText(e, std::string_view(buf, formatFloat(value, buf, &reread)));
         if (reread.known) {
             cached_ = e;
             cachedValue_ = reread.value;
         }
     }
-    // The value of an entry that SetNumber wrote last, without reading its text.
-    bool CachedValue(std::uint32_t e, Extended& value) const
+    // The value of an entry that setNumber wrote last, without reading its text.
+    bool cachedValue(std::uint32_t e, Extended& value) const
     {
         if (e != cached_) return false;
         value = cachedValue_;
         return true;
     }
     // Unlinks the entry after e.
-    void KillValue(std::uint32_t e)
+    void killValue(std::uint32_t e)
     {
         const std::uint32_t dead = entries_[e].next;
-        Absorb(e, dead);
+        absorb(e, dead);
         entries_[e].next = entries_[dead].next;
         --count_;
     }
     // Unlinks the operator cur and its right operand; prev takes their place.
-    void KillPV(std::uint32_t prev, std::uint32_t cur)
+    void killPV(std::uint32_t prev, std::uint32_t cur)
     {
         const std::uint32_t right = entries_[cur].next;
-        if (Absorb(prev, cur)) Absorb(prev, right);
+        if (absorb(prev, cur)) absorb(prev, right);
         entries_[prev].next = entries_[right].next;
         count_ -= 2;
     }
@@ -137,7 +137,7 @@ private:
         std::uint32_t next;
     };
     // The bytes of a dead entry that follow e's own become e's.
-    bool Absorb(std::uint32_t e, std::uint32_t dead)
+    bool absorb(std::uint32_t e, std::uint32_t dead)
     {
         Entry& a = entries_[e];
         const Entry& d = entries_[dead];
@@ -173,7 +173,7 @@ constexpr std::array<Cls, 256> kClasses = [] {
     return table;
 }();
 
-inline Cls ClassOf(char c) { return kClasses[static_cast<unsigned char>(c)]; }
+inline Cls classOf(char c) { return kClasses[static_cast<unsigned char>(c)]; }
 
 // No name of the function table is longer.
 constexpr std::size_t kLongestName = 32;
@@ -183,12 +183,12 @@ constexpr std::size_t kLongestName = 32;
 // for an odd count of "-"), runs of "[" and of "]" become one, ":" becomes "/",
 // and a run of k "*" becomes k/2 "^" and k%2 "*". Returns the new length; the
 // result is its own fixed point.
-std::size_t Rewrite(char* s, std::size_t n)
+std::size_t rewrite(char* s, std::size_t n)
 {
     std::size_t w = 0;
     std::size_t steps = 0;
     for (std::size_t i = 0; i < n;) {
-        if ((++steps & 0xFFFF) == 0) CheckInterrupt();
+        if ((++steps & 0xFFFF) == 0) checkInterrupt();
         const char c = s[i];
         if (c == '+' || c == '-') {
             bool minus = false;
@@ -208,7 +208,7 @@ std::size_t Rewrite(char* s, std::size_t n)
         } else {
             // The run of ordinary characters at once.
             std::size_t j = i + 1;
-            while (j < n && !IsRewrittenByte(s[j])) ++j;
+            while (j < n && !isRewrittenByte(s[j])) ++j;
             if (w != i) std::memmove(s + w, s + i, j - i);
             w += j - i;
             i = j;
@@ -219,7 +219,7 @@ std::size_t Rewrite(char* s, std::size_t n)
 
 // True when "[" value "]" evaluates to value again: the rewriting leaves it as it
 // is and it stays one verbatim entry.
-bool StableInBrackets(std::string_view v)
+bool stableInBrackets(std::string_view v)
 {
     if (!v.empty() && v.front() == '[') return false;
     for (std::size_t i = 0; i < v.size(); ++i) {
@@ -233,11 +233,11 @@ bool StableInBrackets(std::string_view v)
     return true;
 }
 
-bool IsProductOperator(std::string_view t) { return t.size() == 1 && (t[0] == '*' || t[0] == '/' || t[0] == '^'); }
+bool isProductOperator(std::string_view t) { return t.size() == 1 && (t[0] == '*' || t[0] == '/' || t[0] == '^'); }
 
 // Cuts a rewritten bracket-free text into the chain's entries, in order, and
-// hands each to the sink: sink.Push(offset, length, cls) for a piece of the
-// text, sink.PushText(text, cls) for a text made here (the "0" before a leading
+// hands each to the sink: sink.push(offset, length, cls) for a piece of the
+// text, sink.pushText(text, cls) for a text made here (the "0" before a leading
 // sign, a negated group). A sink that returns false stops the cutting.
 //
 // The sign rule: a "+" or "-" right after a one-character "*", "/" or "^" entry,
@@ -266,18 +266,18 @@ public:
 private:
     enum class Kind : unsigned char { Start, Operand, Name, Operator, Factorial };
 
-    bool Emit(std::size_t offset, std::size_t length, Cls cls)
+    bool emit(std::size_t offset, std::size_t length, Cls cls)
     {
         if (!Check(std::string_view(s_).substr(offset, length), cls)) return false;
-        return sink_.Push(offset, length, cls);
+        return sink_.push(offset, length, cls);
     }
-    bool EmitText(std::string_view text, Cls cls)
+    bool emitText(std::string_view text, Cls cls)
     {
         if (!Check(text, cls)) return false;
-        return sink_.PushText(text, cls);
+        return sink_.pushText(text, cls);
     }
     bool Check(std::string_view text, Cls cls);
-    bool Fail(CalcError code)
+    bool fail(CalcError code)
     {
         error_ = code;
         return false;
@@ -311,22 +311,22 @@ bool Tokeniser<Text, Sink>::Check(std::string_view text, Cls cls)
     case Cls::Power:
     case Cls::Factorial:
         // "//", "^^", "!!": no rule joins them.
-        if (text.size() != 1) return Fail(ceExpressionError);
+        if (text.size() != 1) return fail(ceExpressionError);
         kind = cls == Cls::Factorial ? Kind::Factorial : Kind::Operator;
         break;
     case Cls::Group:
         // A name in square brackets is still a name, except as an argument.
-        if (last_ != Kind::Name && IsFunction(text)) kind = Kind::Name;
+        if (last_ != Kind::Name && isFunction(text)) kind = Kind::Name;
         break;
     default:
-        if (IsFunction(text)) kind = Kind::Name;
+        if (isFunction(text)) kind = Kind::Name;
         break;
     }
-    if (last_ == Kind::Name && kind != Kind::Operand) return Fail(lastNameKnown_ ? ceFunctionError : ceUnknownFunction);
+    if (last_ == Kind::Name && kind != Kind::Operand) return fail(lastNameKnown_ ? ceFunctionError : ceUnknownFunction);
     if ((last_ == Kind::Operand || last_ == Kind::Factorial) && (kind == Kind::Operand || kind == Kind::Name))
-        return Fail(ceExpressionError);
-    if (kind == Kind::Name) lastNameKnown_ = text.size() <= kLongestName && IsFunctionName(text);
-    signJoins_ = kind == Kind::Name || (kind == Kind::Operator && IsProductOperator(text));
+        return fail(ceExpressionError);
+    if (kind == Kind::Name) lastNameKnown_ = text.size() <= kLongestName && isFunctionName(text);
+    signJoins_ = kind == Kind::Name || (kind == Kind::Operator && isProductOperator(text));
     last_ = kind;
     if (count_++ == 0) firstCls_ = cls;
     return true;
@@ -338,16 +338,16 @@ bool Tokeniser<Text, Sink>::Token(std::size_t offset, std::size_t length, Cls cl
     if (held_) {
         held_ = false;
         if (cls == Cls::Number || cls == Cls::Group) {
-            if (s_[heldOffset_] == '+') return Emit(offset, length, cls);
+            if (s_[heldOffset_] == '+') return emit(offset, length, cls);
             // The sign stands right before the digits.
-            if (cls == Cls::Number) return Emit(offset - 1, length + 1, cls);
+            if (cls == Cls::Number) return emit(offset - 1, length + 1, cls);
             const std::string_view g = std::string_view(s_).substr(offset, length);
             if (!g.empty() && g[0] == '-') negated_.assign(g.substr(1));
             else if (!g.empty() && g[0] == '+') negated_ = "-" + std::string(g.substr(1));
             else negated_ = "-" + std::string(g);
-            return EmitText(negated_, cls);
+            return emitText(negated_, cls);
         }
-        if (!Emit(heldOffset_, 1, heldCls_)) return false;
+        if (!emit(heldOffset_, 1, heldCls_)) return false;
     }
     if ((cls == Cls::Plus || cls == Cls::Minus) && length == 1 && signJoins_) {
         held_ = true;
@@ -355,7 +355,7 @@ bool Tokeniser<Text, Sink>::Token(std::size_t offset, std::size_t length, Cls cl
         heldCls_ = cls;
         return true;
     }
-    return Emit(offset, length, cls);
+    return emit(offset, length, cls);
 }
 
 template <class Text, class Sink>
@@ -372,7 +372,7 @@ bool Tokeniser<Text, Sink>::Run()
     std::size_t start = 0; // token = s[start, i)
     std::size_t i = 0;
     for (; i < n; ++i) {
-        if ((i & 0xFFFF) == 0) CheckInterrupt();
+        if ((i & 0xFFFF) == 0) checkInterrupt();
         const char c = s[i];
         if (inGroup) {
             if (c == ']') {
@@ -384,18 +384,18 @@ bool Tokeniser<Text, Sink>::Run()
             continue;
         }
         const Cls old = cls;
-        const Cls listed = ClassOf(c);
+        const Cls listed = classOf(c);
         if (listed != Cls::Unlisted) cls = listed;
         if ((c == '+' || c == '-') && nothingListed) {
             // "0" for a leading sign (once: the sign clears the flag).
-            if (!EmitText("0", Cls::Number)) return false;
+            if (!emitText("0", Cls::Number)) return false;
         }
         if (listed != Cls::Unlisted) nothingListed = false;
-        if (old == Cls::Word && cls == Cls::Number && IsDigit(c)) {
+        if (old == Cls::Word && cls == Cls::Number && isDigit(c)) {
             // A name with digits ("log10") stays one word.
             std::size_t j = i;
-            while (j < n && IsDigit(s[j])) ++j;
-            if (j - start <= kLongestName && IsFunctionName(std::string_view(s).substr(start, j - start))) {
+            while (j < n && isDigit(s[j])) ++j;
+            if (j - start <= kLongestName && isFunctionName(std::string_view(s).substr(start, j - start))) {
                 cls = Cls::Word;
                 i = j - 1;
                 continue;
@@ -413,33 +413,33 @@ bool Tokeniser<Text, Sink>::Run()
     if (i > start && !Token(start, i - start, inGroup ? Cls::Group : cls)) return false;
     if (held_) {
         held_ = false;
-        if (!Emit(heldOffset_, 1, heldCls_)) return false;
+        if (!emit(heldOffset_, 1, heldCls_)) return false;
     }
     // A name with nothing to apply to (a text in square brackets on its own is verbatim).
     if (last_ == Kind::Name && !(count_ == 1 && firstCls_ == Cls::Group))
-        return Fail(lastNameKnown_ ? ceFunctionError : ceUnknownFunction);
+        return fail(lastNameKnown_ ? ceFunctionError : ceUnknownFunction);
     return true;
 }
 
 // Builds the chain from the tokeniser's entries; the text is the chain's store.
 struct ChainBuilder {
     ExprChain& chain;
-    bool Push(std::size_t offset, std::size_t length, Cls)
+    bool push(std::size_t offset, std::size_t length, Cls)
     {
-        chain.Push(offset, length);
+        chain.push(offset, length);
         return true;
     }
-    bool PushText(std::string_view text, Cls)
+    bool pushText(std::string_view text, Cls)
     {
-        chain.PushText(text);
+        chain.pushText(text);
         return true;
     }
 };
 
-bool IsOperatorText(std::string_view t, char op) { return t.size() == 1 && t[0] == op; }
+bool isOperatorText(std::string_view t, char op) { return t.size() == 1 && t[0] == op; }
 
 // The factorial of the count, the value truncated toward zero.
-Extended FactorialOf(Extended count)
+Extended factorialOf(Extended count)
 {
     // 1754! is the largest factorial within the extended range.
     constexpr long double largest = 1754;
@@ -458,10 +458,10 @@ Extended FactorialOf(Extended count)
 enum class Pass : unsigned char { Functions, Factorials, Powers, Quotients, Products, Differences, Sums, None };
 constexpr std::size_t kPassCount = std::size_t(Pass::None);
 
-constexpr Pass NextPass(Pass pass) { return Pass(int(pass) + 1); }
+constexpr Pass nextPass(Pass pass) { return Pass(int(pass) + 1); }
 
 // The operator that an operator pass reduces.
-constexpr char OperatorOf(Pass pass)
+constexpr char operatorOf(Pass pass)
 {
     switch (pass) {
     case Pass::Powers: return '^';
@@ -474,7 +474,7 @@ constexpr char OperatorOf(Pass pass)
 }
 
 // The pass that reduces an entry of one character: "!" or an operator.
-constexpr Pass PassOfSign(char c)
+constexpr Pass passOfSign(char c)
 {
     switch (c) {
     case '!': return Pass::Factorials;
@@ -488,16 +488,16 @@ constexpr Pass PassOfSign(char c)
 }
 
 // The pass that reduces an entry of this text: a function name, "!" or an operator.
-Pass PassOf(std::string_view text)
+Pass passOf(std::string_view text)
 {
-    if (IsFunction(text)) return Pass::Functions;
-    return text.size() == 1 ? PassOfSign(text[0]) : Pass::None;
+    if (isFunction(text)) return Pass::Functions;
+    return text.size() == 1 ? passOfSign(text[0]) : Pass::None;
 }
 
 // One operation of the chain into r; ceNoError, or the code the passes report
 // for an operation they refuse. Power throws the EMathError family. Inline: each
 // operation of a long line passes here.
-inline CalcError Operate(char op, Extended a, Extended b, Extended& r)
+inline CalcError operate(char op, Extended a, Extended b, Extended& r)
 {
     switch (op) {
     case '^':
@@ -532,7 +532,7 @@ thread_local bool streamEnabled = true;
 class Stream {
 public:
     // Starts a new chain.
-    void Reset()
+    void reset()
     {
         count_ = 0;
         pending_ = 0;
@@ -542,20 +542,20 @@ public:
         order_ = 0;
         failure_ = Failure{};
     }
-    // The text that Push offsets refer to: the whole chain, or its next piece.
-    void SetText(std::string_view text) { text_ = text; }
+    // The text that push offsets refer to: the whole chain, or its next piece.
+    void setText(std::string_view text) { text_ = text; }
     // Before the text that pieces refer to goes: operands keep their own copies.
-    void Detach();
+    void detach();
 
-    bool Push(std::size_t offset, std::size_t length, Cls cls)
+    bool push(std::size_t offset, std::size_t length, Cls cls)
     {
-        return Take(std::string_view(text_.data() + offset, length), cls, false);
+        return take(std::string_view(text_.data() + offset, length), cls, false);
     }
-    bool PushText(std::string_view text, Cls cls) { return Take(text, cls, true); }
+    bool pushText(std::string_view text, Cls cls) { return take(text, cls, true); }
     bool GaveUp() const { return gaveUp_; }
     // The answer, or false when the passes must evaluate the line. A failure the
     // passes would report is returned as its code, or thrown as its fault.
-    bool Finish(std::string& result, CalcError& code);
+    bool finish(std::string& result, CalcError& code);
 
 private:
     struct Operand {
@@ -577,27 +577,27 @@ private:
     };
     static constexpr int kDepth = 8; // one operator per precedence level, five levels
 
-    bool Take(std::string_view text, Cls cls, bool made);
+    bool take(std::string_view text, Cls cls, bool made);
     bool GiveUp()
     {
         gaveUp_ = true;
         return false;
     }
     // Notes a failure of the operation at (pass, order); o becomes a failed result.
-    void Fail(Operand& o, Pass pass, std::size_t order, CalcError code, std::exception_ptr fault = nullptr);
+    void fail(Operand& o, Pass pass, std::size_t order, CalcError code, std::exception_ptr fault = nullptr);
     // The failure the passes report for an operand that does not read as a number.
-    void FailUnread(Operand& o, Pass pass, std::size_t order, const Operand& unread);
-    void Apply(std::string_view argument);
-    void ApplyFactorial();
-    void Reduce();
-    void SetResult(Operand& o, Extended r);
+    void failUnread(Operand& o, Pass pass, std::size_t order, const Operand& unread);
+    void apply(std::string_view argument);
+    void applyFactorial();
+    void reduce();
+    void setResult(Operand& o, Extended r);
     static void Own(Operand& o, std::string_view text)
     {
         o.own.assign(text);
         o.text = o.own;
     }
-    static bool ValueOf(const Operand& o, Extended& value);
-    static std::string TextOf(const Operand& o);
+    static bool valueOf(const Operand& o, Extended& value);
+    static std::string textOf(const Operand& o);
 
     std::string_view text_;
     Operand operands_[kDepth];
@@ -617,7 +617,7 @@ private:
 // An operator binds the tighter the earlier its pass runs; 0 for no operator.
 constexpr int Precedence(char op)
 {
-    const Pass pass = PassOfSign(op);
+    const Pass pass = passOfSign(op);
     return pass >= Pass::Powers && pass != Pass::None ? int(Pass::None) - int(pass) : 0;
 }
 static_assert(Precedence('^') > Precedence('/') && Precedence('/') > Precedence('*')
@@ -625,45 +625,45 @@ static_assert(Precedence('^') > Precedence('/') && Precedence('/') > Precedence(
               && Precedence('!') == 0);
 
 // A name of the table, letters and digits only: no assignment, nothing unknown.
-bool PlainFunction(std::string_view name)
+bool plainFunction(std::string_view name)
 {
     if (name.size() > kLongestName) return false;
     for (const char c : name)
-        if (!(IsLowerLetter(c) || IsDigit(c))) return false;
-    return IsFunctionName(name);
+        if (!(isLowerLetter(c) || isDigit(c))) return false;
+    return isFunctionName(name);
 }
 
 // An operand the passes take as an operand: not a word they would apply, not a
 // text they would take for an operator.
-bool PlainOperand(std::string_view text, Cls cls)
+bool plainOperand(std::string_view text, Cls cls)
 {
     if (cls != Cls::Number && cls != Cls::Group) return false;
-    if (IsFunction(text)) return false;
+    if (isFunction(text)) return false;
     if (text.size() != 1) return true;
     const char c = text[0];
     return !(c == '+' || c == '-' || c == '*' || c == '/' || c == '^' || c == '!');
 }
 
-std::exception_ptr ConvertFault(std::string_view text)
+std::exception_ptr convertFault(std::string_view text)
 {
     return std::make_exception_ptr(
         zembo::EConvertError("'" + std::string(text) + "' is not a valid floating point value"));
 }
 
-void Stream::SetResult(Operand& o, Extended r)
+void Stream::setResult(Operand& o, Extended r)
 {
     o.computed = true;
     o.failed = false;
     o.raw = r;
     o.text = {};
     // The text itself is written only if the result is the answer.
-    o.rounded = zembo::Round15(r);
-    const zembo::Reread reread = zembo::RoundTrip(o.rounded, r);
+    o.rounded = zembo::round15(r);
+    const zembo::Reread reread = zembo::roundTrip(o.rounded, r);
     o.readable = reread.known;
     o.value = reread.value;
 }
 
-bool Stream::ValueOf(const Operand& o, Extended& value)
+bool Stream::valueOf(const Operand& o, Extended& value)
 {
     if (o.computed) {
         value = o.value;
@@ -671,18 +671,18 @@ bool Stream::ValueOf(const Operand& o, Extended& value)
     }
     // A text that starts with a digit and converts has at most one ".": it
     // passes the number test too.
-    if (!o.text.empty() && IsDigit(o.text[0])) return TryTextToFloat(o.text, value);
-    return IsNumber(o.text) && TryTextToFloat(o.text, value);
+    if (!o.text.empty() && isDigit(o.text[0])) return tryTextToFloat(o.text, value);
+    return isNumber(o.text) && tryTextToFloat(o.text, value);
 }
 
-std::string Stream::TextOf(const Operand& o)
+std::string Stream::textOf(const Operand& o)
 {
     if (!o.computed) return std::string(o.text);
     char buf[kMaxFloatText];
-    return std::string(buf, zembo::WriteRounded(o.rounded, buf));
+    return std::string(buf, zembo::writeRounded(o.rounded, buf));
 }
 
-void Stream::Fail(Operand& o, Pass pass, std::size_t order, CalcError code, std::exception_ptr fault)
+void Stream::fail(Operand& o, Pass pass, std::size_t order, CalcError code, std::exception_ptr fault)
 {
     o.failed = true;
     o.computed = false;
@@ -691,14 +691,14 @@ void Stream::Fail(Operand& o, Pass pass, std::size_t order, CalcError code, std:
     failure_ = Failure{true, pass, order, code, std::move(fault)};
 }
 
-void Stream::FailUnread(Operand& o, Pass pass, std::size_t order, const Operand& unread)
+void Stream::failUnread(Operand& o, Pass pass, std::size_t order, const Operand& unread)
 {
-    const std::string text = TextOf(unread);
-    if (!IsNumber(text)) Fail(o, pass, order, ceIncorrectNumber);
-    else Fail(o, pass, order, ceNoError, ConvertFault(text));
+    const std::string text = textOf(unread);
+    if (!isNumber(text)) fail(o, pass, order, ceIncorrectNumber);
+    else fail(o, pass, order, ceNoError, convertFault(text));
 }
 
-void Stream::Detach()
+void Stream::detach()
 {
     for (int k = 0; k < count_; ++k) {
         Operand& o = operands_[k];
@@ -710,24 +710,24 @@ void Stream::Detach()
     }
 }
 
-bool Stream::Take(std::string_view text, Cls cls, bool made)
+bool Stream::take(std::string_view text, Cls cls, bool made)
 {
     if (gaveUp_) return false;
     const std::size_t order = order_++;
     if (!function_.empty()) {
         if (cls != Cls::Number && cls != Cls::Group) return GiveUp();
-        Apply(text);
+        apply(text);
         return !gaveUp_;
     }
     if (expectOperand_) {
         if (count_ == kDepth) return GiveUp();
         if (cls == Cls::Word) {
-            if (!PlainFunction(text)) return GiveUp();
+            if (!plainFunction(text)) return GiveUp();
             function_ = text;
             functionOrder_ = order;
             return true;
         }
-        if (!PlainOperand(text, cls)) return GiveUp();
+        if (!plainOperand(text, cls)) return GiveUp();
         Operand& o = operands_[count_++];
         o.computed = false;
         o.failed = false;
@@ -739,19 +739,19 @@ bool Stream::Take(std::string_view text, Cls cls, bool made)
     }
     if (text.size() != 1) return GiveUp();
     if (cls == Cls::Factorial) {
-        ApplyFactorial();
+        applyFactorial();
         return true;
     }
     const int precedence = Precedence(text[0]);
     if (precedence == 0 || cls == Cls::Group || cls == Cls::Number) return GiveUp();
-    while (pending_ > 0 && Precedence(operators_[pending_ - 1]) >= precedence) Reduce();
+    while (pending_ > 0 && Precedence(operators_[pending_ - 1]) >= precedence) reduce();
     operators_[pending_] = text[0];
     operatorOrders_[pending_++] = order;
     expectOperand_ = true;
     return true;
 }
 
-void Stream::Apply(std::string_view argument)
+void Stream::apply(std::string_view argument)
 {
     const std::size_t order = functionOrder_;
     const std::string name(function_);
@@ -761,22 +761,22 @@ void Stream::Apply(std::string_view argument)
     // As the passes give it: the argument's value when it reads as a number, else 0;
     // a number beyond the range is a fault.
     Extended argumentValue = 0;
-    if (IsNumber(argument) && !TryTextToFloat(argument, argumentValue)) {
-        if (zembo::IsNumberText(argument) && !ReadsArgumentText(name))
-            return Fail(o, Pass::Functions, order, ceNoError, ConvertFault(argument));
+    if (isNumber(argument) && !tryTextToFloat(argument, argumentValue)) {
+        if (zembo::isNumberText(argument) && !readsArgumentText(name))
+            return fail(o, Pass::Functions, order, ceNoError, convertFault(argument));
         argumentValue = 0;
     }
     Extended value = 0;
     std::string textResult;
     try {
-        const CalcError code = DoFuncCalc(name, std::string(argument), value, argumentValue, textResult);
-        if (code != ceNoError) return Fail(o, Pass::Functions, order, code);
+        const CalcError code = doFuncCalc(name, std::string(argument), value, argumentValue, textResult);
+        if (code != ceNoError) return fail(o, Pass::Functions, order, code);
     } catch (const zembo::Exception&) {
-        return Fail(o, Pass::Functions, order, ceNoError, std::current_exception());
+        return fail(o, Pass::Functions, order, ceNoError, std::current_exception());
     }
-    if (textResult.empty()) return SetResult(o, value);
+    if (textResult.empty()) return setResult(o, value);
     // A text the passes would apply as a function again, or take for an operator.
-    if (!PlainOperand(textResult, Cls::Group)) {
+    if (!plainOperand(textResult, Cls::Group)) {
         GiveUp();
         return;
     }
@@ -786,27 +786,27 @@ void Stream::Apply(std::string_view argument)
     o.text = o.own;
 }
 
-void Stream::ApplyFactorial()
+void Stream::applyFactorial()
 {
     const std::size_t order = order_ - 1;
     Operand& o = operands_[count_ - 1];
     if (o.failed) return;
     Extended v;
-    if (!ValueOf(o, v)) return FailUnread(o, Pass::Factorials, order, o);
-    if (v < 0) return Fail(o, Pass::Factorials, order, ceExpressionError);
+    if (!valueOf(o, v)) return failUnread(o, Pass::Factorials, order, o);
+    if (v < 0) return fail(o, Pass::Factorials, order, ceExpressionError);
     try {
-        SetResult(o, FactorialOf(v));
+        setResult(o, factorialOf(v));
     } catch (const zembo::Exception&) {
-        Fail(o, Pass::Factorials, order, ceNoError, std::current_exception());
+        fail(o, Pass::Factorials, order, ceNoError, std::current_exception());
     }
 }
 
-void Stream::Reduce()
+void Stream::reduce()
 {
     --pending_;
     const char op = operators_[pending_];
     const std::size_t order = operatorOrders_[pending_];
-    const Pass pass = PassOfSign(op);
+    const Pass pass = passOfSign(op);
     Operand& a = operands_[count_ - 2];
     const Operand& right = operands_[count_ - 1];
     --count_;
@@ -818,26 +818,26 @@ void Stream::Reduce()
         return;
     }
     Extended x, y;
-    const bool readLeft = ValueOf(a, x);
-    const bool readRight = ValueOf(right, y);
+    const bool readLeft = valueOf(a, x);
+    const bool readRight = valueOf(right, y);
     if (!readLeft || !readRight) {
         // As the passes test them: both texts first, then the left one is read.
-        const std::string left = TextOf(a);
-        if (!IsNumber(left) || !IsNumber(TextOf(right))) return Fail(a, pass, order, ceIncorrectNumber);
-        return Fail(a, pass, order, ceNoError, ConvertFault(readLeft ? TextOf(right) : left));
+        const std::string left = textOf(a);
+        if (!isNumber(left) || !isNumber(textOf(right))) return fail(a, pass, order, ceIncorrectNumber);
+        return fail(a, pass, order, ceNoError, convertFault(readLeft ? textOf(right) : left));
     }
     Extended r = 0;
     try {
-        if (const CalcError code = Operate(op, x, y, r); code != ceNoError) return Fail(a, pass, order, code);
+        if (const CalcError code = operate(op, x, y, r); code != ceNoError) return fail(a, pass, order, code);
     } catch (const zembo::Exception&) {
-        return Fail(a, pass, order, ceNoError, std::current_exception());
+        return fail(a, pass, order, ceNoError, std::current_exception());
     }
-    if (std::isinf(r)) return Fail(a, pass, order, ceNoError, std::make_exception_ptr(zembo::EOverflow()));
-    if (std::isnan(r)) return Fail(a, pass, order, ceNoError, std::make_exception_ptr(zembo::EInvalidOp()));
-    SetResult(a, r);
+    if (std::isinf(r)) return fail(a, pass, order, ceNoError, std::make_exception_ptr(zembo::EOverflow()));
+    if (std::isnan(r)) return fail(a, pass, order, ceNoError, std::make_exception_ptr(zembo::EInvalidOp()));
+    setResult(a, r);
 }
 
-bool Stream::Finish(std::string& result, CalcError& code)
+bool Stream::finish(std::string& result, CalcError& code)
 {
     if (gaveUp_ || !function_.empty()) return false;
     code = ceNoError;
@@ -847,7 +847,7 @@ bool Stream::Finish(std::string& result, CalcError& code)
     }
     // An operator at the end has no right operand: the passes leave it alone.
     if (expectOperand_) --pending_;
-    while (pending_ > 0) Reduce();
+    while (pending_ > 0) reduce();
     if (failure_.set) {
         result.clear();
         if (failure_.fault) std::rethrow_exception(failure_.fault);
@@ -857,7 +857,7 @@ bool Stream::Finish(std::string& result, CalcError& code)
     const Operand& o = operands_[0];
     if (o.computed) {
         char buf[kMaxFloatText];
-        result.assign(buf, zembo::WriteRounded(o.rounded, buf));
+        result.assign(buf, zembo::writeRounded(o.rounded, buf));
     } else {
         result.assign(o.text);
     }
@@ -868,20 +868,20 @@ bool Stream::Finish(std::string& result, CalcError& code)
 // right after the other begin at the same place and take one record.
 class OpenGroups {
 public:
-    void Clear() { runs_.clear(); }
+    void clear() { runs_.clear(); }
     bool Empty() const { return runs_.empty(); }
-    void Push(std::size_t start)
+    void push(std::size_t start)
     {
         if (!runs_.empty() && runs_.back().start == start) ++runs_.back().count;
         else runs_.push_back({start, 1});
     }
-    std::size_t Pop()
+    std::size_t pop()
     {
         const std::size_t start = runs_.back().start;
         if (--runs_.back().count == 0) runs_.pop_back();
         return start;
     }
-    void Trim()
+    void trim()
     {
         if (runs_.capacity() > ExprChain::kKeep) std::vector<Run>().swap(runs_);
     }
@@ -896,63 +896,63 @@ private:
 
 // Digits, points and the separator, starting with a digit or ",": one number
 // entry, which the rewriting and the tokeniser leave as it is.
-bool PlainNumber(std::string_view text)
+bool plainNumber(std::string_view text)
 {
-    if (text.empty() || !(IsDigit(text[0]) || text[0] == ',')) return false;
+    if (text.empty() || !(isDigit(text[0]) || text[0] == ',')) return false;
     const char separator = zembo::DecimalSeparator;
-    const bool plainSeparator = ClassOf(separator) == Cls::Unlisted && separator != ']' && separator != ':';
+    const bool plainSeparator = classOf(separator) == Cls::Unlisted && separator != ']' && separator != ':';
     for (const char c : text)
-        if (!IsDigit(c) && c != ',' && c != '.' && !(c == separator && plainSeparator)) return false;
+        if (!isDigit(c) && c != ',' && c != '.' && !(c == separator && plainSeparator)) return false;
     return true;
 }
 
 // An answer as the engine writes numbers, or a number typed plainly: what "ans" may
 // stand for. By its characters alone: every such text reads as a number.
-bool NumberAnswer(std::string_view answer)
+bool numberAnswer(std::string_view answer)
 {
-    if (answer.empty() || answer.size() > kMaxAnswerText || !IsNumber(answer)) return false;
+    if (answer.empty() || answer.size() > kMaxAnswerText || !isNumber(answer)) return false;
     bool digit = false;
     for (const char c : answer) {
-        if (IsDigit(c)) digit = true;
+        if (isDigit(c)) digit = true;
         else if (c != '-' && c != 'E' && c != zembo::DecimalSeparator) return false;
     }
     return digit;
 }
 
 // Digits with at most one separator: a number that reads, without reading it.
-bool PlainDigits(std::string_view term)
+bool plainDigits(std::string_view term)
 {
     if (term.empty() || term.size() > 4000) return false;
     int separators = 0;
     for (const char c : term) {
         if (c == zembo::DecimalSeparator) ++separators;
-        else if (!IsDigit(c)) return false;
+        else if (!isDigit(c)) return false;
     }
     return separators <= 1 && term.size() > std::size_t(separators);
 }
 
 // A text that is a single term is its own value, verbatim; a term that should be
 // a number and is none is an error, never an answer.
-CalcError LoneTermCode(Cls cls, const std::string& term)
+CalcError loneTermCode(Cls cls, const std::string& term)
 {
     Extended value;
-    if (PlainDigits(term)) return ceNoError;
+    if (plainDigits(term)) return ceNoError;
     if (cls == Cls::Number || cls == Cls::None) {
         // "." reads as 0 inside an operation, but is no number on its own.
-        const bool digit = std::any_of(term.begin(), term.end(), [](char c) { return IsDigit(c); });
-        if (!digit || !IsNumber(term)) return ceIncorrectNumber;
-        if (!TryTextToFloat(term, value)) {
+        const bool digit = std::any_of(term.begin(), term.end(), [](char c) { return isDigit(c); });
+        if (!digit || !isNumber(term)) return ceIncorrectNumber;
+        if (!tryTextToFloat(term, value)) {
             // Beyond the range: the same fault as in an operation.
-            if (zembo::IsNumberText(term)) TextToFloat(term);
+            if (zembo::isNumberText(term)) textToFloat(term);
             return ceIncorrectNumber;
         }
     }
     return ceNoError;
 }
 
-CalcError LoneTerm(Cls cls, std::string& term)
+CalcError loneTerm(Cls cls, std::string& term)
 {
-    const CalcError code = LoneTermCode(cls, term);
+    const CalcError code = loneTermCode(cls, term);
     // What failed is no answer, nor the line's own text.
     if (code != ceNoError) term.clear();
     return code;
@@ -961,22 +961,22 @@ CalcError LoneTerm(Cls cls, std::string& term)
 class Evaluator {
 public:
     // Evaluates buffer[from, end); the rewriting happens in place, shortening the buffer.
-    CalcError DoMathCalc(std::string& buffer, std::size_t from, std::string& result);
+    CalcError doMathCalc(std::string& buffer, std::size_t from, std::string& result);
     // Leaves the text with its groups replaced in groups_; on a failure in a group,
     // failed receives what that group's evaluation left. With pieces, the finished
     // front of a long result goes to the top-level stream as it is made.
-    CalcError DoCalc(std::string_view text, std::string& failed, bool pieces);
-    // DoCalc, then the bracket-free rest it leaves: the answer of a text with groups.
-    CalcError EvaluateGroups(std::string_view text, std::string& result);
+    CalcError doCalc(std::string_view text, std::string& failed, bool pieces);
+    // doCalc, then the bracket-free rest it leaves: the answer of a text with groups.
+    CalcError evaluateGroups(std::string_view text, std::string& result);
     // Whether the rewriting can change any text that this line gives.
-    void SetRewriting(bool rewrite) { rewrite_ = rewrite; }
+    void setRewriting(bool rewrite) { rewrite_ = rewrite; }
     std::string& Line() { return line_; }
-    void Trim()
+    void trim()
     {
-        chain_.Trim();
+        chain_.trim();
         if (groups_.capacity() > ExprChain::kKeep) std::string().swap(groups_);
         if (line_.capacity() > ExprChain::kKeep) std::string().swap(line_);
-        starts_.Trim();
+        starts_.trim();
     }
 
 private:
@@ -988,19 +988,19 @@ private:
         std::size_t cut = 0;                    // the last place to cut before, 0 for none
         CalcError error = ceNoError;            // entries that cannot stand side by side
     };
-    // The bracket-free top level after DoCalc with pieces: the answer, or false
+    // The bracket-free top level after doCalc with pieces: the answer, or false
     // when the stream gave up and the line must be evaluated again by the passes.
-    bool FinishPieces(std::string& result, CalcError& code);
-    void ScanForCut();
-    void FeedPiece(std::size_t end);
+    bool finishPieces(std::string& result, CalcError& code);
+    void scanForCut();
+    void feedPiece(std::size_t end);
 
     using PassCounts = std::array<std::size_t, kPassCount>;
-    CalcError SolveChain(std::string& result);
-    void CountCandidates(PassCounts& counts) const;
-    bool ApplyPass(Pass pass, std::uint32_t& cur, std::uint32_t prev, CalcError& code);
-    bool ApplyFunction(std::uint32_t cur, CalcError& code);
-    bool ApplyFactorial(std::uint32_t cur, CalcError& code);
-    bool ApplyOperator(char op, std::uint32_t& cur, std::uint32_t prev, CalcError& code);
+    CalcError solveChain(std::string& result);
+    void countCandidates(PassCounts& counts) const;
+    bool applyPass(Pass pass, std::uint32_t& cur, std::uint32_t prev, CalcError& code);
+    bool applyFunction(std::uint32_t cur, CalcError& code);
+    bool applyFactorial(std::uint32_t cur, CalcError& code);
+    bool applyOperator(char op, std::uint32_t& cur, std::uint32_t prev, CalcError& code);
 
     ExprChain chain_;
     Stream stream_; // a bracket-free expression at a time
@@ -1014,102 +1014,102 @@ private:
 
 // One reduction of the pass at cur (prev is the entry before it); false when
 // cur is none of the pass's, or when code tells why the chain cannot be reduced.
-bool Evaluator::ApplyPass(Pass pass, std::uint32_t& cur, std::uint32_t prev, CalcError& code)
+bool Evaluator::applyPass(Pass pass, std::uint32_t& cur, std::uint32_t prev, CalcError& code)
 {
     switch (pass) {
-    case Pass::Functions: return ApplyFunction(cur, code);
-    case Pass::Factorials: return ApplyFactorial(cur, code);
-    default: return ApplyOperator(OperatorOf(pass), cur, prev, code);
+    case Pass::Functions: return applyFunction(cur, code);
+    case Pass::Factorials: return applyFactorial(cur, code);
+    default: return applyOperator(operatorOf(pass), cur, prev, code);
     }
 }
 
 // A function name and its argument after it become the function's result.
-bool Evaluator::ApplyFunction(std::uint32_t cur, CalcError& code)
+bool Evaluator::applyFunction(std::uint32_t cur, CalcError& code)
 {
     const std::string_view name = chain_.Text(cur);
-    if (!IsFunction(name)) return false;
+    if (!isFunction(name)) return false;
     const std::string argText(chain_.Text(chain_.Next(cur)));
     Extended argValue = 0;
-    if (IsNumber(argText) && !TryTextToFloat(argText, argValue)) {
+    if (isNumber(argText) && !tryTextToFloat(argText, argValue)) {
         // A number beyond the range is no text that counts as 0.
-        if (zembo::IsNumberText(argText) && !ReadsArgumentText(name)) TextToFloat(argText);
+        if (zembo::isNumberText(argText) && !readsArgumentText(name)) textToFloat(argText);
         argValue = 0;
     }
     Extended value = 0;
     std::string textResult;
-    code = DoFuncCalc(std::string(name), argText, value, argValue, textResult);
-    chain_.KillValue(cur);
-    if (!textResult.empty()) chain_.SetText(cur, textResult);
-    else chain_.SetNumber(cur, value);
+    code = doFuncCalc(std::string(name), argText, value, argValue, textResult);
+    chain_.killValue(cur);
+    if (!textResult.empty()) chain_.setText(cur, textResult);
+    else chain_.setNumber(cur, value);
     return true;
 }
 
 // A number and the "!" after it become its factorial.
-bool Evaluator::ApplyFactorial(std::uint32_t cur, CalcError& code)
+bool Evaluator::applyFactorial(std::uint32_t cur, CalcError& code)
 {
-    if (!IsOperatorText(chain_.Text(chain_.Next(cur)), '!')) return false;
+    if (!isOperatorText(chain_.Text(chain_.Next(cur)), '!')) return false;
     const std::string_view text = chain_.Text(cur);
-    if (!IsNumber(text)) {
+    if (!isNumber(text)) {
         code = ceIncorrectNumber;
         return false;
     }
-    if (TextToFloat(text) < 0) {
+    if (textToFloat(text) < 0) {
         code = ceExpressionError;
         return false;
     }
     const Extended r = Factorial(text);
-    chain_.KillValue(cur);
-    chain_.SetNumber(cur, r);
+    chain_.killValue(cur);
+    chain_.setNumber(cur, r);
     return true;
 }
 
 // The operator op at cur with the numbers on either side becomes their result, in
 // prev's place, where cur goes on.
-bool Evaluator::ApplyOperator(char op, std::uint32_t& cur, std::uint32_t prev, CalcError& code)
+bool Evaluator::applyOperator(char op, std::uint32_t& cur, std::uint32_t prev, CalcError& code)
 {
-    if (!IsOperatorText(chain_.Text(cur), op)) return false;
+    if (!isOperatorText(chain_.Text(cur), op)) return false;
     const std::string_view right = chain_.Text(chain_.Next(cur));
     // The left operand is mostly the result just written: its value is known.
     Extended a;
-    const bool known = chain_.CachedValue(prev, a);
-    if ((!known && !IsNumber(chain_.Text(prev))) || !IsNumber(right)) {
+    const bool known = chain_.cachedValue(prev, a);
+    if ((!known && !isNumber(chain_.Text(prev))) || !isNumber(right)) {
         code = ceIncorrectNumber;
         return false;
     }
-    if (!known) a = TextToFloat(chain_.Text(prev));
-    const Extended b = TextToFloat(right);
+    if (!known) a = textToFloat(chain_.Text(prev));
+    const Extended b = textToFloat(right);
     Extended r = 0;
-    code = Operate(op, a, b, r);
+    code = operate(op, a, b, r);
     if (code != ceNoError) return false;
     if (std::isinf(r)) throw zembo::EOverflow();
     if (std::isnan(r)) throw zembo::EInvalidOp();
-    chain_.KillPV(prev, cur);
-    chain_.SetNumber(prev, r);
+    chain_.killPV(prev, cur);
+    chain_.setNumber(prev, r);
     cur = prev;
     return true;
 }
 
 // How many entries each pass could match; a pass with none is not scanned.
-void Evaluator::CountCandidates(PassCounts& counts) const
+void Evaluator::countCandidates(PassCounts& counts) const
 {
     counts.fill(0);
     for (std::uint32_t e = chain_.Head(); e != ExprChain::none; e = chain_.Next(e))
-        if (const Pass pass = PassOf(chain_.Text(e)); pass != Pass::None) ++counts[std::size_t(pass)];
+        if (const Pass pass = passOf(chain_.Text(e)); pass != Pass::None) ++counts[std::size_t(pass)];
 }
 
-CalcError Evaluator::SolveChain(std::string& result)
+CalcError Evaluator::solveChain(std::string& result)
 {
     CalcError code = ceNoError;
     // A reduction of any pass but the functions removes exactly one entry that its
     // pass matches and leaves numbers; only a function may write any text, so the
     // functions pass recounts.
     PassCounts counts;
-    CountCandidates(counts);
+    countCandidates(counts);
     Pass pass = Pass::Functions;
     while (chain_.Count() > 1 && code == ceNoError && pass != Pass::None) {
         std::size_t& candidates = counts[std::size_t(pass)];
         if (candidates == 0) {
-            pass = NextPass(pass);
+            pass = nextPass(pass);
             continue;
         }
         std::size_t reductions = 0;
@@ -1117,66 +1117,66 @@ CalcError Evaluator::SolveChain(std::string& result)
         std::uint32_t prev = cur;
         std::size_t steps = 0;
         while (chain_.Next(cur) != ExprChain::none) {
-            if ((++steps & 0xFFFF) == 0) CheckInterrupt();
-            if (ApplyPass(pass, cur, prev, code)) ++reductions;
+            if ((++steps & 0xFFFF) == 0) checkInterrupt();
+            if (applyPass(pass, cur, prev, code)) ++reductions;
             prev = cur;
             if (code != ceNoError) break;
             if (chain_.Next(cur) != ExprChain::none) cur = chain_.Next(cur);
         }
-        if (reductions == 0) pass = NextPass(pass);
-        else if (pass == Pass::Functions) CountCandidates(counts);
+        if (reductions == 0) pass = nextPass(pass);
+        else if (pass == Pass::Functions) countCandidates(counts);
         else candidates -= reductions;
     }
     result.assign(chain_.Text(chain_.Head()));
     return code;
 }
 
-CalcError Evaluator::DoMathCalc(std::string& buffer, std::size_t from, std::string& result)
+CalcError Evaluator::doMathCalc(std::string& buffer, std::size_t from, std::string& result)
 {
     result.clear();
     if (buffer.size() == from) return ceNoError;
-    if (rewrite_ || !streamEnabled) buffer.resize(from + Rewrite(&buffer[from], buffer.size() - from));
+    if (rewrite_ || !streamEnabled) buffer.resize(from + rewrite(&buffer[from], buffer.size() - from));
     const std::string_view text = std::string_view(buffer).substr(from);
     Cls lone = Cls::None;
     if (streamEnabled) {
-        stream_.Reset();
-        stream_.SetText(text);
+        stream_.reset();
+        stream_.setText(text);
         Tokeniser tokens(text, stream_);
         const bool ran = tokens.Run();
         // Entries that cannot stand side by side are found before anything is
         // evaluated, by the stream's cutting as by the passes'.
         if (tokens.Error() != ceNoError) return tokens.Error();
         CalcError code = ceNoError;
-        if (ran && stream_.Finish(result, code)) {
+        if (ran && stream_.finish(result, code)) {
             if (code != ceNoError) return code;
-            return tokens.Lone(lone) ? LoneTerm(lone, result) : ceNoError;
+            return tokens.Lone(lone) ? loneTerm(lone, result) : ceNoError;
         }
     }
-    std::string& store = chain_.Reset(text.size());
+    std::string& store = chain_.reset(text.size());
     store.assign(text);
     ChainBuilder builder{chain_};
     Tokeniser tokens(store, builder);
     tokens.Run();
     if (tokens.Error() != ceNoError) return tokens.Error();
     if (chain_.Count() == 0) return ceNoError;
-    const CalcError code = SolveChain(result);
-    if (code == ceNoError && tokens.Lone(lone)) return LoneTerm(lone, result);
+    const CalcError code = solveChain(result);
+    if (code == ceNoError && tokens.Lone(lone)) return loneTerm(lone, result);
     return code;
 }
 
 // Replaces each round-bracket group, innermost first, by "[" its value "]".
 // The open groups are suffixes of one buffer instead of one call per level, so
 // deep nesting costs neither stack nor a string per level.
-CalcError Evaluator::DoCalc(std::string_view text, std::string& failed, bool pieces)
+CalcError Evaluator::doCalc(std::string_view text, std::string& failed, bool pieces)
 {
     std::string& out = groups_;
     out.clear();
     // Most groups are no longer than their value: one allocation for the line.
     out.reserve(text.size() + 64);
-    starts_.Clear();
+    starts_.clear();
     pieces_ = Pieces{};
     if (pieces) {
-        top_.Reset();
+        top_.reset();
         pieces = streamEnabled;
     }
     std::string value;
@@ -1188,29 +1188,29 @@ CalcError Evaluator::DoCalc(std::string_view text, std::string& failed, bool pie
     const std::size_t n = text.size();
     std::size_t steps = 0;
     for (std::size_t i = 0; i < n; ++i) {
-        if ((++steps & 0xFFFF) == 0) CheckInterrupt();
+        if ((++steps & 0xFFFF) == 0) checkInterrupt();
         const char c = text[i];
         if (c == '(') {
             std::size_t close;
-            if (BaseArgumentGroup(text, i, close)) {
+            if (baseArgumentGroup(text, i, close)) {
                 out += '[';
                 out.append(text, i + 1, close - i - 1);
                 out += ']';
                 i = close;
                 lastStart = std::string::npos;
             } else {
-                starts_.Push(out.size());
+                starts_.push(out.size());
                 continue;
             }
         } else if (c == ')') {
             if (starts_.Empty()) continue; // unbalanced: such a line ends before, as ceBrackets
-            const std::size_t start = starts_.Pop();
+            const std::size_t start = starts_.pop();
             if (start == lastStart && out.size() == lastEnd) continue;
             const std::string_view inside = std::string_view(out).substr(start);
-            if (PlainNumber(inside)) {
+            if (plainNumber(inside)) {
                 // One number entry that no pass touches: its own value.
                 value.assign(inside);
-            } else if (const CalcError code = DoMathCalc(out, start, value); code != ceNoError) {
+            } else if (const CalcError code = doMathCalc(out, start, value); code != ceNoError) {
                 failed = value;
                 return code;
             }
@@ -1218,7 +1218,7 @@ CalcError Evaluator::DoCalc(std::string_view text, std::string& failed, bool pie
             out += '[';
             out += value;
             out += ']';
-            if (StableInBrackets(value)) {
+            if (stableInBrackets(value)) {
                 lastStart = start;
                 lastEnd = out.size();
             } else {
@@ -1240,9 +1240,9 @@ CalcError Evaluator::DoCalc(std::string_view text, std::string& failed, bool pie
                 out.clear();
                 lastStart = lastEnd = std::string::npos;
             } else if (out.size() >= pieces_.scanned + kPiece && !top_.GaveUp()) {
-                ScanForCut();
+                scanForCut();
                 if (pieces_.cut > 0) {
-                    FeedPiece(pieces_.cut);
+                    feedPiece(pieces_.cut);
                     lastStart = lastEnd = std::string::npos;
                 }
             }
@@ -1256,7 +1256,7 @@ CalcError Evaluator::DoCalc(std::string_view text, std::string& failed, bool pie
 // groups, a digit or the end of a group before it, a digit, a group or a word
 // after it. No run that the rewriting joins and no entry spans such a place, the
 // entry before it cannot be taken for an operator, and no sign is held there.
-void Evaluator::ScanForCut()
+void Evaluator::scanForCut()
 {
     const std::string& out = groups_;
     Pieces& p = pieces_;
@@ -1277,25 +1277,25 @@ void Evaluator::ScanForCut()
         const char before = out[k - 1];
         const char after = out[k + 1];
         const bool groupBefore = before == ']' && p.closed == k - 1
-                                 && !(k >= 3 && out[k - 3] == '[' && IsProductOperator(out.substr(k - 2, 1)));
-        if (!IsDigit(before) && !groupBefore) continue;
-        if (!IsDigit(after) && after != '[' && !IsLowerLetter(after)) continue;
+                                 && !(k >= 3 && out[k - 3] == '[' && isProductOperator(out.substr(k - 2, 1)));
+        if (!isDigit(before) && !groupBefore) continue;
+        if (!isDigit(after) && after != '[' && !isLowerLetter(after)) continue;
         p.cut = k;
     }
     p.scanned = out.size() - 1;
 }
 
 // Rewrites and tokenises groups_[0, end) into the top-level stream, then drops it.
-void Evaluator::FeedPiece(std::size_t end)
+void Evaluator::feedPiece(std::size_t end)
 {
     std::string& out = groups_;
-    const std::size_t n = rewrite_ ? Rewrite(&out[0], end) : end;
+    const std::size_t n = rewrite_ ? rewrite(&out[0], end) : end;
     const std::string_view piece(out.data(), n);
-    top_.SetText(piece);
+    top_.setText(piece);
     Tokeniser tokens(piece, top_, !pieces_.fed);
     tokens.Run();
     pieces_.error = tokens.Error();
-    top_.Detach();
+    top_.detach();
     pieces_.fed = true;
     out.erase(0, end);
     pieces_.scanned -= end;
@@ -1304,34 +1304,34 @@ void Evaluator::FeedPiece(std::size_t end)
     pieces_.cut = 0;
 }
 
-bool Evaluator::FinishPieces(std::string& result, CalcError& code)
+bool Evaluator::finishPieces(std::string& result, CalcError& code)
 {
     if (!pieces_.fed) return false;
-    if (!top_.GaveUp() && pieces_.error == ceNoError && !groups_.empty()) FeedPiece(groups_.size());
+    if (!top_.GaveUp() && pieces_.error == ceNoError && !groups_.empty()) feedPiece(groups_.size());
     if (pieces_.error != ceNoError) {
         // As the passes find it in the whole text, before they evaluate anything.
         result.clear();
         code = pieces_.error;
         return true;
     }
-    return top_.Finish(result, code);
+    return top_.finish(result, code);
 }
 
-CalcError Evaluator::EvaluateGroups(std::string_view text, std::string& result)
+CalcError Evaluator::evaluateGroups(std::string_view text, std::string& result)
 {
-    CalcError code = DoCalc(text, result, true);
+    CalcError code = doCalc(text, result, true);
     if (code != ceNoError) return code;
-    if (FinishPieces(result, code)) return code;
+    if (finishPieces(result, code)) return code;
     if (pieces_.fed) {
         // The stream gave up after pieces of the text were dropped: the whole again.
-        if (const CalcError again = DoCalc(text, result, false); again != ceNoError) return again;
+        if (const CalcError again = doCalc(text, result, false); again != ceNoError) return again;
     }
-    return DoMathCalc(groups_, 0, result);
+    return doMathCalc(groups_, 0, result);
 }
 
 } // namespace
 
-CalcError CalcExpression(std::string_view input, std::string& answer)
+CalcError calcExpression(std::string_view input, std::string& answer)
 {
     // One evaluator per thread keeps its buffers from line to line; a nested call
     // (from within a function) gets its own.
@@ -1347,26 +1347,26 @@ CalcError CalcExpression(std::string_view input, std::string& answer)
         ~Release()
         {
             if (!mine) return;
-            e.Trim();
+            e.trim();
             flag = false;
         }
     } release{busy, !busy, eval};
     busy = true;
 
     std::string& text = eval.Line();
-    const CompactText compacted = SubstituteCompacted(input, text);
+    const CompactText compacted = substituteCompacted(input, text);
     answer.clear();
     if (input.empty()) return ceEmptyExpression;
     if (!compacted.balanced) return ceBrackets;
-    eval.SetRewriting(compacted.rewriting);
+    eval.setRewriting(compacted.rewriting);
     if (text.empty()) return ceEmptyExpression;
 
     // A letter, "=" and a rest: the rest is a whole expression whose number is stored.
-    const bool assignment = text.size() > 2 && IsLowerLetter(text[0]) && text[1] == '=';
+    const bool assignment = text.size() > 2 && isLowerLetter(text[0]) && text[1] == '=';
     const std::string_view expr = assignment ? std::string_view(text).substr(2) : std::string_view(text);
     // Without groups the text is its own result of the bracket pass.
     const CalcError code =
-        compacted.groups ? eval.EvaluateGroups(expr, answer) : eval.DoMathCalc(text, assignment ? 2 : 0, answer);
+        compacted.groups ? eval.evaluateGroups(expr, answer) : eval.doMathCalc(text, assignment ? 2 : 0, answer);
     if (code != ceNoError) {
         // What the evaluation left behind is no answer.
         answer.clear();
@@ -1377,35 +1377,35 @@ CalcError CalcExpression(std::string_view input, std::string& answer)
         // A number typed in scientific notation (the engine writes an upper-case
         // "E", the line is lowered) answers as the engine writes numbers, so that
         // an answer typed back answers the same; beyond the range it is no answer.
-        if (answer.find('e') != std::string::npos && IsNumber(answer)) {
-            if (!TryTextToFloat(answer, value)) {
-                if (zembo::IsNumberText(answer)) TextToFloat(answer);
+        if (answer.find('e') != std::string::npos && isNumber(answer)) {
+            if (!tryTextToFloat(answer, value)) {
+                if (zembo::isNumberText(answer)) textToFloat(answer);
                 return code;
             }
             char buf[kMaxFloatText];
-            answer.assign(buf, FormatFloat(value, buf));
+            answer.assign(buf, formatFloat(value, buf));
         }
-        if (NumberAnswer(answer)) SetLastAnswer(answer);
+        if (numberAnswer(answer)) setLastAnswer(answer);
         return code;
     }
-    if (!IsNumber(answer) || !TryTextToFloat(answer, value)) {
+    if (!isNumber(answer) || !tryTextToFloat(answer, value)) {
         answer.clear();
         return ceFunctionError;
     }
-    return AssignVariable(text, value);
+    return assignVariable(text, value);
 }
 
-CalcError CalcExpressionByPasses(std::string_view text, std::string& answer)
+CalcError calcExpressionByPasses(std::string_view text, std::string& answer)
 {
     struct Restore {
         bool saved = streamEnabled;
         ~Restore() { streamEnabled = saved; }
     } restore;
     streamEnabled = false;
-    return CalcExpression(text, answer);
+    return calcExpression(text, answer);
 }
 
-std::string CalcErrorToStr(int code)
+std::string calcErrorToStr(int code)
 {
     static const char* const texts[] = {
         "<!> no error",
@@ -1422,12 +1422,12 @@ std::string CalcErrorToStr(int code)
     return texts[code];
 }
 
-bool IsNumber(std::string_view text)
+bool isNumber(std::string_view text)
 {
     if (text.empty()) return false;
     const char c = text[0];
-    if (!(c == '+' || c == ',' || c == '-' || c == '.' || IsDigit(c))) return false;
-    if ((c == '+' || c == '-') && text.size() > 1 && IsDigit(text[1])) return true;
+    if (!(c == '+' || c == ',' || c == '-' || c == '.' || isDigit(c))) return false;
+    if ((c == '+' || c == '-') && text.size() > 1 && isDigit(text[1])) return true;
     // No "..", and the second "." not two places after the first.
     std::size_t first = std::string_view::npos;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -1445,20 +1445,20 @@ bool IsNumber(std::string_view text)
     return true;
 }
 
-bool IsFunction(std::string_view text)
+bool isFunction(std::string_view text)
 {
     if (text.empty()) return false;
     const char c = text[0];
-    return c == '$' || c == '=' || IsLowerLetter(c);
+    return c == '$' || c == '=' || isLowerLetter(c);
 }
 
-Extended Factorial(std::string_view text) { return FactorialOf(TextToFloat(text)); }
+Extended Factorial(std::string_view text) { return factorialOf(textToFloat(text)); }
 
 namespace {
 
 // base^n by squaring, for a whole exponent of at most 32 bits; a negative one
 // takes the reciprocal. An intermediate beyond the range stops the squaring.
-Extended WholePower(Extended base, Extended exponent)
+Extended wholePower(Extended base, Extended exponent)
 {
     const bool negative = exponent < 0;
     auto n = static_cast<std::uint32_t>(std::fabs(exponent));
@@ -1492,7 +1492,7 @@ Extended Power(Extended base, Extended exponent)
 {
     if (exponent == 0) return 1;
     if (base == 0 && exponent > 0) return 0;
-    if (exponent == std::trunc(exponent) && std::fabs(exponent) <= 2147483647.0L) return WholePower(base, exponent);
+    if (exponent == std::trunc(exponent) && std::fabs(exponent) <= 2147483647.0L) return wholePower(base, exponent);
     if (base < 0) throw zembo::EInvalidOp();
     if (base == 0) throw zembo::EZeroDivide();
     const Extended r = std::exp(exponent * std::log(base));

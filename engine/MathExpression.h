@@ -28,49 +28,49 @@ enum CalcError : std::int16_t {
 };
 
 // Evaluates one line. Throws EConvertError and the EMathError family.
-CalcError CalcExpression(std::string_view text, std::string& answer);
+CalcError calcExpression(std::string_view text, std::string& answer);
 
 // Set (from a signal handler or another thread) to stop the evaluation under way:
 // it ends with EInterrupted within a few milliseconds, the variables unchanged.
 // The caller clears it before the next line.
 extern std::atomic<bool> interruptRequested;
-inline void CheckInterrupt()
+inline void checkInterrupt()
 {
     if (interruptRequested.load(std::memory_order_relaxed)) [[unlikely]]
         throw zembo::EInterrupted();
 }
-std::string CalcErrorToStr(int code);
+std::string calcErrorToStr(int code);
 
-// CalcExpression by the reduction passes alone, without the streaming way that
+// calcExpression by the reduction passes alone, without the streaming way that
 // evaluates the common lines; both give the same answers, codes and faults.
 // For the tests.
-CalcError CalcExpressionByPasses(std::string_view text, std::string& answer);
+CalcError calcExpressionByPasses(std::string_view text, std::string& answer);
 
 // Internal operations, exposed for the tests.
-bool IsNumber(std::string_view text);
-bool IsFunction(std::string_view text);
+bool isNumber(std::string_view text);
+bool isFunction(std::string_view text);
 Extended Factorial(std::string_view text);
 Extended Power(Extended base, Extended exponent);
 
 // Built-in functions. name is lower case as the engine holds it.
-CalcError DoFuncCalc(const std::string& name, const std::string& argumentText, Extended& value, Extended argumentValue,
+CalcError doFuncCalc(const std::string& name, const std::string& argumentText, Extended& value, Extended argumentValue,
                      std::string& textResult);
 // True when name is a row of the function table (assignments excluded).
-bool IsFunctionName(std::string_view name);
+bool isFunctionName(std::string_view name);
 // Every name of the function table, in the table's order.
-std::vector<std::string_view> FunctionNames();
+std::vector<std::string_view> functionNames();
 
 // Letter variables A..Z.
 inline constexpr int VariableCount = 26;
 extern std::array<Extended, VariableCount> variableValues;
-void ParseForVariables(std::string& text);
-CalcError AssignVariable(std::string_view name, Extended value);
-void ResetVars();
+void parseForVariables(std::string& text);
+CalcError assignVariable(std::string_view name, Extended value);
+void resetVars();
 
 // The last answer of this run, which the word "ans" stands for; empty (read as 0)
 // before the first. Only a number's text is kept.
 inline constexpr std::size_t kMaxAnswerText = 64;
 const std::string& LastAnswer();
-void SetLastAnswer(std::string_view answer);
+void setLastAnswer(std::string_view answer);
 
 } // namespace MathExpression

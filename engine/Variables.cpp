@@ -18,20 +18,20 @@ std::string lastAnswer;
 
 const std::string& LastAnswer() { return lastAnswer; }
 
-void SetLastAnswer(std::string_view answer)
+void setLastAnswer(std::string_view answer)
 {
     if (answer.size() <= kMaxAnswerText) lastAnswer.assign(answer);
 }
 
 namespace {
 
-using zembo::IsDigit;
+using zembo::isDigit;
 using zembo::IsLetter;
-using zembo::IsLetterOrDigit;
-using zembo::ToLowerLetter;
+using zembo::isLetterOrDigit;
+using zembo::toLowerLetter;
 
 // What may follow a letter that stands alone, besides the end and ")".
-bool EndsAVariable(char c) { return c == '!' || c == '*' || c == '+' || c == '-' || c == '/' || c == ']' || c == '^'; }
+bool endsAVariable(char c) { return c == '!' || c == '*' || c == '+' || c == '-' || c == '/' || c == ']' || c == '^'; }
 
 constexpr const char* kBaseNames[] = {
     "hexdec", "hexbin", "hexoct", "bindec", "binhex", "binoct", "octdec", "octbin", "octhex",
@@ -39,18 +39,18 @@ constexpr const char* kBaseNames[] = {
 
 } // namespace
 
-bool ReadsArgumentText(std::string_view name)
+bool readsArgumentText(std::string_view name)
 {
     for (const char* base : kBaseNames)
         if (name == base) return true;
     return false;
 }
 
-bool BaseArgumentGroup(std::string_view text, std::size_t open, std::size_t& close)
+bool baseArgumentGroup(std::string_view text, std::size_t open, std::size_t& close)
 {
     // Every base name ends in one of these; most words before "(" do not.
     if (open == 0) return false;
-    const char last = ToLowerLetter(text[open - 1]);
+    const char last = toLowerLetter(text[open - 1]);
     if (last != 'c' && last != 'n' && last != 't' && last != 'x' && last != ' ') return false;
     // The name: the six letters before "(", blanks aside.
     char name[6];
@@ -61,7 +61,7 @@ bool BaseArgumentGroup(std::string_view text, std::size_t open, std::size_t& clo
         const char c = text[--i];
         if (c == ' ') continue;
         if (!IsLetter(c)) return false;
-        name[5 - got++] = ToLowerLetter(c);
+        name[5 - got++] = toLowerLetter(c);
     }
     // ... and no letter before it, or it is a longer word.
     while (i > 0) {
@@ -80,16 +80,16 @@ bool BaseArgumentGroup(std::string_view text, std::size_t open, std::size_t& clo
             close = k;
             return true;
         }
-        if (!IsLetterOrDigit(c) && c != ' ') return false;
+        if (!isLetterOrDigit(c) && c != ' ') return false;
     }
     return false;
 }
 
-// Every letter that stands alone (see StandsAlone) becomes its variable's number.
-void ParseForVariables(std::string& text)
+// Every letter that stands alone (see standsAlone) becomes its variable's number.
+void parseForVariables(std::string& text)
 {
     std::string out;
-    SubstituteVariables(text, out);
+    substituteVariables(text, out);
     text.swap(out);
 }
 
@@ -98,7 +98,7 @@ namespace {
 // Writes the substituted text as it is.
 struct PlainWriter {
     std::string& out;
-    void Put(char c) { out += c; }
+    void put(char c) { out += c; }
     void Append(const char* p, std::size_t n) { out.append(p, n); }
 };
 
@@ -108,7 +108,7 @@ class CompactWriter {
 public:
     CompactWriter(std::string& out, std::size_t expected) : out_(out) { out_.resize(expected); }
 
-    void Put(char c)
+    void put(char c)
     {
         if (w_ == out_.size()) out_.resize(2 * out_.size() + 16);
         Write(c);
@@ -118,7 +118,7 @@ public:
         if (out_.size() - w_ < n) out_.resize(2 * out_.size() + n);
         for (std::size_t k = 0; k < n; ++k) Write(p[k]);
     }
-    CompactText Finish()
+    CompactText finish()
     {
         out_.resize(w_);
         if (depth_ != 0) result_.balanced = false;
@@ -162,7 +162,7 @@ private:
     static constexpr std::array<char, 256> kLowered = [] {
         std::array<char, 256> table{};
         for (int u = 0; u < 256; ++u) {
-            const bool upper = zembo::IsUpperLetter(char(u)) || (u >= 0xC0 && u <= 0xDE && u != 0xD7);
+            const bool upper = zembo::isUpperLetter(char(u)) || (u >= 0xC0 && u <= 0xDE && u != 0xD7);
             table[std::size_t(u)] = char(upper ? u + 0x20 : u);
         }
         return table;
@@ -178,13 +178,13 @@ private:
 // A letter stands alone when, blanks aside, the end of the text or one of
 // "!*+-/]^" follows it, or ")" follows it and no letter precedes it. Inline:
 // it is asked for every letter of a line.
-inline bool StandsAlone(std::string_view text, std::size_t letter, char before)
+inline bool standsAlone(std::string_view text, std::size_t letter, char before)
 {
     std::size_t next = letter + 1;
     while (next < text.size() && text[next] == ' ') ++next;
     if (next == text.size()) return true;
     const char after = text[next];
-    return EndsAVariable(after) || (after == ')' && !IsLetter(before));
+    return endsAVariable(after) || (after == ')' && !IsLetter(before));
 }
 
 // The texts that stand for the variables in one substitution, each made when first
@@ -192,9 +192,9 @@ inline bool StandsAlone(std::string_view text, std::size_t letter, char before)
 // sign binds as a group's does and its digits never join a number's.
 class VariableTexts {
 public:
-    std::string_view Of(char letter)
+    std::string_view of(char letter)
     {
-        const auto v = std::size_t(ToLowerLetter(letter) - 'a');
+        const auto v = std::size_t(toLowerLetter(letter) - 'a');
         if (!(made_ & (1u << v))) Make(v);
         return std::string_view(texts_[v], lengths_[v]);
     }
@@ -203,7 +203,7 @@ private:
     void Make(std::size_t v)
     {
         char* text = texts_[v];
-        const std::size_t length = zembo::FormatFloat(variableValues[v], text + 1);
+        const std::size_t length = zembo::formatFloat(variableValues[v], text + 1);
         text[0] = '[';
         text[length + 1] = ']';
         lengths_[v] = static_cast<unsigned char>(length + 2);
@@ -217,14 +217,14 @@ private:
 };
 
 // The last character of text that is not a blank, or before when there is none.
-char LastNonBlank(std::string_view text, char before)
+char lastNonBlank(std::string_view text, char before)
 {
     for (std::size_t k = text.size(); k > 0; --k)
         if (text[k - 1] != ' ') return text[k - 1];
     return before;
 }
 
-bool IsMantissaByte(char c) { return IsDigit(c) || c == zembo::DecimalSeparator; }
+bool isMantissaByte(char c) { return isDigit(c) || c == zembo::DecimalSeparator; }
 
 // Where the number in scientific notation that ends the run text[from, e) and goes on
 // with the exponent letter at e begins, or npos: a mantissa (digits with at most one
@@ -232,25 +232,25 @@ bool IsMantissaByte(char c) { return IsDigit(c) || c == zembo::DecimalSeparator;
 // and at least one digit follow; end receives the position after its last digit. A
 // mantissa that a letter, a point or another number character stands against is part
 // of a word or of some other text, and stays as it is.
-std::size_t ScientificNumber(std::string_view text, std::size_t from, std::size_t e, std::size_t& end)
+std::size_t scientificNumber(std::string_view text, std::size_t from, std::size_t e, std::size_t& end)
 {
     std::size_t k = e + 1;
     if (k < text.size() && (text[k] == '+' || text[k] == '-')) ++k;
-    if (k == text.size() || !IsDigit(text[k])) return std::string_view::npos;
+    if (k == text.size() || !isDigit(text[k])) return std::string_view::npos;
     std::size_t begin = e;
     int separators = 0;
     bool digit = false;
-    while (begin > from && IsMantissaByte(text[begin - 1])) {
+    while (begin > from && isMantissaByte(text[begin - 1])) {
         --begin;
-        digit |= IsDigit(text[begin]);
+        digit |= isDigit(text[begin]);
         separators += text[begin] == zembo::DecimalSeparator;
     }
     if (!digit || separators > 1) return std::string_view::npos;
     if (begin > 0) {
         const char c = text[begin - 1];
-        if (IsLetterOrDigit(c) || c == '.' || c == ',' || c == zembo::DecimalSeparator) return std::string_view::npos;
+        if (isLetterOrDigit(c) || c == '.' || c == ',' || c == zembo::DecimalSeparator) return std::string_view::npos;
     }
-    while (k < text.size() && IsDigit(text[k])) ++k;
+    while (k < text.size() && isDigit(text[k])) ++k;
     end = k;
     return begin;
 }
@@ -274,17 +274,17 @@ private:
 };
 
 // Words that stand for a number of their own: "pi" and the last answer.
-std::size_t ConstantText(std::string_view word, char* out)
+std::size_t constantText(std::string_view word, char* out)
 {
-    if (word.size() == 2 && ToLowerLetter(word[0]) == 'p' && ToLowerLetter(word[1]) == 'i') {
+    if (word.size() == 2 && toLowerLetter(word[0]) == 'p' && toLowerLetter(word[1]) == 'i') {
         // Enough digits to read back as the nearest extended value; the exponent
         // makes it a number that, on its own, answers as the engine writes numbers.
         constexpr std::string_view pi = "[3.14159265358979323846264338e0]";
         std::memcpy(out, pi.data(), pi.size());
         return pi.size();
     }
-    if (word.size() == 3 && ToLowerLetter(word[0]) == 'a' && ToLowerLetter(word[1]) == 'n'
-        && ToLowerLetter(word[2]) == 's') {
+    if (word.size() == 3 && toLowerLetter(word[0]) == 'a' && toLowerLetter(word[1]) == 'n'
+        && toLowerLetter(word[2]) == 's') {
         const std::string& answer = LastAnswer();
         if (answer.empty()) {
             std::memcpy(out, "[0]", 3);
@@ -299,7 +299,7 @@ std::size_t ConstantText(std::string_view word, char* out)
 }
 
 template <class Writer>
-void Substitute(std::string_view text, Writer& out)
+void substitute(std::string_view text, Writer& out)
 {
     VariableTexts values;
     char before = 0; // the last character that is not a blank
@@ -307,7 +307,7 @@ void Substitute(std::string_view text, Writer& out)
     const std::size_t n = text.size();
     std::size_t steps = 0;
     for (std::size_t i = 0; i < n; ++i) {
-        if ((++steps & 0xFFFF) == 0) CheckInterrupt();
+        if ((++steps & 0xFFFF) == 0) checkInterrupt();
         const char c = text[i];
         if (!IsLetter(c) && c != '(') {
             // Copy the run up to the next letter or "(" at once.
@@ -315,25 +315,25 @@ void Substitute(std::string_view text, Writer& out)
             while (j < n && !IsLetter(text[j]) && text[j] != '(') ++j;
             std::size_t end = 0;
             const std::size_t number = j < n && (text[j] == 'e' || text[j] == 'E') && !square.Inside(text, j)
-                                           ? ScientificNumber(text, i, j, end)
+                                           ? scientificNumber(text, i, j, end)
                                            : std::string_view::npos;
             if (number == std::string_view::npos) {
                 out.Append(text.data() + i, j - i);
-                before = LastNonBlank(text.substr(i, j - i), before);
+                before = lastNonBlank(text.substr(i, j - i), before);
                 i = j - 1;
                 continue;
             }
             // One number: a group of its own, which no variable and no sign rule enters.
             out.Append(text.data() + i, number - i);
-            out.Put('[');
+            out.put('[');
             out.Append(text.data() + number, end - number);
-            out.Put(']');
+            out.put(']');
             before = ']';
             i = end - 1;
             continue;
         }
         std::size_t close;
-        if (c == '(' && BaseArgumentGroup(text, i, close)) {
+        if (c == '(' && baseArgumentGroup(text, i, close)) {
             // A number in another base, not letter variables.
             out.Append(text.data() + i, close - i + 1);
             before = ')';
@@ -341,7 +341,7 @@ void Substitute(std::string_view text, Writer& out)
             continue;
         }
         if (c == '(') {
-            out.Put(c);
+            out.put(c);
             before = c;
             continue;
         }
@@ -350,12 +350,12 @@ void Substitute(std::string_view text, Writer& out)
         std::size_t j = i + 1;
         while (j < n && IsLetter(text[j])) ++j;
         const std::string_view word = text.substr(i, j - i);
-        if (word.size() == 1 && StandsAlone(text, i, before)) {
-            const std::string_view value = values.Of(c);
+        if (word.size() == 1 && standsAlone(text, i, before)) {
+            const std::string_view value = values.of(c);
             out.Append(value.data(), value.size());
-        } else if (const bool alone = j == n || !IsDigit(text[j]); alone && word.size() <= 3) {
+        } else if (const bool alone = j == n || !isDigit(text[j]); alone && word.size() <= 3) {
             char constant[kMaxAnswerText + 2];
-            if (const std::size_t length = ConstantText(word, constant); length > 0) out.Append(constant, length);
+            if (const std::size_t length = constantText(word, constant); length > 0) out.Append(constant, length);
             else out.Append(word.data(), word.size());
         } else {
             out.Append(word.data(), word.size());
@@ -367,28 +367,28 @@ void Substitute(std::string_view text, Writer& out)
 
 } // namespace
 
-void SubstituteVariables(std::string_view text, std::string& out)
+void substituteVariables(std::string_view text, std::string& out)
 {
     out.clear();
     out.reserve(text.size() + 16);
     PlainWriter writer{out};
-    Substitute(text, writer);
+    substitute(text, writer);
 }
 
-CompactText SubstituteCompacted(std::string_view text, std::string& out)
+CompactText substituteCompacted(std::string_view text, std::string& out)
 {
     CompactWriter writer(out, text.size() + 16);
-    Substitute(text, writer);
-    return writer.Finish();
+    substitute(text, writer);
+    return writer.finish();
 }
 
-CalcError AssignVariable(std::string_view name, Extended value)
+CalcError assignVariable(std::string_view name, Extended value)
 {
-    if (name.empty() || !zembo::IsLowerLetter(name[0])) return ceFunctionError;
+    if (name.empty() || !zembo::isLowerLetter(name[0])) return ceFunctionError;
     variableValues[std::size_t(name[0] - 'a')] = value;
     return ceAssignedVariable;
 }
 
-void ResetVars() { variableValues.fill(0); }
+void resetVars() { variableValues.fill(0); }
 
 } // namespace MathExpression

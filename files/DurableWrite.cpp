@@ -18,15 +18,15 @@ namespace zembo {
 
 namespace {
 
-std::function<int(WriteStep, const std::string&)>& StepHook()
+std::function<int(WriteStep, const std::string&)>& stepHook()
 {
     static std::function<int(WriteStep, const std::string&)> hook;
     return hook;
 }
 
-std::string Reason(int error) { return SystemReason(error); }
+std::string Reason(int error) { return systemReason(error); }
 
-bool Fail(std::string* errorText, std::string reason)
+bool fail(std::string* errorText, std::string reason)
 {
     if (errorText) *errorText = std::move(reason);
     return false;
@@ -36,12 +36,12 @@ bool Fail(std::string* errorText, std::string reason)
 template <typename Call>
 int Step(WriteStep step, const std::string& file, Call&& call)
 {
-    if (StepHook())
-        if (const int injected = StepHook()(step, file)) return injected;
+    if (stepHook())
+        if (const int injected = stepHook()(step, file)) return injected;
     return call() ? 0 : errno;
 }
 
-bool WriteAll(int fd, std::string_view data)
+bool writeAll(int fd, std::string_view data)
 {
     const char* p = data.data();
     std::size_t left = data.size();
@@ -59,7 +59,7 @@ bool WriteAll(int fd, std::string_view data)
 }
 
 // The folder of a path, as the rename's folder to flush.
-std::string FolderOf(const std::string& path)
+std::string folderOf(const std::string& path)
 {
     const std::size_t slash = path.find_last_of('/');
     if (slash == std::string::npos) return ".";
@@ -68,7 +68,7 @@ std::string FolderOf(const std::string& path)
 
 // The file a write replaces: a link's target, so that the link stays; for a link
 // to a file not yet there, the path it names.
-std::string TargetOf(const std::string& path)
+std::string targetOf(const std::string& path)
 {
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
@@ -81,7 +81,7 @@ std::string TargetOf(const std::string& path)
     const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
     if (n <= 0 || std::size_t(n) >= target.size()) return path;
     target.resize(std::size_t(n));
-    return target.front() == '/' ? target : FolderOf(path) + "/" + target;
+    return target.front() == '/' ? target : folderOf(path) + "/" + target;
 }
 
 constexpr char kTemporaryInfix[] = ".tmp-";
@@ -91,7 +91,7 @@ constexpr std::size_t kTemporaryRandom = 6;
 // A new file beside the target, created exclusively and locked by its writer until
 // it has been renamed over the target: a temporary file that can be locked is one
 // whose writer has gone.
-int CreateTemporary(const std::string& target, mode_t mode, std::string& name)
+int createTemporary(const std::string& target, mode_t mode, std::string& name)
 {
     thread_local std::minstd_rand random{std::random_device{}()};
     std::uniform_int_distribution<int> pick(0, int(sizeof kTemporaryLetters) - 2);
@@ -110,8 +110,8 @@ int CreateTemporary(const std::string& target, mode_t mode, std::string& name)
 }
 
 // The name of a temporary file of the target in its folder: "<name>.tmp-" and six
-// of the letters CreateTemporary picks.
-bool IsTemporaryOf(const char* entry, const std::string& targetName)
+// of the letters createTemporary picks.
+bool isTemporaryOf(const char* entry, const std::string& targetName)
 {
     const std::string_view name(entry);
     const std::string prefix = targetName + kTemporaryInfix;
@@ -121,7 +121,7 @@ bool IsTemporaryOf(const char* entry, const std::string& targetName)
 
 // Temporary files of this target that a write killed before its rename left:
 // only this user's regular files of that name that no live writer holds locked.
-void RemoveLeftTemporaries(const std::string& target, const std::string& folder)
+void removeLeftTemporaries(const std::string& target, const std::string& folder)
 {
     const std::size_t slash = target.find_last_of('/');
     const std::string targetName = slash == std::string::npos ? target : target.substr(slash + 1);
@@ -129,7 +129,7 @@ void RemoveLeftTemporaries(const std::string& target, const std::string& folder)
     if (!dir) return;
     const int dirFd = ::dirfd(dir);
     while (const dirent* entry = ::readdir(dir)) {
-        if (!IsTemporaryOf(entry->d_name, targetName)) continue;
+        if (!isTemporaryOf(entry->d_name, targetName)) continue;
         const int fd = ::openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         if (fd < 0) continue;
         struct stat opened {
@@ -158,29 +158,29 @@ bool SyncFolder(const std::string& folder)
 
 } // namespace
 
-std::string NotRegularFileReason(mode_t mode) { return S_ISDIR(mode) ? Reason(EISDIR) : "It is not a regular file."; }
+std::string notRegularFileReason(mode_t mode) { return S_ISDIR(mode) ? Reason(EISDIR) : "It is not a regular file."; }
 
-bool ReplaceFileDurably(const std::string& path, const FillFile& fill, std::string* errorText, mode_t newFileMode)
+bool replaceFileDurably(const std::string& path, const FillFile& fill, std::string* errorText, mode_t newFileMode)
 {
-    const std::string target = TargetOf(path);
+    const std::string target = targetOf(path);
     struct stat old {};
     const bool existed = ::stat(target.c_str(), &old) == 0;
-    if (existed && !S_ISREG(old.st_mode)) return Fail(errorText, NotRegularFileReason(old.st_mode));
+    if (existed && !S_ISREG(old.st_mode)) return fail(errorText, notRegularFileReason(old.st_mode));
 
-    const std::string folder = FolderOf(target);
-    RemoveLeftTemporaries(target, folder);
+    const std::string folder = folderOf(target);
+    removeLeftTemporaries(target, folder);
 
     std::string temporary;
     int fd = -1;
     int lockFd = -1; // keeps the temporary file locked from its close to its rename
     if (const int error = Step(WriteStep::Create, target,
-                               [&] { return (fd = CreateTemporary(target, newFileMode, temporary)) >= 0; }))
-        return Fail(errorText, Reason(error));
+                               [&] { return (fd = createTemporary(target, newFileMode, temporary)) >= 0; }))
+        return fail(errorText, Reason(error));
     const auto abandon = [&](int error) {
         ::unlink(temporary.c_str());
         if (fd >= 0) ::close(fd);
         if (lockFd >= 0) ::close(lockFd);
-        return Fail(errorText, Reason(error));
+        return fail(errorText, Reason(error));
     };
     if (existed) ::fchmod(fd, old.st_mode & 07777);
     if (const int error = Step(WriteStep::Write, temporary, [&] { return fill(fd, temporary); })) return abandon(error);
@@ -196,19 +196,19 @@ bool ReplaceFileDurably(const std::string& path, const FillFile& fill, std::stri
     ::close(lockFd);
     lockFd = -1;
     if (const int error = Step(WriteStep::SyncFolder, folder, [&] { return SyncFolder(folder); }))
-        return Fail(errorText, Reason(error));
+        return fail(errorText, Reason(error));
     return true;
 }
 
-bool WriteFileDurably(const std::string& path, std::string_view data, std::string* errorText)
+bool writeFileDurably(const std::string& path, std::string_view data, std::string* errorText)
 {
-    return ReplaceFileDurably(
-        path, [data](int fd, const std::string&) { return WriteAll(fd, data); }, errorText);
+    return replaceFileDurably(
+        path, [data](int fd, const std::string&) { return writeAll(fd, data); }, errorText);
 }
 
-void SetWriteStepHookForTesting(std::function<int(WriteStep, const std::string&)> hook)
+void setWriteStepHookForTesting(std::function<int(WriteStep, const std::string&)> hook)
 {
-    StepHook() = std::move(hook);
+    stepHook() = std::move(hook);
 }
 
 } // namespace zembo

@@ -21,18 +21,18 @@ using FillFile = std::function<bool(int fd, const std::string& temporary)>;
 // a new file gets newFileMode less the umask. An existing target that is not a regular
 // file is never replaced. False, with the system's reason, when any step fails; the
 // old file is then unchanged and no temporary file is left.
-bool ReplaceFileDurably(const std::string& path, const FillFile& fill, std::string* errorText = nullptr,
+bool replaceFileDurably(const std::string& path, const FillFile& fill, std::string* errorText = nullptr,
                         mode_t newFileMode = 0666);
-bool WriteFileDurably(const std::string& path, std::string_view data, std::string* errorText = nullptr);
+bool writeFileDurably(const std::string& path, std::string_view data, std::string* errorText = nullptr);
 
 // Why a file of this mode is neither read nor replaced: a folder says so, anything
 // else that is not a regular file is "It is not a regular file."
-std::string NotRegularFileReason(mode_t mode);
+std::string notRegularFileReason(mode_t mode);
 
 // The steps of a durable write, in order, for tests.
 enum class WriteStep { Create, Write, Sync, Rename, SyncFolder };
 // Called before each step with the file the step works on; a non-zero return fails
 // the step with that error number. An empty function removes the hook.
-void SetWriteStepHookForTesting(std::function<int(WriteStep, const std::string&)> hook);
+void setWriteStepHookForTesting(std::function<int(WriteStep, const std::string&)> hook);
 
 } // namespace zembo

@@ -7,7 +7,7 @@
 
 namespace zembo {
 
-std::string SystemReason(int error)
+std::string systemReason(int error)
 {
     // Only the categories the text needs, from the environment as the user set it;
     // the process's own locale stays as it is. Made anew each time: errors are rare.

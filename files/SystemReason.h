@@ -7,6 +7,6 @@
 
 namespace zembo {
 
-std::string SystemReason(int error);
+std::string systemReason(int error);
 
 } // namespace zembo

@@ -16,27 +16,27 @@ namespace platform {
 
 namespace {
 
-QString& TestExecutablePath()
+QString& testExecutablePath()
 {
     static QString path;
     return path;
 }
 
-std::optional<QStringList>& TestInstalledFolders()
+std::optional<QStringList>& testInstalledFolders()
 {
     static std::optional<QStringList> folders;
     return folders;
 }
 
-QString ExecutablePath()
+QString executablePath()
 {
-    if (!TestExecutablePath().isEmpty()) return TestExecutablePath();
+    if (!testExecutablePath().isEmpty()) return testExecutablePath();
     if (QCoreApplication::instance()) return QCoreApplication::applicationFilePath();
     // Before the application object exists (the single-instance guard may run early).
     return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
 }
 
-QString ConfigFolder()
+QString configFolder()
 {
     QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
     // XDG base directories must be absolute; a relative one is ignored.
@@ -44,26 +44,26 @@ QString ConfigFolder()
     return base + QStringLiteral("/zembocalc");
 }
 
-bool FolderWritable(const QString& folder) { return ::access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0; }
+bool folderWritable(const QString& folder) { return ::access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0; }
 
 // Links resolved, so that /bin/zembocalc on a merged /usr is the one in /usr/bin.
-QString ResolvedFolder(const QString& folder)
+QString resolvedFolder(const QString& folder)
 {
     const QString canonical = QFileInfo(folder).canonicalFilePath();
     return canonical.isEmpty() ? QDir::cleanPath(QFileInfo(folder).absoluteFilePath()) : canonical;
 }
 
-bool IsInstalledFolder(const QString& folder)
+bool isInstalledFolder(const QString& folder)
 {
-    const QString resolved = ResolvedFolder(folder);
-    const QStringList installed = InstalledBinFolders();
+    const QString resolved = resolvedFolder(folder);
+    const QStringList installed = installedBinFolders();
     return std::any_of(installed.begin(), installed.end(),
-                       [&](const QString& candidate) { return ResolvedFolder(candidate) == resolved; });
+                       [&](const QString& candidate) { return resolvedFolder(candidate) == resolved; });
 }
 
 } // namespace
 
-QString FileBesideExecutable(const QString& executablePath, const QString& extension)
+QString fileBesideExecutable(const QString& executablePath, const QString& extension)
 {
     const QFileInfo exe(executablePath);
     QString name = exe.fileName();
@@ -74,30 +74,30 @@ QString FileBesideExecutable(const QString& executablePath, const QString& exten
     const QString folder = exe.absolutePath();
     // The portable form: a copy run from a folder of its own. The installed program
     // never writes beside itself, not even as root, where the package would not own the files.
-    if (!IsInstalledFolder(folder) && FolderWritable(folder)) return folder + u'/' + name;
-    const QString config = ConfigFolder();
+    if (!isInstalledFolder(folder) && folderWritable(folder)) return folder + u'/' + name;
+    const QString config = configFolder();
     if (!QFileInfo::exists(config) && QDir().mkpath(config))
         QFile::setPermissions(config, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return config + u'/' + name;
 }
 
-QStringList InstalledBinFolders()
+QStringList installedBinFolders()
 {
-    if (TestInstalledFolders()) return *TestInstalledFolders();
+    if (testInstalledFolders()) return *testInstalledFolders();
     QStringList folders;
     for (const char* folder : kInstalledBinFolders) folders << QString::fromUtf8(folder);
     return folders;
 }
 
-QString SettingsFileName() { return FileBesideExecutable(ExecutablePath(), QStringLiteral(".ini")); }
+QString SettingsFileName() { return fileBesideExecutable(executablePath(), QStringLiteral(".ini")); }
 
-QString WorkspaceFileName() { return FileBesideExecutable(ExecutablePath(), QStringLiteral(".wrk")); }
+QString WorkspaceFileName() { return fileBesideExecutable(executablePath(), QStringLiteral(".wrk")); }
 
-void SetExecutablePathForTesting(const QString& executablePath) { TestExecutablePath() = executablePath; }
+void setExecutablePathForTesting(const QString& executablePath) { testExecutablePath() = executablePath; }
 
-void SetInstalledBinFoldersForTesting(std::optional<QStringList> folders)
+void setInstalledBinFoldersForTesting(std::optional<QStringList> folders)
 {
-    TestInstalledFolders() = std::move(folders);
+    testInstalledFolders() = std::move(folders);
 }
 
 } // namespace platform

@@ -9,21 +9,21 @@ namespace platform {
 
 // "<executable path>.ini" and ".wrk" (extension replaced, or added) for a copy run from
 // a writable folder of its own; the installed program (run from one of
-// InstalledBinFolders()), or one whose folder cannot be written, uses the same names in
+// installedBinFolders()), or one whose folder cannot be written, uses the same names in
 // $XDG_CONFIG_HOME/zembocalc/ (default ~/.config/zembocalc/), created when missing.
 QString SettingsFileName();
 QString WorkspaceFileName();
 
 // The file beside an executable at that path (or in the configuration folder),
 // with the extension given (".ini", ".wrk").
-QString FileBesideExecutable(const QString& executablePath, const QString& extension);
+QString fileBesideExecutable(const QString& executablePath, const QString& extension);
 
 // The bin/ folders of the install prefix the build was configured for and of the package.
-QStringList InstalledBinFolders();
+QStringList installedBinFolders();
 
 // Tests place the program's files elsewhere; an empty path returns to the real executable.
-void SetExecutablePathForTesting(const QString& executablePath);
+void setExecutablePathForTesting(const QString& executablePath);
 // Tests declare other folders installed; nullopt returns to the configured ones.
-void SetInstalledBinFoldersForTesting(std::optional<QStringList> folders);
+void setInstalledBinFoldersForTesting(std::optional<QStringList> folders);
 
 } // namespace platform

@@ -10,9 +10,9 @@ namespace platform {
 
 using ColorRef = std::uint32_t;
 
-inline QColor ToQColor(ColorRef c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
+inline QColor toQColor(ColorRef c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
 
-inline ColorRef FromQColor(const QColor& c)
+inline ColorRef fromQColor(const QColor& c)
 {
     return ColorRef(c.red()) | ColorRef(c.green()) << 8 | ColorRef(c.blue()) << 16;
 }

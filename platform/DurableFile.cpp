@@ -18,11 +18,11 @@ namespace platform {
 
 namespace {
 
-QString Reason(int error) { return QString::fromLocal8Bit(zembo::SystemReason(error)); }
+QString Reason(int error) { return QString::fromLocal8Bit(zembo::systemReason(error)); }
 
-QString NotRegular(const struct stat& st) { return QString::fromLocal8Bit(zembo::NotRegularFileReason(st.st_mode)); }
+QString notRegular(const struct stat& st) { return QString::fromLocal8Bit(zembo::notRegularFileReason(st.st_mode)); }
 
-bool Fail(QString* errorText, const QString& reason)
+bool fail(QString* errorText, const QString& reason)
 {
     if (errorText) *errorText = reason;
     return false;
@@ -30,7 +30,7 @@ bool Fail(QString* errorText, const QString& reason)
 
 } // namespace
 
-FileContents ReadRegularFile(const QString& path, qint64 maxBytes)
+FileContents readRegularFile(const QString& path, qint64 maxBytes)
 {
     FileContents result;
     const QByteArray native = QFile::encodeName(path);
@@ -44,7 +44,7 @@ FileContents ReadRegularFile(const QString& path, qint64 maxBytes)
     }
     result.status = FileContents::Unreadable;
     if (!S_ISREG(st.st_mode)) {
-        result.error = NotRegular(st);
+        result.error = notRegular(st);
         return result;
     }
     if (st.st_size > maxBytes) {
@@ -59,7 +59,7 @@ FileContents ReadRegularFile(const QString& path, qint64 maxBytes)
     // What was opened is what counts: the name may have been replaced since.
     const bool statted = ::fstat(fd, &st) == 0;
     if (!statted || !S_ISREG(st.st_mode)) {
-        result.error = statted ? NotRegular(st) : Reason(errno);
+        result.error = statted ? notRegular(st) : Reason(errno);
         ::close(fd);
         return result;
     }
@@ -92,13 +92,13 @@ FileContents ReadRegularFile(const QString& path, qint64 maxBytes)
     return result;
 }
 
-bool WriteFileDurably(const QString& path, const QByteArray& data, QString* errorText)
+bool writeFileDurably(const QString& path, const QByteArray& data, QString* errorText)
 {
     std::string reason;
-    if (zembo::WriteFileDurably(QFile::encodeName(path).toStdString(),
+    if (zembo::writeFileDurably(QFile::encodeName(path).toStdString(),
                                 std::string_view(data.constData(), std::size_t(data.size())), &reason))
         return true;
-    return Fail(errorText, QString::fromLocal8Bit(reason));
+    return fail(errorText, QString::fromLocal8Bit(reason));
 }
 
 bool FileLock::Lock(int waitMs, QString* errorText)
@@ -109,7 +109,7 @@ bool FileLock::Lock(int waitMs, QString* errorText)
     clock.start();
     for (;;) {
         const int fd = ::open(native.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
-        if (fd < 0) return Fail(errorText, Reason(errno));
+        if (fd < 0) return fail(errorText, Reason(errno));
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
             // The holder before may have removed the file as it let go: then this lock
             // guards nothing, and the next try makes the file anew.
@@ -123,14 +123,14 @@ bool FileLock::Lock(int waitMs, QString* errorText)
             ::close(fd);
             // Holders that keep coming and going get the same bound as one that stays.
             if (clock.elapsed() >= waitMs)
-                return Fail(errorText, QStringLiteral("The file is in use by another instance."));
+                return fail(errorText, QStringLiteral("The file is in use by another instance."));
             continue;
         }
         const int error = errno;
         ::close(fd);
-        if (error != EWOULDBLOCK && error != EINTR) return Fail(errorText, Reason(error));
+        if (error != EWOULDBLOCK && error != EINTR) return fail(errorText, Reason(error));
         if (clock.elapsed() >= waitMs)
-            return Fail(errorText, QStringLiteral("The file is in use by another instance."));
+            return fail(errorText, QStringLiteral("The file is in use by another instance."));
         QThread::msleep(20);
     }
 }
@@ -143,13 +143,13 @@ void FileLock::Unlock()
     fd_ = -1;
 }
 
-void SetWriteStepHookForTesting(std::function<int(WriteStep, const QString&)> hook)
+void setWriteStepHookForTesting(std::function<int(WriteStep, const QString&)> hook)
 {
     if (!hook) {
-        zembo::SetWriteStepHookForTesting({});
+        zembo::setWriteStepHookForTesting({});
         return;
     }
-    zembo::SetWriteStepHookForTesting([hook = std::move(hook)](WriteStep step, const std::string& file) {
+    zembo::setWriteStepHookForTesting([hook = std::move(hook)](WriteStep step, const std::string& file) {
         return hook(step, QFile::decodeName(file.c_str()));
     });
 }

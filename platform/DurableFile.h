@@ -26,11 +26,11 @@ struct FileContents {
 // Only a regular file of at most maxBytes is read (a link to one is followed). A FIFO,
 // a device, a folder, a larger file or one that cannot be opened is Unreadable; the
 // open never blocks.
-FileContents ReadRegularFile(const QString& path, qint64 maxBytes);
+FileContents readRegularFile(const QString& path, qint64 maxBytes);
 
-// zembo::WriteFileDurably (files/DurableWrite.h) on the file's local name: a new
+// zembo::writeFileDurably (files/DurableWrite.h) on the file's local name: a new
 // file gets the usual permissions (umask).
-bool WriteFileDurably(const QString& path, const QByteArray& data, QString* errorText = nullptr);
+bool writeFileDurably(const QString& path, const QByteArray& data, QString* errorText = nullptr);
 
 // An exclusive lock between processes, held on a file of its own (flock): a holder that
 // ends in any way releases it. The file is removed again when the lock is released.
@@ -51,8 +51,8 @@ private:
     int fd_ = -1;
 };
 
-// zembo::SetWriteStepHookForTesting with the files' names as QString.
+// zembo::setWriteStepHookForTesting with the files' names as QString.
 using WriteStep = zembo::WriteStep;
-void SetWriteStepHookForTesting(std::function<int(WriteStep, const QString&)> hook);
+void setWriteStepHookForTesting(std::function<int(WriteStep, const QString&)> hook);
 
 } // namespace platform

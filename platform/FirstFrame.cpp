@@ -47,6 +47,6 @@ private:
 
 } // namespace
 
-void AfterFirstFrame(QWidget* owner, std::function<void()> call) { new FirstFrameWait(owner, std::move(call)); }
+void afterFirstFrame(QWidget* owner, std::function<void()> call) { new FirstFrameWait(owner, std::move(call)); }
 
 } // namespace platform

@@ -12,6 +12,6 @@ namespace platform {
 // already on screen, or has no native window to watch, gets it posted at once; one that
 // is never exposed (kept minimized) gets it after half a second. Nothing is called once
 // OWNER is gone.
-void AfterFirstFrame(QWidget* owner, std::function<void()> call);
+void afterFirstFrame(QWidget* owner, std::function<void()> call);
 
 } // namespace platform

@@ -34,7 +34,7 @@ constexpr int kReadChunk = 4096;
 
 using Clock = std::chrono::steady_clock;
 
-bool PeerIsSameUser(int fd)
+bool peerIsSameUser(int fd)
 {
     struct ucred peer {};
     socklen_t length = sizeof peer;
@@ -44,22 +44,22 @@ bool PeerIsSameUser(int fd)
     return false;
 }
 
-int Remaining(Clock::time_point deadline)
+int remaining(Clock::time_point deadline)
 {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     return static_cast<int>(std::max<decltype(left)>(left, 0));
 }
 
-bool WaitWritable(int fd, Clock::time_point deadline)
+bool waitWritable(int fd, Clock::time_point deadline)
 {
     pollfd entry{fd, POLLOUT, 0};
     int ready;
-    do ready = ::poll(&entry, 1, Remaining(deadline));
+    do ready = ::poll(&entry, 1, remaining(deadline));
     while (ready < 0 && errno == EINTR);
     return ready > 0 && (entry.revents & POLLOUT);
 }
 
-bool FillAddress(const QString& path, sockaddr_un& address)
+bool fillAddress(const QString& path, sockaddr_un& address)
 {
     const QByteArray name = path.toLocal8Bit();
     address = {};
@@ -70,7 +70,7 @@ bool FillAddress(const QString& path, sockaddr_un& address)
 }
 
 // A listening socket whose queue is full refuses at once instead of waiting.
-bool ConnectWithin(int fd, const sockaddr_un& address, Clock::time_point deadline)
+bool connectWithin(int fd, const sockaddr_un& address, Clock::time_point deadline)
 {
     for (;;) {
         if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) return true;
@@ -78,15 +78,15 @@ bool ConnectWithin(int fd, const sockaddr_un& address, Clock::time_point deadlin
         if (errno == EINPROGRESS) {
             int error = 0;
             socklen_t length = sizeof error;
-            return WaitWritable(fd, deadline) && getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0
+            return waitWritable(fd, deadline) && getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0
                    && error == 0;
         }
-        if (errno != EAGAIN || Remaining(deadline) == 0) return false;
+        if (errno != EAGAIN || remaining(deadline) == 0) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
 }
 
-bool SendAll(int fd, const QByteArray& bytes, Clock::time_point deadline)
+bool sendAll(int fd, const QByteArray& bytes, Clock::time_point deadline)
 {
     qsizetype sent = 0;
     while (sent < bytes.size()) {
@@ -96,7 +96,7 @@ bool SendAll(int fd, const QByteArray& bytes, Clock::time_point deadline)
         } else if (n < 0 && errno == EINTR) {
             continue;
         } else if (n < 0 && errno == EAGAIN) {
-            if (!WaitWritable(fd, deadline)) return false;
+            if (!waitWritable(fd, deadline)) return false;
         } else {
             return false;
         }
@@ -104,7 +104,7 @@ bool SendAll(int fd, const QByteArray& bytes, Clock::time_point deadline)
     return true;
 }
 
-void AppendRecord(QByteArray& bytes, quint32 kind, quint32 first, quint32 second)
+void appendRecord(QByteArray& bytes, quint32 kind, quint32 first, quint32 second)
 {
     uchar record[kRecordSize];
     qToLittleEndian<quint32>(kind, record);
@@ -123,8 +123,8 @@ public:
     Connection(HandOverEndpoint* endpoint, int fd)
         : QObject(endpoint), endpoint_(endpoint), fd_(fd), notifier_(fd, QSocketNotifier::Read, this)
     {
-        connect(&notifier_, &QSocketNotifier::activated, this, [this] { OnReadable(); });
-        QTimer::singleShot(kIdleTimeoutMs, this, [this] { endpoint_->Drop(this); });
+        connect(&notifier_, &QSocketNotifier::activated, this, [this] { onReadable(); });
+        QTimer::singleShot(kIdleTimeoutMs, this, [this] { endpoint_->drop(this); });
     }
     ~Connection() override { Close(); }
 
@@ -137,7 +137,7 @@ public:
         }
     }
 
-    void OnReadable()
+    void onReadable()
     {
         const QPointer<Connection> self(this);
         char chunk[kReadChunk];
@@ -147,25 +147,25 @@ public:
             if (got < 0 && errno == EAGAIN) return;
             if (got <= 0) break; // the peer has gone (or failed): what it sent is dispatched
             pending_.append(chunk, got);
-            if (!DispatchComplete()) break;
+            if (!dispatchComplete()) break;
             if (!self) // a receiver took the endpoint down
                 return;
         }
-        if (self) endpoint_->Drop(this);
+        if (self) endpoint_->drop(this);
     }
 
 private:
     // A token that is not usable leaves the one of its kind before it in place.
-    void NoteToken(quint32 kind, const QByteArray& token)
+    void noteToken(quint32 kind, const QByteArray& token)
     {
-        if (!IsUsableToken(token)) return;
+        if (!isUsableToken(token)) return;
         if (kind == quint32(TokenKind::ActivationToken)) tokens_.activationToken = token;
         else if (kind == quint32(TokenKind::StartupId)) tokens_.startupId = token;
     }
 
     // Dispatches every complete record. False when the stream is malformed or
     // the connection has gone meanwhile.
-    bool DispatchComplete()
+    bool dispatchComplete()
     {
         const QPointer<Connection> self(this);
         qsizetype used = 0;
@@ -177,7 +177,7 @@ private:
             if (kind == kTokenRecord) {
                 if (second > kTokenRecordMax) return false;
                 if (pending_.size() - used < kRecordSize + qsizetype(second)) break;
-                NoteToken(first, pending_.mid(used + kRecordSize, second));
+                noteToken(first, pending_.mid(used + kRecordSize, second));
                 used += kRecordSize + second;
             } else {
                 // Records of other kinds are of no use here and skipped.
@@ -197,13 +197,13 @@ private:
     LaunchTokens tokens_; // what this hand-over has passed on so far
 };
 
-bool IsUsableToken(const QByteArray& token)
+bool isUsableToken(const QByteArray& token)
 {
     if (token.isEmpty() || token.size() > kTokenMax) return false;
     return std::all_of(token.begin(), token.end(), [](char c) { return c > ' ' && c < 127; });
 }
 
-QString HandOverPath(const QString& folder, std::uint32_t id)
+QString handOverPath(const QString& folder, std::uint32_t id)
 {
     return folder + QStringLiteral("/zemboCalc-%1").arg(id);
 }
@@ -213,7 +213,7 @@ HandOverEndpoint::HandOverEndpoint(QObject* parent) : QObject(parent)
     setObjectName(QStringLiteral("handOverEndpoint"));
 }
 
-HandOverEndpoint::~HandOverEndpoint() { Destroy(); }
+HandOverEndpoint::~HandOverEndpoint() { destroy(); }
 
 int HandOverEndpoint::Create()
 {
@@ -226,9 +226,9 @@ int HandOverEndpoint::Listen(const QString& folder, std::uint32_t id)
 {
     if (socket_ < 0) return EBADF;
     if (notifier_) return EISCONN;
-    const QString path = HandOverPath(folder, id);
+    const QString path = handOverPath(folder, id);
     sockaddr_un address{};
-    if (!FillAddress(path, address)) return ENAMETOOLONG;
+    if (!fillAddress(path, address)) return ENAMETOOLONG;
 
     // Our id was an ended instance's once: its socket is stale. Anything else at
     // that name is left alone, and bind reports it.
@@ -243,12 +243,12 @@ int HandOverEndpoint::Listen(const QString& folder, std::uint32_t id)
         return error;
     }
     notifier_ = new QSocketNotifier(socket_, QSocketNotifier::Read, this);
-    connect(notifier_, &QSocketNotifier::activated, this, &HandOverEndpoint::AcceptPending);
+    connect(notifier_, &QSocketNotifier::activated, this, &HandOverEndpoint::acceptPending);
     path_ = path;
     return 0;
 }
 
-void HandOverEndpoint::Destroy()
+void HandOverEndpoint::destroy()
 {
     // A connection may be in the middle of a dispatch that ended here: it sees
     // itself gone through its guard and touches nothing more.
@@ -267,17 +267,17 @@ void HandOverEndpoint::Destroy()
     }
 }
 
-void HandOverEndpoint::AcceptPending()
+void HandOverEndpoint::acceptPending()
 {
     for (;;) {
         const int fd = ::accept4(socket_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) {
             if (errno == EINTR || errno == ECONNABORTED) continue;
             if (errno != EAGAIN)
-                qCWarning(lcHandOver, "hand-over not accepted: %s", zembo::SystemReason(errno).c_str());
+                qCWarning(lcHandOver, "hand-over not accepted: %s", zembo::systemReason(errno).c_str());
             return;
         }
-        if (!PeerIsSameUser(fd)) {
+        if (!peerIsSameUser(fd)) {
             ::close(fd);
             continue;
         }
@@ -287,7 +287,7 @@ void HandOverEndpoint::AcceptPending()
     }
 }
 
-void HandOverEndpoint::Drop(Connection* connection)
+void HandOverEndpoint::drop(Connection* connection)
 {
     const auto it = std::find(connections_.begin(), connections_.end(), connection);
     if (it == connections_.end()) return;
@@ -299,9 +299,9 @@ void HandOverEndpoint::Drop(Connection* connection)
 std::vector<HandOverRecord> handOverRecords(const LaunchTokens& tokens)
 {
     std::vector<HandOverRecord> records;
-    if (IsUsableToken(tokens.activationToken))
+    if (isUsableToken(tokens.activationToken))
         records.push_back({kTokenRecord, quint32(TokenKind::ActivationToken), 0, tokens.activationToken});
-    if (IsUsableToken(tokens.startupId))
+    if (isUsableToken(tokens.startupId))
         records.push_back({kTokenRecord, quint32(TokenKind::StartupId), 0, tokens.startupId});
     records.push_back({kStartRecord, 0, 0, {}});
     return records;
@@ -315,19 +315,19 @@ bool sendHandOverRecords(const QString& folder, std::uint32_t id, const std::vec
     for (const HandOverRecord& r : records) {
         if (r.kind == kTokenRecord) {
             if (r.data.size() > qsizetype(kTokenRecordMax)) return false;
-            AppendRecord(bytes, r.kind, r.first, static_cast<quint32>(r.data.size()));
+            appendRecord(bytes, r.kind, r.first, static_cast<quint32>(r.data.size()));
             bytes.append(r.data);
         } else {
-            AppendRecord(bytes, r.kind, r.first, r.second);
+            appendRecord(bytes, r.kind, r.first, r.second);
         }
     }
     sockaddr_un address{};
-    if (!FillAddress(HandOverPath(folder, id), address)) return false;
+    if (!fillAddress(handOverPath(folder, id), address)) return false;
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0) return false;
     const auto deadline = Clock::now() + std::chrono::milliseconds(waitMs);
     // Once sent, the bytes wait in the receiver's queue, also after we have gone.
-    const bool sent = ConnectWithin(fd, address, deadline) && SendAll(fd, bytes, deadline);
+    const bool sent = connectWithin(fd, address, deadline) && sendAll(fd, bytes, deadline);
     ::close(fd);
     return sent;
 }

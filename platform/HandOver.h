@@ -43,10 +43,10 @@ struct LaunchTokens {
 // The kinds of token record, in the record's first number.
 enum class TokenKind : std::uint32_t { ActivationToken = 1, StartupId = 2 };
 // Printable ASCII without blanks, at most 512 bytes; anything else is not passed on.
-bool IsUsableToken(const QByteArray& token);
+bool isUsableToken(const QByteArray& token);
 
 // The endpoint's path for instance `id` in `folder`.
-QString HandOverPath(const QString& folder, std::uint32_t id);
+QString handOverPath(const QString& folder, std::uint32_t id);
 
 class HandOverEndpoint : public QObject {
     Q_OBJECT
@@ -56,13 +56,13 @@ public:
 
     // Creates the unbound socket. Returns 0 or errno.
     int Create();
-    // Binds it as HandOverPath(folder, id), mode 0600, and listens; a stale socket of
+    // Binds it as handOverPath(folder, id), mode 0600, and listens; a stale socket of
     // an ended instance with the same id is replaced. Returns 0 or errno.
     int Listen(const QString& folder, std::uint32_t id);
     // Stops listening, drops the open connections and removes the socket file.
-    void Destroy();
+    void destroy();
 
-    bool IsListening() const { return notifier_ != nullptr; }
+    bool isListening() const { return notifier_ != nullptr; }
     const QString& Path() const { return path_; }
 
 signals:
@@ -73,8 +73,8 @@ signals:
 private:
     class Connection;
 
-    void AcceptPending();
-    void Drop(Connection* connection);
+    void acceptPending();
+    void drop(Connection* connection);
 
     int socket_ = -1;
     QSocketNotifier* notifier_ = nullptr;

@@ -8,14 +8,14 @@
 
 namespace platform {
 
-QString MessageText(const char* text)
+QString messageText(const char* text)
 {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString decoded = utf8(QByteArrayView(text));
     return utf8.hasError() ? QString::fromLatin1(text) : decoded;
 }
 
-QString ShortenedMessage(const QString& message)
+QString shortenedMessage(const QString& message)
 {
     // A message can quote a whole line of megabytes; laying that out would freeze
     // the box. Both ends carry the meaning, so the middle goes.
@@ -24,10 +24,10 @@ QString ShortenedMessage(const QString& message)
     return message.left(keep) + QChar(0x2026) + message.right(keep);
 }
 
-void ShowErrorBox(QWidget* parent, const QString& message)
+void showErrorBox(QWidget* parent, const QString& message)
 {
     QWidget* owner = parent ? parent->window() : nullptr;
-    QMessageBox box(QMessageBox::Critical, QGuiApplication::applicationName(), ShortenedMessage(message),
+    QMessageBox box(QMessageBox::Critical, QGuiApplication::applicationName(), shortenedMessage(message),
                     QMessageBox::Ok, owner);
     box.setObjectName(QStringLiteral("errorBox"));
     box.exec();

@@ -20,28 +20,28 @@ constexpr qsizetype kMaxValueLength = 2047;
 // How long a write waits for another instance that holds the file.
 constexpr int kLockWaitMs = 5000;
 
-bool IsAscii(QByteArrayView bytes)
+bool isAscii(QByteArrayView bytes)
 {
     for (char c : bytes)
         if (static_cast<unsigned char>(c) >= 0x80) return false;
     return true;
 }
 
-bool ValidUtf8(QByteArrayView bytes)
+bool validUtf8(QByteArrayView bytes)
 {
-    if (IsAscii(bytes)) return true;
+    if (isAscii(bytes)) return true;
     QStringDecoder probe(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QVarLengthArray<QChar, 256> decoded(probe.requiredSpace(bytes.size()));
     probe.appendToBuffer(decoded.data(), bytes);
     return !probe.hasError();
 }
 
-QString ToString(QStringView text) { return text.toString(); }
+QString toString(QStringView text) { return text.toString(); }
 
-QString ToString(QLatin1StringView text) { return QString(text); }
+QString toString(QLatin1StringView text) { return QString(text); }
 
 // A line break inside a name or value would add lines of its own to the file.
-QString OneLine(QString text)
+QString oneLine(QString text)
 {
     text.replace(u'\r', u' ');
     text.replace(u'\n', u' ');
@@ -59,7 +59,7 @@ QString Quoted(const QString& value)
     return u'"' + value + u'"';
 }
 
-QString Unquoted(const QString& value)
+QString unquoted(const QString& value)
 {
     if (value.size() < 2) return value;
     const QChar first = value.front();
@@ -71,7 +71,7 @@ QString Unquoted(const QString& value)
 
 // ---------------------------------------------------------------- document
 
-QByteArrayView ProfileDocument::TextOf(const Line& line) const
+QByteArrayView ProfileDocument::textOf(const Line& line) const
 {
     return QByteArrayView(line.added ? added_ : original_).sliced(line.start, line.length);
 }
@@ -79,7 +79,7 @@ QByteArrayView ProfileDocument::TextOf(const Line& line) const
 // Each line by itself: UTF-8 when it is valid UTF-8 (a byte-order mark inside the
 // file kept as a character), else Latin-1. So a change of one line never changes how
 // another line reads.
-ProfileDocument::Parsed ProfileDocument::Parse(const Line& line) const
+ProfileDocument::Parsed ProfileDocument::parse(const Line& line) const
 {
     const auto classify = [](auto text) {
         Parsed p;
@@ -95,19 +95,19 @@ ProfileDocument::Parsed ProfileDocument::Parse(const Line& line) const
             const qsizetype close = text.indexOf(QChar(u']'));
             if (close < 0) return p;
             p.kind = Kind::Section;
-            p.name = ToString(text.sliced(1, close - 1).trimmed());
+            p.name = toString(text.sliced(1, close - 1).trimmed());
         } else {
             const qsizetype eq = text.indexOf(QChar(u'='));
             if (eq < 0) return p;
-            p.name = ToString(text.first(eq).trimmed());
+            p.name = toString(text.first(eq).trimmed());
             if (p.name.isEmpty()) return p;
             p.kind = Kind::Key;
-            p.value = ToString(text.sliced(eq + 1).trimmed());
+            p.value = toString(text.sliced(eq + 1).trimmed());
         }
         return p;
     };
-    const QByteArrayView raw = TextOf(line);
-    if (!line.utf8 || IsAscii(raw)) return classify(QLatin1StringView(raw));
+    const QByteArrayView raw = textOf(line);
+    if (!line.utf8 || isAscii(raw)) return classify(QLatin1StringView(raw));
     QStringDecoder utf8(QStringDecoder::Utf8,
                         QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     const QString text = utf8(raw);
@@ -133,9 +133,9 @@ ProfileDocument::ProfileDocument(const QByteArray& bytes) : original_(bytes)
         line.length = end - pos;
         line.eol = nl >= 0 ? (cr ? Eol::CrLf : Eol::Lf) : (cr ? Eol::Cr : Eol::None);
         pos = nl < 0 ? size : nl + 1;
-        const QByteArrayView raw = TextOf(line);
-        line.utf8 = ValidUtf8(raw);
-        Parsed parsed = Parse(line);
+        const QByteArrayView raw = textOf(line);
+        line.utf8 = validUtf8(raw);
+        Parsed parsed = parse(line);
         line.kind = parsed.kind;
         const qsizetype id = qsizetype(lines_.size());
         lines_.push_back(line);
@@ -149,7 +149,7 @@ ProfileDocument::ProfileDocument(const QByteArray& bytes) : original_(bytes)
     }
 }
 
-qsizetype ProfileDocument::AddLine(const QByteArray& text, Eol eol)
+qsizetype ProfileDocument::addLine(const QByteArray& text, Eol eol)
 {
     Line line;
     line.start = added_.size();
@@ -157,14 +157,14 @@ qsizetype ProfileDocument::AddLine(const QByteArray& text, Eol eol)
     line.eol = eol;
     line.added = true;
     added_ += text;
-    line.utf8 = ValidUtf8(text);
-    line.kind = Parse(line).kind;
+    line.utf8 = validUtf8(text);
+    line.kind = parse(line).kind;
     if (!line.utf8) ++latin1Lines_;
     lines_.push_back(line);
     return qsizetype(lines_.size()) - 1;
 }
 
-void ProfileDocument::RemoveLine(qsizetype id)
+void ProfileDocument::removeLine(qsizetype id)
 {
     Line& line = lines_[id];
     if (line.removed) return;
@@ -172,13 +172,13 @@ void ProfileDocument::RemoveLine(qsizetype id)
     if (!line.utf8) --latin1Lines_;
 }
 
-qsizetype ProfileDocument::FindSection(const QString& section) const
+qsizetype ProfileDocument::findSection(const QString& section) const
 {
     const auto found = sectionIndex_.constFind(section.toCaseFolded());
     return found == sectionIndex_.constEnd() || found->empty() ? -1 : found->front();
 }
 
-void ProfileDocument::IndexKeys(qsizetype section) const
+void ProfileDocument::indexKeys(qsizetype section) const
 {
     const Section& s = sections_[section];
     if (s.indexed) return;
@@ -186,22 +186,22 @@ void ProfileDocument::IndexKeys(qsizetype section) const
     for (qsizetype id : s.body) {
         const Line& line = lines_[id];
         if (line.removed || line.kind != Kind::Key) continue;
-        s.keys[Parse(line).name.toCaseFolded()].push_back(id);
+        s.keys[parse(line).name.toCaseFolded()].push_back(id);
     }
     s.indexed = true;
 }
 
-qsizetype ProfileDocument::FirstKey(qsizetype section, const QString& foldedKey) const
+qsizetype ProfileDocument::firstKey(qsizetype section, const QString& foldedKey) const
 {
     if (section < 0) return -1;
-    IndexKeys(section);
+    indexKeys(section);
     const Section& s = sections_[section];
     const auto found = s.keys.constFind(foldedKey);
     return found == s.keys.constEnd() || found->empty() ? -1 : found->front();
 }
 
 // The line end of the first line that has one; CR LF, as Windows writes it, when none has.
-QByteArray ProfileDocument::DocumentEol() const
+QByteArray ProfileDocument::documentEol() const
 {
     const auto eolOf = [&](qsizetype id) -> const char* {
         const Line& line = lines_[id];
@@ -221,7 +221,7 @@ QByteArray ProfileDocument::DocumentEol() const
 
 // What a line needs before another line can follow it: nothing when it has its "\n",
 // the rest of the line end when it stops after "\r", else the file's line end.
-void ProfileDocument::EndLine(qsizetype id, const QByteArray& eol)
+void ProfileDocument::endLine(qsizetype id, const QByteArray& eol)
 {
     Line& line = lines_[id];
     if (line.eol == Eol::Cr) line.eol = Eol::CrLf;
@@ -231,14 +231,14 @@ void ProfileDocument::EndLine(qsizetype id, const QByteArray& eol)
 // A new line in the file's own encoding where it can carry the text. A line is read
 // as UTF-8 whenever its bytes are valid UTF-8, so Latin-1 bytes that happen to be
 // valid UTF-8 («Ã©») would read back as other characters: such a line is UTF-8.
-QByteArray ProfileDocument::Encode(const QString& text) const
+QByteArray ProfileDocument::encode(const QString& text) const
 {
     if (latin1Lines_ > 0) {
         bool latin1 = true;
         for (QChar c : text) latin1 = latin1 && c.unicode() < 0x100;
         if (latin1) {
             QByteArray bytes = text.toLatin1();
-            if (!ValidUtf8(bytes)) return bytes;
+            if (!validUtf8(bytes)) return bytes;
         }
     }
     return text.toUtf8();
@@ -246,22 +246,22 @@ QByteArray ProfileDocument::Encode(const QString& text) const
 
 QString ProfileDocument::Value(const QString& section, const QString& key, bool* found) const
 {
-    const qsizetype at = FirstKey(FindSection(section), key.toCaseFolded());
+    const qsizetype at = firstKey(findSection(section), key.toCaseFolded());
     if (found) *found = at >= 0;
     if (at < 0) return QString();
-    return Unquoted(Parse(lines_[at]).value).left(kMaxValueLength);
+    return unquoted(parse(lines_[at]).value).left(kMaxValueLength);
 }
 
 QStringList ProfileDocument::Keys(const QString& section) const
 {
     QStringList keys;
-    const qsizetype at = FindSection(section);
+    const qsizetype at = findSection(section);
     if (at < 0) return keys;
     QSet<QString> seen;
     for (qsizetype id : sections_[at].body) {
         const Line& line = lines_[id];
         if (line.removed || line.kind != Kind::Key) continue;
-        const QString name = Parse(line).name;
+        const QString name = parse(line).name;
         const QString folded = name.toCaseFolded();
         if (seen.contains(folded)) continue;
         seen.insert(folded);
@@ -272,17 +272,17 @@ QStringList ProfileDocument::Keys(const QString& section) const
 
 void ProfileDocument::Write(const QString& section, const QString& key, const QString& value)
 {
-    const QByteArray eol = DocumentEol();
-    const QByteArray text = Encode(OneLine(key) + u'=' + Quoted(OneLine(value)));
-    const qsizetype at = FindSection(section);
-    const qsizetype existing = at < 0 ? -1 : FirstKey(at, key.toCaseFolded());
-    if (existing >= 0) ReplaceLine(at, existing, key, text);
-    else if (at >= 0) AddToSection(at, text, eol);
-    else AddSection(section, text, eol);
+    const QByteArray eol = documentEol();
+    const QByteArray text = encode(oneLine(key) + u'=' + Quoted(oneLine(value)));
+    const qsizetype at = findSection(section);
+    const qsizetype existing = at < 0 ? -1 : firstKey(at, key.toCaseFolded());
+    if (existing >= 0) replaceLine(at, existing, key, text);
+    else if (at >= 0) addToSection(at, text, eol);
+    else addSection(section, text, eol);
 }
 
 // The text of the line is replaced, its line end kept.
-void ProfileDocument::ReplaceLine(qsizetype section, qsizetype id, const QString& key, const QByteArray& text)
+void ProfileDocument::replaceLine(qsizetype section, qsizetype id, const QString& key, const QByteArray& text)
 {
     Line& line = lines_[id];
     if (!line.utf8) --latin1Lines_;
@@ -290,16 +290,16 @@ void ProfileDocument::ReplaceLine(qsizetype section, qsizetype id, const QString
     line.length = text.size();
     line.added = true;
     added_ += text;
-    line.utf8 = ValidUtf8(text);
+    line.utf8 = validUtf8(text);
     if (!line.utf8) ++latin1Lines_;
-    const Parsed parsed = Parse(line);
+    const Parsed parsed = parse(line);
     line.kind = parsed.kind;
     if (parsed.kind != Kind::Key || parsed.name.toCaseFolded() != key.toCaseFolded())
         sections_[section].indexed = false;
 }
 
 // After the last key of the section, so that blank lines before the next one stay.
-void ProfileDocument::AddToSection(qsizetype section, const QByteArray& text, const QByteArray& eol)
+void ProfileDocument::addToSection(qsizetype section, const QByteArray& text, const QByteArray& eol)
 {
     Section& s = sections_[section];
     qsizetype insertAt = 0;
@@ -312,14 +312,14 @@ void ProfileDocument::AddToSection(qsizetype section, const QByteArray& text, co
             break;
         }
     }
-    EndLine(previous, eol);
-    const qsizetype id = AddLine(text, EolOf(eol));
+    endLine(previous, eol);
+    const qsizetype id = addLine(text, EolOf(eol));
     s.body.insert(s.body.begin() + insertAt, id);
-    if (s.indexed && lines_[id].kind == Kind::Key) s.keys[Parse(lines_[id]).name.toCaseFolded()].push_back(id);
+    if (s.indexed && lines_[id].kind == Kind::Key) s.keys[parse(lines_[id]).name.toCaseFolded()].push_back(id);
 }
 
 // A new section at the end, right after the last line, as Windows adds one.
-void ProfileDocument::AddSection(const QString& section, const QByteArray& text, const QByteArray& eol)
+void ProfileDocument::addSection(const QString& section, const QByteArray& text, const QByteArray& eol)
 {
     qsizetype last = -1;
     for (qsizetype i = qsizetype(sections_.size()) - 1; i >= 0 && last < 0; --i) {
@@ -328,26 +328,26 @@ void ProfileDocument::AddSection(const QString& section, const QByteArray& text,
             if (!lines_[*it].removed) last = *it;
         if (last < 0 && s.header >= 0) last = s.header;
     }
-    if (last >= 0) EndLine(last, eol);
-    const qsizetype header = AddLine(Encode(u'[' + OneLine(section) + u']'), EolOf(eol));
-    const qsizetype line = AddLine(text, EolOf(eol));
+    if (last >= 0) endLine(last, eol);
+    const qsizetype header = addLine(encode(u'[' + oneLine(section) + u']'), EolOf(eol));
+    const qsizetype line = addLine(text, EolOf(eol));
     const qsizetype id = qsizetype(sections_.size());
     Section& added = sections_.emplace_back();
     added.header = header;
     added.body.push_back(line);
-    const Parsed parsed = Parse(lines_[header]);
+    const Parsed parsed = parse(lines_[header]);
     if (parsed.kind == Kind::Section) sectionIndex_[parsed.name.toCaseFolded()].push_back(id);
 }
 
 void ProfileDocument::Delete(const QString& section, const QString& key)
 {
-    const qsizetype at = FindSection(section);
+    const qsizetype at = findSection(section);
     if (at < 0) return;
-    IndexKeys(at);
+    indexKeys(at);
     Section& s = sections_[at];
     const auto found = s.keys.constFind(key.toCaseFolded());
     if (found == s.keys.cend()) return;
-    for (qsizetype id : *found) RemoveLine(id);
+    for (qsizetype id : *found) removeLine(id);
     s.keys.erase(found);
 }
 
@@ -359,7 +359,7 @@ QByteArray ProfileDocument::Bytes() const
     const auto append = [&](qsizetype id) {
         const Line& line = lines_[id];
         if (line.removed) return;
-        out += TextOf(line);
+        out += textOf(line);
         switch (line.eol) {
         case Eol::None: break;
         case Eol::Lf: out += '\n'; break;
@@ -378,7 +378,7 @@ QByteArray ProfileDocument::Bytes() const
 
 namespace {
 
-void Apply(ProfileDocument& document, const ProfileChange& change)
+void apply(ProfileDocument& document, const ProfileChange& change)
 {
     switch (change.kind) {
     case ProfileChange::Write: document.Write(change.section, change.key, change.value); break;
@@ -388,7 +388,7 @@ void Apply(ProfileDocument& document, const ProfileChange& change)
 
 } // namespace
 
-bool UpdateProfile(const QString& fileName, const std::vector<ProfileChange>& changes, QString* errorText)
+bool updateProfile(const QString& fileName, const std::vector<ProfileChange>& changes, QString* errorText)
 {
     if (changes.empty()) return true;
     bool removalsOnly = true;
@@ -399,21 +399,21 @@ bool UpdateProfile(const QString& fileName, const std::vector<ProfileChange>& ch
     FileLock lock(fileName + QStringLiteral(".lock"));
     if (!lock.Lock(kLockWaitMs, errorText)) return false;
     // A file that exists but cannot be read is never replaced: what it holds would be lost.
-    const FileContents old = ReadRegularFile(fileName, kMaxSettingsFileBytes);
+    const FileContents old = readRegularFile(fileName, kMaxSettingsFileBytes);
     if (old.status == FileContents::Unreadable) {
         if (errorText) *errorText = old.error;
         return false;
     }
     ProfileDocument document(old.data);
-    for (const ProfileChange& change : changes) Apply(document, change);
+    for (const ProfileChange& change : changes) apply(document, change);
     const QByteArray updated = document.Bytes();
     if (old.status == FileContents::Read ? updated == old.data : updated.isEmpty()) return true;
-    return WriteFileDurably(fileName, updated, errorText);
+    return writeFileDurably(fileName, updated, errorText);
 }
 
-int GetProfileInt(const QString& fileName, const QString& section, const QString& key, int defaultValue)
+int getProfileInt(const QString& fileName, const QString& section, const QString& key, int defaultValue)
 {
-    return IniSnapshot(fileName).ReadInteger(section, key, defaultValue);
+    return IniSnapshot(fileName).readInteger(section, key, defaultValue);
 }
 
 EIniFileException::EIniFileException(const QString& fileName, const QString& reason)
@@ -427,7 +427,7 @@ EIniFileException::EIniFileException(const QString& fileName, const QString& rea
 
 IniSnapshot::IniSnapshot(const QString& fileName)
 {
-    FileContents contents = ReadRegularFile(fileName, kMaxSettingsFileBytes);
+    FileContents contents = readRegularFile(fileName, kMaxSettingsFileBytes);
     if (contents.status == FileContents::Unreadable) {
         error_ = contents.error.isEmpty() ? QStringLiteral("Unknown error") : contents.error;
         return;
@@ -435,45 +435,45 @@ IniSnapshot::IniSnapshot(const QString& fileName)
     document_ = ProfileDocument(contents.data);
 }
 
-QString IniSnapshot::ReadString(const QString& section, const QString& key, const QString& defaultValue) const
+QString IniSnapshot::readString(const QString& section, const QString& key, const QString& defaultValue) const
 {
     bool found = false;
     QString value = document_.Value(section, key, &found);
     return found ? value : defaultValue.left(kMaxValueLength);
 }
 
-int IniSnapshot::ReadInteger(const QString& section, const QString& key, int defaultValue) const
+int IniSnapshot::readInteger(const QString& section, const QString& key, int defaultValue) const
 {
     bool found = false;
     const QString value = document_.Value(section, key, &found);
     if (!found) return defaultValue;
     const QByteArray text = value.trimmed().toLatin1();
     int number = 0;
-    return zembo::TryTextToInt(std::string_view(text.constData(), std::size_t(text.size())), number) ? number
+    return zembo::tryTextToInt(std::string_view(text.constData(), std::size_t(text.size())), number) ? number
                                                                                                      : defaultValue;
 }
 
-bool IniSnapshot::ReadBool(const QString& section, const QString& key, bool defaultValue) const
+bool IniSnapshot::readBool(const QString& section, const QString& key, bool defaultValue) const
 {
-    return ReadInteger(section, key, defaultValue ? 1 : 0) != 0;
+    return readInteger(section, key, defaultValue ? 1 : 0) != 0;
 }
 
-long double IniSnapshot::ReadFloat(const QString& section, const QString& key, long double defaultValue) const
+long double IniSnapshot::readFloat(const QString& section, const QString& key, long double defaultValue) const
 {
-    const std::string text = ReadString(section, key, QString()).toLatin1().toStdString();
+    const std::string text = readString(section, key, QString()).toLatin1().toStdString();
     if (text.empty()) return defaultValue;
     zembo::Extended value = 0;
-    if (zembo::TryTextToFloat(text, value)) return value;
+    if (zembo::tryTextToFloat(text, value)) return value;
     std::string other = text;
     const char separator = zembo::DecimalSeparator;
     const char alternative = separator == ',' ? '.' : ',';
     for (char& c : other)
         if (c == alternative) c = separator;
-    if (other != text && zembo::TryTextToFloat(other, value)) return value;
+    if (other != text && zembo::tryTextToFloat(other, value)) return value;
     return defaultValue;
 }
 
-bool IniSnapshot::ValueExists(const QString& section, const QString& key) const
+bool IniSnapshot::valueExists(const QString& section, const QString& key) const
 {
     bool found = false;
     document_.Value(section, key, &found);
@@ -482,47 +482,47 @@ bool IniSnapshot::ValueExists(const QString& section, const QString& key) const
 
 // ---------------------------------------------------------------- update
 
-void IniUpdate::WriteString(const QString& section, const QString& key, const QString& value)
+void IniUpdate::writeString(const QString& section, const QString& key, const QString& value)
 {
     changes_.push_back({ProfileChange::Write, section, key, value});
 }
 
-void IniUpdate::WriteInteger(const QString& section, const QString& key, int value)
+void IniUpdate::writeInteger(const QString& section, const QString& key, int value)
 {
-    WriteString(section, key, QString::number(value));
+    writeString(section, key, QString::number(value));
 }
 
-void IniUpdate::WriteBool(const QString& section, const QString& key, bool value)
+void IniUpdate::writeBool(const QString& section, const QString& key, bool value)
 {
-    WriteString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+    writeString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
-void IniUpdate::WriteFloat(const QString& section, const QString& key, long double value)
+void IniUpdate::writeFloat(const QString& section, const QString& key, long double value)
 {
     // The engine's own text: within the double range it reads as the double did, and
     // values beyond it (1754!, 1E-600) keep their magnitude instead of turning into INF or 0.
-    WriteString(section, key, QString::fromLatin1(zembo::FloatToText(value)));
+    writeString(section, key, QString::fromLatin1(zembo::floatToText(value)));
 }
 
-void IniUpdate::DeleteKey(const QString& section, const QString& key)
+void IniUpdate::deleteKey(const QString& section, const QString& key)
 {
     changes_.push_back({ProfileChange::Delete, section, key, {}});
 }
 
-void IniUpdate::UpdateFile()
+void IniUpdate::updateFile()
 {
     QString reason;
-    if (!UpdateProfile(fileName_, changes_, &reason)) throw EIniFileException(fileName_, reason);
+    if (!updateProfile(fileName_, changes_, &reason)) throw EIniFileException(fileName_, reason);
     changes_.clear();
 }
 
 // ---------------------------------------------------------------- immediate
 
-void IniFile::WriteBool(const QString& section, const QString& key, bool value) const
+void IniFile::writeBool(const QString& section, const QString& key, bool value) const
 {
     IniUpdate update(fileName_);
-    update.WriteBool(section, key, value);
-    update.UpdateFile();
+    update.writeBool(section, key, value);
+    update.updateFile();
 }
 
 } // namespace platform

@@ -3,7 +3,7 @@
 // INI profile functions. Sections and keys match without regard to case; blanks around
 // keys, values and section names are trimmed; a value in one pair of double or single
 // quotes is read without them. Lines starting with ";" or "#" are comments; CRLF and LF
-// both end a line; a UTF-8 byte-order mark is skipped. Of duplicate sections or keys
+// both end a line; a UTF-8 byte-order mark is skipped. of duplicate sections or keys
 // the first is read.
 //
 // A file is read once for any number of lookups (IniSnapshot) and written once for any
@@ -67,20 +67,20 @@ private:
         QString value;
     };
 
-    QByteArrayView TextOf(const Line& line) const;
-    Parsed Parse(const Line& line) const;
-    qsizetype AddLine(const QByteArray& text, Eol eol);
-    void RemoveLine(qsizetype id);
-    qsizetype FindSection(const QString& section) const;
-    qsizetype FirstKey(qsizetype section, const QString& foldedKey) const;
-    void IndexKeys(qsizetype section) const;
-    QByteArray DocumentEol() const;
+    QByteArrayView textOf(const Line& line) const;
+    Parsed parse(const Line& line) const;
+    qsizetype addLine(const QByteArray& text, Eol eol);
+    void removeLine(qsizetype id);
+    qsizetype findSection(const QString& section) const;
+    qsizetype firstKey(qsizetype section, const QString& foldedKey) const;
+    void indexKeys(qsizetype section) const;
+    QByteArray documentEol() const;
     static Eol EolOf(const QByteArray& eol) { return eol == "\r\n" ? Eol::CrLf : Eol::Lf; }
-    void ReplaceLine(qsizetype section, qsizetype id, const QString& key, const QByteArray& text);
-    void AddToSection(qsizetype section, const QByteArray& text, const QByteArray& eol);
-    void AddSection(const QString& section, const QByteArray& text, const QByteArray& eol);
-    void EndLine(qsizetype id, const QByteArray& eol);
-    QByteArray Encode(const QString& text) const;
+    void replaceLine(qsizetype section, qsizetype id, const QString& key, const QByteArray& text);
+    void addToSection(qsizetype section, const QByteArray& text, const QByteArray& eol);
+    void addSection(const QString& section, const QByteArray& text, const QByteArray& eol);
+    void endLine(qsizetype id, const QByteArray& eol);
+    QByteArray encode(const QString& text) const;
 
     QByteArray original_;
     QByteArray added_;
@@ -101,19 +101,19 @@ struct ProfileChange {
 
 // One read of the file per call; the default when the key is missing, is not an
 // integer or the file cannot be read.
-int GetProfileInt(const QString& fileName, const QString& section, const QString& key, int defaultValue);
+int getProfileInt(const QString& fileName, const QString& section, const QString& key, int defaultValue);
 
 // All changes in one locked read and one durable write, creating the file when a key
 // is written to a missing one. False (with errorText set) when the file cannot be read
 // or written; it is then as it was.
-bool UpdateProfile(const QString& fileName, const std::vector<ProfileChange>& changes, QString* errorText = nullptr);
+bool updateProfile(const QString& fileName, const std::vector<ProfileChange>& changes, QString* errorText = nullptr);
 
 // A write to the settings file failed: "Unable to write to <path>", and the system's
 // reason after it.
 class EIniFileException : public zembo::Exception {
 public:
     EIniFileException(const QString& fileName, const QString& reason);
-    const char* ClassName() const noexcept override { return "EIniFileException"; }
+    const char* className() const noexcept override { return "EIniFileException"; }
     const QString& Reason() const noexcept { return reason_; }
 
 private:
@@ -127,40 +127,40 @@ public:
     // False when the file exists but could not be read (then every lookup gives its
     // default); a missing file is readable and empty.
     bool Readable() const noexcept { return error_.isEmpty(); }
-    const QString& ReadError() const noexcept { return error_; }
+    const QString& readError() const noexcept { return error_; }
 
-    QString ReadString(const QString& section, const QString& key, const QString& defaultValue) const;
-    // The value read as zembo::TextToInt reads it (decimal, or hexadecimal after
+    QString readString(const QString& section, const QString& key, const QString& defaultValue) const;
+    // The value read as zembo::textToInt reads it (decimal, or hexadecimal after
     // "0x"/"$"); the default when missing or not an integer.
-    int ReadInteger(const QString& section, const QString& key, int defaultValue) const;
+    int readInteger(const QString& section, const QString& key, int defaultValue) const;
     // An integer, any value other than 0 meaning true.
-    bool ReadBool(const QString& section, const QString& key, bool defaultValue) const;
+    bool readBool(const QString& section, const QString& key, bool defaultValue) const;
     // The locale's decimal separator first, then the other of "." and ",", so that a
     // value written under either separator reads back; the default when neither does.
-    long double ReadFloat(const QString& section, const QString& key, long double defaultValue) const;
-    bool ValueExists(const QString& section, const QString& key) const;
+    long double readFloat(const QString& section, const QString& key, long double defaultValue) const;
+    bool valueExists(const QString& section, const QString& key) const;
 
 private:
     QString error_;
     ProfileDocument document_;
 };
 
-// Changes of the settings file collected in memory and written by UpdateFile.
+// Changes of the settings file collected in memory and written by updateFile.
 class IniUpdate {
 public:
     explicit IniUpdate(QString fileName) : fileName_(std::move(fileName)) {}
 
-    void WriteString(const QString& section, const QString& key, const QString& value);
-    void WriteInteger(const QString& section, const QString& key, int value);
-    void WriteBool(const QString& section, const QString& key, bool value);
+    void writeString(const QString& section, const QString& key, const QString& value);
+    void writeInteger(const QString& section, const QString& key, int value);
+    void writeBool(const QString& section, const QString& key, bool value);
     // The engine's number text: 15 significant digits, the locale's decimal separator,
     // exponent notation for large and small magnitudes; the whole extended range.
-    void WriteFloat(const QString& section, const QString& key, long double value);
-    void DeleteKey(const QString& section, const QString& key);
+    void writeFloat(const QString& section, const QString& key, long double value);
+    void deleteKey(const QString& section, const QString& key);
 
     // One lock, one read of the file as it is now, every change applied, one durable
     // write; nothing at all when nothing was collected. Throws EIniFileException.
-    void UpdateFile();
+    void updateFile();
 
 private:
     QString fileName_;
@@ -174,7 +174,7 @@ public:
     explicit IniFile(QString fileName) : fileName_(std::move(fileName)) {}
 
     // Throws EIniFileException when the file cannot be written.
-    void WriteBool(const QString& section, const QString& key, bool value) const;
+    void writeBool(const QString& section, const QString& key, bool value) const;
 
 private:
     QString fileName_;

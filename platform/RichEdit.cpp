@@ -24,43 +24,43 @@ RichEdit::RichEdit(QWidget* parent) : QPlainTextEdit(parent)
     connect(document(), &QTextDocument::contentsChange, this, &RichEdit::onContentsChange);
 }
 
-int RichEdit::LineFromChar(int position) const
+int RichEdit::lineFromChar(int position) const
 {
     if (position < 0) position = textCursor().selectionStart();
     QTextBlock block = document()->findBlock(position);
     return block.isValid() ? block.blockNumber() : document()->blockCount() - 1;
 }
 
-int RichEdit::LineIndex(int line) const
+int RichEdit::lineIndex(int line) const
 {
-    if (line < 0) line = LineFromChar(-1);
+    if (line < 0) line = lineFromChar(-1);
     QTextBlock block = document()->findBlockByNumber(line);
     return block.isValid() ? block.position() : -1;
 }
 
-QString RichEdit::LineText(int line) const
+QString RichEdit::lineText(int line) const
 {
     QTextBlock block = document()->findBlockByNumber(line);
     return block.isValid() ? block.text() : QString();
 }
 
-int RichEdit::LineLength(int line) const
+int RichEdit::lineLength(int line) const
 {
     QTextBlock block = document()->findBlockByNumber(line);
     return block.isValid() ? block.length() - 1 : 0;
 }
 
-int RichEdit::LineCount() const { return document()->blockCount(); }
+int RichEdit::lineCount() const { return document()->blockCount(); }
 
-int RichEdit::TextLength() const { return document()->characterCount() - 1; }
+int RichEdit::textLength() const { return document()->characterCount() - 1; }
 
-int RichEdit::SelStart() const { return textCursor().selectionStart(); }
+int RichEdit::selStart() const { return textCursor().selectionStart(); }
 
-int RichEdit::SelEnd() const { return textCursor().selectionEnd(); }
+int RichEdit::selEnd() const { return textCursor().selectionEnd(); }
 
-void RichEdit::SetSel(int start, int end)
+void RichEdit::setSel(int start, int end)
 {
-    const int last = TextLength();
+    const int last = textLength();
     auto clamp = [last](int p) { return (p < 0 || p > last) ? last : p; };
     QTextCursor cursor = textCursor();
     cursor.setPosition(clamp(start));
@@ -68,39 +68,39 @@ void RichEdit::SetSel(int start, int end)
     setTextCursor(cursor);
 }
 
-void RichEdit::ReplaceSel(const QString& text)
+void RichEdit::replaceSel(const QString& text)
 {
     QTextCursor cursor = textCursor();
     cursor.insertText(text, currentCharFormat());
     setTextCursor(cursor);
 }
 
-void RichEdit::SetInsertionAttributes(ColorRef color, bool bold)
+void RichEdit::setInsertionAttributes(ColorRef color, bool bold)
 {
     // Only the insertion point: a selected answer must not be recoloured by a key.
     if (textCursor().hasSelection()) return;
     QTextCharFormat format = currentCharFormat();
-    format.setForeground(ToQColor(color));
+    format.setForeground(toQColor(color));
     format.setFontWeight(bold ? QFont::Bold : QFont::Normal);
     setCurrentCharFormat(format);
 }
 
-ColorRef RichEdit::InsertionColor() const { return colorOf(currentCharFormat()); }
+ColorRef RichEdit::insertionColor() const { return colorOf(currentCharFormat()); }
 
 ColorRef RichEdit::colorOf(const QTextCharFormat& format) const
 {
-    if (format.hasProperty(QTextFormat::ForegroundBrush)) return FromQColor(format.foreground().color());
-    return FromQColor(palette().color(QPalette::Text));
+    if (format.hasProperty(QTextFormat::ForegroundBrush)) return fromQColor(format.foreground().color());
+    return fromQColor(palette().color(QPalette::Text));
 }
 
-ColorRef RichEdit::CharColor(int position) const
+ColorRef RichEdit::charColor(int position) const
 {
     QTextCursor cursor(document());
     cursor.setPosition(position + 1);
     return colorOf(cursor.charFormat());
 }
 
-bool RichEdit::CharBold(int position) const
+bool RichEdit::charBold(int position) const
 {
     QTextCursor cursor(document());
     cursor.setPosition(position + 1);
@@ -109,15 +109,15 @@ bool RichEdit::CharBold(int position) const
     return font().bold();
 }
 
-void RichEdit::ScrollCaret() { ensureCursorVisible(); }
+void RichEdit::scrollCaret() { ensureCursorVisible(); }
 
-void RichEdit::SendEndKey()
+void RichEdit::sendEndKey()
 {
     QKeyEvent press(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier);
     event(&press);
 }
 
-void RichEdit::EraseText()
+void RichEdit::eraseText()
 {
     const QTextCharFormat format = currentCharFormat();
     QTextCursor cursor = textCursor();
@@ -127,10 +127,10 @@ void RichEdit::EraseText()
     setTextCursor(cursor);
 }
 
-void RichEdit::SetTypedAttributes(ColorRef color, bool bold)
+void RichEdit::setTypedAttributes(ColorRef color, bool bold)
 {
     typed_ = QTextCharFormat();
-    typed_.setForeground(ToQColor(color));
+    typed_.setForeground(toQColor(color));
     typed_.setFontWeight(bold ? QFont::Bold : QFont::Normal);
 }
 
@@ -285,7 +285,7 @@ void RichEdit::insertFromMimeData(const QMimeData* source)
     text.replace(QChar::LineSeparator, QChar('\n'));
     text.replace(QChar::ParagraphSeparator, QChar('\n'));
     text.replace(QChar::Nbsp, QChar(' '));
-    if (typed_.isEmpty()) ReplaceSel(text);
+    if (typed_.isEmpty()) replaceSel(text);
     else insertTyped(text);
 }
 

@@ -22,41 +22,41 @@ public:
     explicit RichEdit(QWidget* parent = nullptr);
 
     // The line holding a position; -1 means the caret (the selection start).
-    int LineFromChar(int position) const;
+    int lineFromChar(int position) const;
     // The first position of a line, -1 when the line does not exist; line -1 is the caret's.
-    int LineIndex(int line) const;
+    int lineIndex(int line) const;
     // A line's text without its break; empty for a line that does not exist.
-    QString LineText(int line) const;
-    int LineLength(int line) const;
-    int LineCount() const;
+    QString lineText(int line) const;
+    int lineLength(int line) const;
+    int lineCount() const;
     // The position behind the last character.
-    int TextLength() const;
+    int textLength() const;
 
-    int SelStart() const;
-    int SelEnd() const;
+    int selStart() const;
+    int selEnd() const;
     // A negative position, or one past the end, means the end of the text.
-    void SetSel(int start, int end);
+    void setSel(int start, int end);
     // Inserts at the selection, replacing it; the text takes the insertion attributes.
-    void ReplaceSel(const QString& text);
+    void replaceSel(const QString& text);
 
     // Insertion attributes: what typed or inserted text takes next.
-    void SetInsertionAttributes(ColorRef color, bool bold);
-    ColorRef InsertionColor() const;
+    void setInsertionAttributes(ColorRef color, bool bold);
+    ColorRef insertionColor() const;
     // The colour and boldness of the character at a position.
-    ColorRef CharColor(int position) const;
-    bool CharBold(int position) const;
+    ColorRef charColor(int position) const;
+    bool charBold(int position) const;
 
-    void ScrollCaret();
+    void scrollCaret();
     // An End key press through the control's own key handling (keyPressed is emitted for it).
-    void SendEndKey();
+    void sendEndKey();
     // Erases the text as an edit, so undo and the insertion attributes survive.
-    void EraseText();
+    void eraseText();
 
     // The look of text that arrives through the keyboard, a paste, a drop, an input
     // method or assistive technology, wherever the caret stands: typing does not
     // continue the look of the character in front of it.
-    void SetTypedAttributes(ColorRef color, bool bold);
-    QTextCharFormat TypedFormat() const { return typed_; }
+    void setTypedAttributes(ColorRef color, bool bold);
+    QTextCharFormat typedFormat() const { return typed_; }
 
 signals:
     // A key press before the control acts on it. The event arrives ignored: a receiver

@@ -32,7 +32,7 @@ constexpr int kDefaultHalfPoints = 24;
 
 // Characters the document takes for its own structure; text that carries them
 // gets U+FFFD in their place.
-constexpr bool IsStructureChar(char16_t c)
+constexpr bool isStructureChar(char16_t c)
 {
     return c == 0 || c == 0xFDD0 || c == 0xFDD1 || c == 0xFFFC || c == 0x2029;
 }
@@ -59,17 +59,17 @@ public:
         for (QTextBlock block = document_.begin(); block.isValid(); block = block.next()) {
             // An empty line keeps the look that text typed into it takes.
             if (block.length() <= 1) {
-                const RunStyle style = StyleOf(block.charFormatIndex(), block.charFormat());
-                WriteStyleChange(body, current, style);
+                const RunStyle style = styleOf(block.charFormatIndex(), block.charFormat());
+                writeStyleChange(body, current, style);
                 current = style;
             }
             for (auto it = block.begin(); !it.atEnd(); ++it) {
                 const QTextFragment fragment = it.fragment();
                 if (!fragment.isValid()) continue;
-                const RunStyle style = StyleOf(fragment.charFormatIndex(), fragment.charFormat());
-                WriteStyleChange(body, current, style);
+                const RunStyle style = styleOf(fragment.charFormatIndex(), fragment.charFormat());
+                writeStyleChange(body, current, style);
                 current = style;
-                WriteText(body, fragment.text());
+                writeText(body, fragment.text());
             }
             body += "\\par\n";
         }
@@ -78,7 +78,7 @@ public:
         QByteArray head = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n{\\fonttbl";
         for (qsizetype i = 0; i < fonts_.size(); ++i) {
             head += "{\\f" + QByteArray::number(i) + "\\fnil\\fcharset0 ";
-            WriteFontName(head, fonts_[i]);
+            writeFontName(head, fonts_[i]);
             head += ";}";
         }
         head += "}\n{\\colortbl ;";
@@ -90,25 +90,25 @@ public:
     }
 
 private:
-    RunStyle StyleOf(int formatIndex, const QTextCharFormat& format)
+    RunStyle styleOf(int formatIndex, const QTextCharFormat& format)
     {
         const auto cached = styles_.constFind(formatIndex);
         if (cached != styles_.constEnd()) return *cached;
         const QFont font = format.font().resolve(document_.defaultFont());
         RunStyle style;
-        style.font = IndexOf(fonts_, font.family());
+        style.font = indexOf(fonts_, font.family());
         double points = font.pointSizeF();
         if (points <= 0) points = font.pixelSize() > 0 ? font.pixelSize() * 0.75 : 12;
         style.halfPoints = std::clamp(int(std::lround(points * 2)), 1, 3276);
         style.bold = font.weight() >= QFont::Bold;
         if (format.hasProperty(QTextFormat::ForegroundBrush) && format.foreground().style() != Qt::NoBrush)
-            style.color = IndexOf(colors_, format.foreground().color().rgb() & 0xFFFFFF) + 1;
+            style.color = indexOf(colors_, format.foreground().color().rgb() & 0xFFFFFF) + 1;
         styles_.insert(formatIndex, style);
         return style;
     }
 
     template <typename T>
-    static int IndexOf(QList<T>& list, const T& value)
+    static int indexOf(QList<T>& list, const T& value)
     {
         const qsizetype at = list.indexOf(value);
         if (at >= 0) return int(at);
@@ -116,7 +116,7 @@ private:
         return int(list.size() - 1);
     }
 
-    static void WriteStyleChange(QByteArray& out, const RunStyle& from, const RunStyle& to)
+    static void writeStyleChange(QByteArray& out, const RunStyle& from, const RunStyle& to)
     {
         const qsizetype before = out.size();
         if (to.font != from.font) out += "\\f" + QByteArray::number(to.font);
@@ -126,12 +126,12 @@ private:
         if (out.size() != before || from.font < 0) out += ' ';
     }
 
-    static void WriteUnicode(QByteArray& out, char16_t unit)
+    static void writeUnicode(QByteArray& out, char16_t unit)
     {
         out += "\\u" + QByteArray::number(int(std::int16_t(unit))) + '?';
     }
 
-    static void WriteText(QByteArray& out, const QString& text)
+    static void writeText(QByteArray& out, const QString& text)
     {
         for (QChar qc : text) {
             const char16_t c = qc.unicode();
@@ -151,16 +151,16 @@ private:
                 out += hex[c >> 4];
                 out += hex[c & 0xF];
             } else {
-                WriteUnicode(out, c);
+                writeUnicode(out, c);
             }
         }
     }
 
-    static void WriteFontName(QByteArray& out, const QString& name)
+    static void writeFontName(QByteArray& out, const QString& name)
     {
         // ";" ends the name in the font table: it goes as a hex escape.
         QByteArray text;
-        WriteText(text, name);
+        writeText(text, name);
         text.replace(";", "\\'3b");
         out += text;
     }
@@ -207,7 +207,7 @@ public:
 
     // A byte that the code page does not map, or a lead byte without its second byte,
     // becomes U+FFFD and sets lossy.
-    void Decode(int codePage, QByteArrayView bytes, QString& out, bool& lossy)
+    void decode(int codePage, QByteArrayView bytes, QString& out, bool& lossy)
     {
         const iconv_t converter = Open(codePage);
         if (converter == kNone) {
@@ -365,22 +365,22 @@ public:
             switch (c) {
             case '{':
                 skipFallback_ = 0;
-                Push();
+                push();
                 break;
             case '}':
                 skipFallback_ = 0;
-                Pop();
+                pop();
                 if (stack_.empty()) return End();
                 break;
             case '\\': Control(); break;
             case '\r':
             case '\n': break;
-            default: TextByte(static_cast<unsigned char>(c)); break;
+            default: textByte(static_cast<unsigned char>(c)); break;
             }
         }
         // The document ends before its group does: it was cut short.
         lossy_ = true;
-        Finish();
+        finish();
     }
 
     // Something was not read as written: damaged RTF, bytes no code page maps.
@@ -406,13 +406,13 @@ private:
         bool operator==(const Style&) const = default;
     };
 
-    State& Top() { return stack_.back(); }
+    State& top() { return stack_.back(); }
 
-    Style StyleOf(const State& s) const { return {s.bold, s.color, s.font < 0 ? defaultFont_ : s.font, s.halfPoints}; }
+    Style styleOf(const State& s) const { return {s.bold, s.color, s.font < 0 ? defaultFont_ : s.font, s.halfPoints}; }
 
-    void Push()
+    void push()
     {
-        FlushBytes();
+        flushBytes();
         if (stack_.size() >= kMaxDepth) {
             ++overflow_; // deeper groups share the state of the deepest one kept
             return;
@@ -420,15 +420,15 @@ private:
         stack_.push_back(stack_.empty() ? State{} : stack_.back());
     }
 
-    void Pop()
+    void pop()
     {
-        FlushBytes();
+        flushBytes();
         if (overflow_ > 0) {
             --overflow_;
             return;
         }
         if (stack_.empty()) return;
-        if (Top().dest == Dest::FontTable) CommitFontName();
+        if (top().dest == Dest::FontTable) commitFontName();
         stack_.pop_back();
     }
 
@@ -441,23 +441,23 @@ private:
         if (!zembo::IsLetter(c)) {
             ++pos_;
             // A hex byte or an escaped character may be the second byte of a double-byte character.
-            if (c != '\'' && c != '\\' && c != '{' && c != '}') FlushBytes();
-            Symbol(c);
+            if (c != '\'' && c != '\\' && c != '{' && c != '}') flushBytes();
+            symbol(c);
             return;
         }
-        FlushBytes();
+        flushBytes();
         const qsizetype start = pos_;
         while (pos_ < n && zembo::IsLetter(data_[pos_])) ++pos_;
         const std::string_view name(data_.constData() + start, std::size_t(pos_ - start));
         std::optional<int> param;
         bool negative = false;
-        if (pos_ < n && data_[pos_] == '-' && pos_ + 1 < n && zembo::IsDigit(data_[pos_ + 1])) {
+        if (pos_ < n && data_[pos_] == '-' && pos_ + 1 < n && zembo::isDigit(data_[pos_ + 1])) {
             negative = true;
             ++pos_;
         }
-        if (pos_ < n && zembo::IsDigit(data_[pos_])) {
+        if (pos_ < n && zembo::isDigit(data_[pos_])) {
             long long value = 0;
-            while (pos_ < n && zembo::IsDigit(data_[pos_])) {
+            while (pos_ < n && zembo::isDigit(data_[pos_])) {
                 // Every parameter is kept within 32 bits, however many digits follow.
                 value = std::min<long long>(value * 10 + (data_[pos_] - '0'), 1LL << 31);
                 ++pos_;
@@ -470,36 +470,36 @@ private:
             skipFallback_ = 0;
             return;
         }
-        ControlWord(found->second, param);
+        controlWord(found->second, param);
     }
 
-    void Symbol(char c)
+    void symbol(char c)
     {
         switch (c) {
         case '\\':
         case '{':
-        case '}': TextByte(static_cast<unsigned char>(c), true); break;
-        case '\'': HexByte(); break;
+        case '}': textByte(static_cast<unsigned char>(c), true); break;
+        case '\'': hexByte(); break;
         case '*':
             // An ignorable destination: nothing of it is text we use.
             skipFallback_ = 0;
-            if (!stack_.empty()) Top().dest = Dest::Skip;
+            if (!stack_.empty()) top().dest = Dest::Skip;
             break;
-        case '~': TextChar(0x00A0); break;
-        case '_': TextChar(0x2011); break;
+        case '~': textChar(0x00A0); break;
+        case '_': textChar(0x2011); break;
         case '\r':
-        case '\n': Paragraph(); break;
+        case '\n': paragraph(); break;
         default: // optional hyphen, index marks and unknown symbols
             skipFallback_ = 0;
             break;
         }
     }
 
-    void HexByte()
+    void hexByte()
     {
         int value = 0, digits = 0;
         while (digits < 2 && pos_ < data_.size()) {
-            const int d = zembo::HexDigitValue(data_[pos_]);
+            const int d = zembo::hexDigitValue(data_[pos_]);
             if (d < 0) break;
             value = value * 16 + d;
             ++digits;
@@ -507,15 +507,15 @@ private:
         }
         if (digits < 2) lossy_ = true; // "\\'" without its two hex digits
         if (digits == 0) return;
-        TextByte(static_cast<unsigned char>(value), true);
+        textByte(static_cast<unsigned char>(value), true);
     }
 
-    void ControlWord(const WordInfo& info, std::optional<int> param)
+    void controlWord(const WordInfo& info, std::optional<int> param)
     {
         const int p = param.value_or(1);
         if (info.word != Word::Binary && info.word != Word::Unicode) skipFallback_ = 0;
         if (stack_.empty()) return;
-        State& s = Top();
+        State& s = top();
         switch (info.word) {
         case Word::FontTable:
             if (s.dest != Dest::Skip) s.dest = Dest::FontTable;
@@ -535,7 +535,7 @@ private:
         case Word::Color: s.color = std::max(0, p); break;
         case Word::Font:
             if (s.dest == Dest::FontTable) {
-                CommitFontName();
+                commitFontName();
                 fontNumber_ = std::max(0, p);
                 fontCharset_ = -1;
                 fontCodePage_ = 0;
@@ -565,30 +565,30 @@ private:
         case Word::UnicodeSkip: s.uc = std::clamp(p, 0, 16); break;
         case Word::Unicode:
             if (!param) break;
-            TextChar(char16_t(*param < 0 ? *param + 65536 : *param)); // wraps what is out of range
+            textChar(char16_t(*param < 0 ? *param + 65536 : *param)); // wraps what is out of range
             skipFallback_ = s.uc;
             break;
         case Word::Binary:
             // Raw bytes follow; they are data, never text or syntax.
             pos_ += std::min<qsizetype>(std::max(0, param.value_or(0)), data_.size() - pos_);
             break;
-        case Word::Par: Paragraph(); break;
+        case Word::Par: paragraph(); break;
         case Word::Tab:
-        case Word::Cell: TextChar(u'\t'); break;
-        case Word::Char: TextChar(info.character); break;
+        case Word::Cell: textChar(u'\t'); break;
+        case Word::Char: textChar(info.character); break;
         }
     }
 
     // An escaped byte is always text: "\\'3b" is a semicolon within a font name. Bytes
     // are decoded in runs, in the code page of their font, once the run ends.
-    void TextByte(unsigned char byte, bool escaped = false)
+    void textByte(unsigned char byte, bool escaped = false)
     {
         if (skipFallback_ > 0) {
             --skipFallback_;
             return;
         }
         if (stack_.empty()) return;
-        const Dest dest = Top().dest;
+        const Dest dest = top().dest;
         if (dest == Dest::ColorTable) {
             if (byte == ';' && !escaped) {
                 if (colors_.size() < kMaxColors)
@@ -600,7 +600,7 @@ private:
             return;
         }
         if (dest == Dest::FontTable && byte == ';' && !escaped) {
-            CommitFontName();
+            commitFontName();
             return;
         }
         if (dest == Dest::Skip) return;
@@ -609,32 +609,32 @@ private:
             return;
         }
         if (pendingBytes_.isEmpty() && byte < 0x80) {
-            AddChar(byte);
+            addChar(byte);
             return;
         }
-        const int page = CodePageOf(Top());
-        if (!pendingBytes_.isEmpty() && page != pendingPage_) FlushBytes();
+        const int page = codePageOf(top());
+        if (!pendingBytes_.isEmpty() && page != pendingPage_) flushBytes();
         pendingPage_ = page;
         pendingBytes_ += char(byte);
     }
 
-    void FlushBytes()
+    void flushBytes()
     {
         if (pendingBytes_.isEmpty()) return;
         QString text;
-        converter_.Decode(pendingPage_, pendingBytes_, text, lossy_);
+        converter_.decode(pendingPage_, pendingBytes_, text, lossy_);
         pendingBytes_.clear();
-        for (QChar c : std::as_const(text)) AddChar(c.unicode());
+        for (QChar c : std::as_const(text)) addChar(c.unicode());
     }
 
-    int CodePageOf(const State& s) const
+    int codePageOf(const State& s) const
     {
-        if (s.dest == Dest::FontTable) return PageOf(fontCharset_, fontCodePage_);
+        if (s.dest == Dest::FontTable) return pageOf(fontCharset_, fontCodePage_);
         const auto font = fonts_.constFind(s.font < 0 ? defaultFont_ : s.font);
-        return font == fonts_.constEnd() ? documentCodePage_ : PageOf(font->charset, font->codePage);
+        return font == fonts_.constEnd() ? documentCodePage_ : pageOf(font->charset, font->codePage);
     }
 
-    int PageOf(int charset, int codePage) const
+    int pageOf(int charset, int codePage) const
     {
         if (codePage > 0) return codePage;
         for (const auto& [set, page] : kCharsetCodePages)
@@ -642,49 +642,49 @@ private:
         return documentCodePage_;
     }
 
-    void TextChar(char16_t c)
+    void textChar(char16_t c)
     {
-        FlushBytes();
+        flushBytes();
         if (stack_.empty()) return;
-        if (Top().dest == Dest::FontTable || Top().dest == Dest::Text) AddChar(c);
+        if (top().dest == Dest::FontTable || top().dest == Dest::Text) addChar(c);
     }
 
-    void AddChar(char16_t c)
+    void addChar(char16_t c)
     {
-        State& s = Top();
+        State& s = top();
         if (s.dest == Dest::FontTable) {
             if (fontName_.size() < kMaxFontName) fontName_ += QChar(c);
             return;
         }
         if (s.dest != Dest::Text) return;
         if (pendingParagraph_) {
-            Flush();
+            flush();
             cursor_.insertBlock();
             pendingParagraph_ = false;
         }
-        const Style style = StyleOf(s);
-        if (!(style == runStyle_) && !run_.isEmpty()) Flush();
+        const Style style = styleOf(s);
+        if (!(style == runStyle_) && !run_.isEmpty()) flush();
         runStyle_ = style;
         run_ += QChar(c);
     }
 
-    void Paragraph()
+    void paragraph()
     {
-        FlushBytes();
+        flushBytes();
         skipFallback_ = 0;
-        if (stack_.empty() || Top().dest != Dest::Text) return;
-        Flush();
+        if (stack_.empty() || top().dest != Dest::Text) return;
+        flush();
         // An empty line takes the look in force at its mark.
-        const QTextCharFormat mark = FormatOf(StyleOf(Top()));
+        const QTextCharFormat mark = formatOf(styleOf(top()));
         if (pendingParagraph_) cursor_.insertBlock(cursor_.blockFormat(), mark);
         else if (cursor_.block().length() <= 1) cursor_.setBlockCharFormat(mark);
         // The last paragraph mark of a document ends it and makes no empty line.
         pendingParagraph_ = true;
     }
 
-    void CommitFontName()
+    void commitFontName()
     {
-        FlushBytes();
+        flushBytes();
         const QString name = fontName_.trimmed();
         if (fontNumber_ >= 0 && (!name.isEmpty() || fontCharset_ >= 0 || fontCodePage_ > 0)
             && fonts_.size() < kMaxFonts)
@@ -694,21 +694,21 @@ private:
         fontCodePage_ = 0;
     }
 
-    void Flush()
+    void flush()
     {
         if (run_.isEmpty()) return;
-        Sanitize(run_);
-        cursor_.insertText(run_, FormatOf(runStyle_));
+        sanitize(run_);
+        cursor_.insertText(run_, formatOf(runStyle_));
         run_.clear();
     }
 
     // Characters that would upset the document structure, and lone surrogates.
-    void Sanitize(QString& text)
+    void sanitize(QString& text)
     {
         const QString before = text;
         for (qsizetype i = 0; i < text.size(); ++i) {
             const char16_t c = text[i].unicode();
-            if (IsStructureChar(c)) {
+            if (isStructureChar(c)) {
                 text[i] = QChar(0xFFFD);
             } else if (QChar::isHighSurrogate(c)) {
                 if (i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode())) ++i;
@@ -720,7 +720,7 @@ private:
         lossy_ = lossy_ || text != before;
     }
 
-    QTextCharFormat FormatOf(const Style& style)
+    QTextCharFormat formatOf(const Style& style)
     {
         QTextCharFormat format;
         format.setFontWeight(style.bold ? QFont::Bold : QFont::Normal);
@@ -735,10 +735,10 @@ private:
         return format;
     }
 
-    void Finish()
+    void finish()
     {
-        FlushBytes();
-        Flush();
+        flushBytes();
+        flush();
     }
 
     // The document's group has closed: what follows it, but for blanks and the NUL a
@@ -749,7 +749,7 @@ private:
             const char c = data_[i];
             lossy_ = !(c == ' ' || c == '\r' || c == '\n' || c == '\t' || c == '\0');
         }
-        Finish();
+        finish();
     }
 
     struct ColorPart {
@@ -790,7 +790,7 @@ private:
 
 // Runs a replacement of the whole content as one step that cannot be undone.
 template <typename Fill>
-void ReplaceContent(QTextDocument& document, Fill&& fill)
+void replaceContent(QTextDocument& document, Fill&& fill)
 {
     const bool undo = document.isUndoRedoEnabled();
     document.setUndoRedoEnabled(false);
@@ -809,13 +809,13 @@ void ReplaceContent(QTextDocument& document, Fill&& fill)
 
 } // namespace
 
-QByteArray WriteRtf(const QTextDocument& document) { return RtfWriter(document).Write(); }
+QByteArray writeRtf(const QTextDocument& document) { return RtfWriter(document).Write(); }
 
-bool IsRtf(const QByteArray& data) { return data.startsWith("{\\rtf"); }
+bool isRtf(const QByteArray& data) { return data.startsWith("{\\rtf"); }
 
-void ReadRtf(const QByteArray& data, QTextDocument& document, const RtfReadOptions& options, bool* lossy)
+void readRtf(const QByteArray& data, QTextDocument& document, const RtfReadOptions& options, bool* lossy)
 {
-    ReplaceContent(document, [&] {
+    replaceContent(document, [&] {
         RtfReader reader(data, document, options);
         reader.Read();
         if (lossy) *lossy = reader.Lossy();
@@ -825,7 +825,7 @@ void ReadRtf(const QByteArray& data, QTextDocument& document, const RtfReadOptio
 namespace {
 
 // Bytes no text file holds: a file with them is something else shown as text.
-bool LooksLikeText(QByteArrayView bytes)
+bool looksLikeText(QByteArrayView bytes)
 {
     for (char c : bytes) {
         const auto b = static_cast<unsigned char>(c);
@@ -836,11 +836,11 @@ bool LooksLikeText(QByteArrayView bytes)
 
 } // namespace
 
-void ReadPlainText(const QByteArray& data, QTextDocument& document, const QTextCharFormat& format, bool* lossy)
+void readPlainText(const QByteArray& data, QTextDocument& document, const QTextCharFormat& format, bool* lossy)
 {
     QByteArrayView bytes(data);
     if (bytes.startsWith("\xEF\xBB\xBF")) bytes = bytes.sliced(3);
-    if (lossy) *lossy = !LooksLikeText(bytes);
+    if (lossy) *lossy = !looksLikeText(bytes);
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8(bytes);
     if (utf8.hasError()) text = QString::fromLatin1(bytes);
@@ -848,12 +848,12 @@ void ReadPlainText(const QByteArray& data, QTextDocument& document, const QTextC
     text.replace(u'\r', u'\n');
     // Characters the document would take for structure.
     for (QChar& c : text) {
-        if (IsStructureChar(c.unicode())) {
+        if (isStructureChar(c.unicode())) {
             c = QChar(0xFFFD);
             if (lossy) *lossy = true;
         }
     }
-    ReplaceContent(document, [&] {
+    replaceContent(document, [&] {
         QTextCursor cursor(&document);
         const QStringList lines = text.split(u'\n');
         for (qsizetype i = 0; i < lines.size(); ++i) {
@@ -863,36 +863,36 @@ void ReadPlainText(const QByteArray& data, QTextDocument& document, const QTextC
     });
 }
 
-bool ReadRichOrPlain(const QByteArray& data, QTextDocument& document, const RtfReadOptions& options, bool* lossy)
+bool readRichOrPlain(const QByteArray& data, QTextDocument& document, const RtfReadOptions& options, bool* lossy)
 {
-    if (IsRtf(data)) {
-        ReadRtf(data, document, options, lossy);
+    if (isRtf(data)) {
+        readRtf(data, document, options, lossy);
         return true;
     }
-    ReadPlainText(data, document, options.plainTextFormat, lossy);
+    readPlainText(data, document, options.plainTextFormat, lossy);
     return false;
 }
 
-bool SaveRtfFile(const QString& fileName, const QTextDocument& document, QString* errorText)
+bool saveRtfFile(const QString& fileName, const QTextDocument& document, QString* errorText)
 {
-    const QByteArray data = WriteRtf(document);
+    const QByteArray data = writeRtf(document);
     // A pad that is as it was read costs no write and no flush to disk.
-    const FileContents old = ReadRegularFile(fileName, kMaxWorkspaceFileBytes);
+    const FileContents old = readRegularFile(fileName, kMaxWorkspaceFileBytes);
     if (old.status == FileContents::Read && old.data == data) return true;
-    return WriteFileDurably(fileName, data, errorText);
+    return writeFileDurably(fileName, data, errorText);
 }
 
-bool LoadRichOrPlainFile(const QString& fileName, QTextDocument& document, const RtfReadOptions& options,
+bool loadRichOrPlainFile(const QString& fileName, QTextDocument& document, const RtfReadOptions& options,
                          QString* errorText, bool* lossy)
 {
-    const FileContents file = ReadRegularFile(fileName, kMaxWorkspaceFileBytes);
+    const FileContents file = readRegularFile(fileName, kMaxWorkspaceFileBytes);
     if (file.status != FileContents::Read) {
         if (errorText)
             *errorText =
                 file.status == FileContents::Missing ? QStringLiteral("No such file or directory") : file.error;
         return false;
     }
-    ReadRichOrPlain(file.data, document, options, lossy);
+    readRichOrPlain(file.data, document, options, lossy);
     return true;
 }
 

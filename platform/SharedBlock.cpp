@@ -28,7 +28,7 @@ constexpr off_t kInstanceLockBase = 8192;
 
 // Open-file-description locks: they belong to the descriptor, not the process,
 // so closing an unrelated descriptor of the file never drops them.
-int SetRangeLock(int fd, short type, off_t start, off_t length)
+int setRangeLock(int fd, short type, off_t start, off_t length)
 {
     struct flock lock {};
     lock.l_type = type;
@@ -38,10 +38,10 @@ int SetRangeLock(int fd, short type, off_t start, off_t length)
     return fcntl(fd, F_OFD_SETLK, &lock);
 }
 
-int SetLock(int fd, short type) { return SetRangeLock(fd, type, 0, SharedBlock::kSize); }
+int setLock(int fd, short type) { return setRangeLock(fd, type, 0, SharedBlock::kSize); }
 
 // The id in an endpoint's name "zemboCalc-<digits>", or 0.
-std::uint32_t EndpointId(const char* name)
+std::uint32_t endpointId(const char* name)
 {
     const std::size_t prefix = std::strlen(SharedBlock::kName);
     if (std::strncmp(name, SharedBlock::kName, prefix) != 0 || name[prefix] != '-') return 0;
@@ -51,9 +51,9 @@ std::uint32_t EndpointId(const char* name)
     return id <= 0xFFFFFFFFull ? static_cast<std::uint32_t>(id) : 0;
 }
 
-bool IsBusy(int error) { return error == EAGAIN || error == EACCES; }
+bool isBusy(int error) { return error == EAGAIN || error == EACCES; }
 
-int CloseKeepingErrno(int fd)
+int closeKeepingErrno(int fd)
 {
     const int error = errno;
     ::close(fd);
@@ -63,11 +63,11 @@ int CloseKeepingErrno(int fd)
 
 // The open folder fd when this user owns it and no one else may enter it; else
 // -1 with errno set (EACCES for a folder of another or open to others), fd closed.
-int OnlyIfPrivate(int fd)
+int onlyIfPrivate(int fd)
 {
     if (fd < 0) return -1;
     struct stat st {};
-    if (fstat(fd, &st) != 0) return CloseKeepingErrno(fd);
+    if (fstat(fd, &st) != 0) return closeKeepingErrno(fd);
     if (st.st_uid != geteuid() || (st.st_mode & 077) != 0) {
         ::close(fd);
         errno = EACCES;
@@ -78,7 +78,7 @@ int OnlyIfPrivate(int fd)
 
 // Calls visit(name, id) for each socket "zemboCalc-<digits>" in the folder until it returns false.
 template <class Visit>
-void ForEachEndpoint(int folder, Visit&& visit)
+void forEachEndpoint(int folder, Visit&& visit)
 {
     const int copy = ::dup(folder);
     DIR* dir = copy < 0 ? nullptr : fdopendir(copy);
@@ -88,7 +88,7 @@ void ForEachEndpoint(int folder, Visit&& visit)
     }
     while (const dirent* entry = readdir(dir)) {
         const char* name = entry->d_name;
-        const std::uint32_t id = EndpointId(name);
+        const std::uint32_t id = endpointId(name);
         if (id == 0) continue;
         struct stat st {};
         if (fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISSOCK(st.st_mode) && !visit(name, id)) break;
@@ -97,9 +97,9 @@ void ForEachEndpoint(int folder, Visit&& visit)
 }
 
 // Endpoints of ended instances.
-void RemoveLeftEndpoints(int folder)
+void removeLeftEndpoints(int folder)
 {
-    ForEachEndpoint(folder, [folder](const char* name, std::uint32_t) {
+    forEachEndpoint(folder, [folder](const char* name, std::uint32_t) {
         unlinkat(folder, name, 0);
         return true;
     });
@@ -107,20 +107,20 @@ void RemoveLeftEndpoints(int folder)
 
 } // namespace
 
-int OpenPrivateFolder(const QString& path)
+int openPrivateFolder(const QString& path)
 {
     const QByteArray name = path.toLocal8Bit();
-    return OnlyIfPrivate(::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    return onlyIfPrivate(::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
 }
 
 namespace {
 
 // Bytes that are not plain in a file name as %XX; "_" is kept, as it joins parts.
-QString FolderNamePart(const QByteArray& text)
+QString folderNamePart(const QByteArray& text)
 {
     QString result;
     for (const char c : text) {
-        if (zembo::IsLetterOrDigit(c) || c == '.' || c == ':' || c == '-' || c == '_') result += QLatin1Char(c);
+        if (zembo::isLetterOrDigit(c) || c == '.' || c == ':' || c == '-' || c == '_') result += QLatin1Char(c);
         else result += QStringLiteral("%%1").arg(uchar(c), 2, 16, QLatin1Char('0')).toUpper();
     }
     return result;
@@ -128,7 +128,7 @@ QString FolderNamePart(const QByteArray& text)
 
 } // namespace
 
-QString SharedBlock::SessionName(const QString& platform, const QByteArray& display)
+QString SharedBlock::sessionName(const QString& platform, const QByteArray& display)
 {
     QByteArray name = display;
     if (platform == QLatin1String("xcb")) {
@@ -143,43 +143,43 @@ QString SharedBlock::SessionName(const QString& platform, const QByteArray& disp
     // Platform names have no "_": what follows the first one is the display.
     QByteArray text = platform.toLatin1();
     if (!name.isEmpty()) text += '_' + name;
-    return FolderNamePart(text);
+    return folderNamePart(text);
 }
 
 namespace {
 
 // `name` in `parent` as a folder only this user can enter, made 0700 when missing.
-int OpenPrivateChild(int parent, const QString& name)
+int openPrivateChild(int parent, const QString& name)
 {
     const QByteArray bytes = name.toLocal8Bit();
     if (mkdirat(parent, bytes.constData(), 0700) != 0 && errno != EEXIST) return -1;
-    return OnlyIfPrivate(::openat(parent, bytes.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    return onlyIfPrivate(::openat(parent, bytes.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
 }
 
 // Sets up "<base>/zembocalc/<session>" below the open folder `base`, which it closes.
 // Returns 0 or errno.
-int SetUpBelow(int base, const QString& session)
+int setUpBelow(int base, const QString& session)
 {
     if (base < 0) return errno;
-    const int app = OpenPrivateChild(base, QStringLiteral("zembocalc"));
+    const int app = openPrivateChild(base, QStringLiteral("zembocalc"));
     int error = app < 0 ? errno : 0;
     ::close(base);
     if (error != 0) return error;
-    const int folder = OpenPrivateChild(app, session);
+    const int folder = openPrivateChild(app, session);
     error = folder < 0 ? errno : 0;
     ::close(app);
     if (folder >= 0) ::close(folder);
     return error;
 }
 
-QString HostName()
+QString hostName()
 {
     char name[256] = {};
     if (gethostname(name, sizeof name - 1) != 0 || name[0] == 0) return QStringLiteral("localhost");
-    return FolderNamePart(QByteArray(name));
+    return folderNamePart(QByteArray(name));
 }
 
-QString CacheHome()
+QString cacheHome()
 {
     const QByteArray cache = qgetenv("XDG_CACHE_HOME");
     if (cache.startsWith('/')) return QString::fromLocal8Bit(cache);
@@ -193,23 +193,23 @@ QString CacheHome()
 
 } // namespace
 
-QString SharedBlock::SessionFolder(const QString& session, int& error)
+QString SharedBlock::sessionFolder(const QString& session, int& error)
 {
     error = ENOENT;
     const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
     if (runtime.startsWith('/')) {
         const QString base = QString::fromLocal8Bit(runtime);
-        error = SetUpBelow(OpenPrivateFolder(base), session);
+        error = setUpBelow(openPrivateFolder(base), session);
         if (error == 0) return base + QStringLiteral("/zembocalc/") + session;
     }
     // The cache folder itself may be shared or a link (to a larger disk, say);
     // only what we make inside it must be ours alone.
-    const QString cache = CacheHome();
+    const QString cache = cacheHome();
     if (cache.isEmpty()) return {};
     const QByteArray cachePath = cache.toLocal8Bit();
     ::mkdir(cachePath.constData(), 0700);
-    const QString name = HostName() + QLatin1Char('_') + session;
-    error = SetUpBelow(::open(cachePath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC), name);
+    const QString name = hostName() + QLatin1Char('_') + session;
+    error = setUpBelow(::open(cachePath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC), name);
     if (error == 0) return cache + QStringLiteral("/zembocalc/") + name;
     return {};
 }
@@ -219,7 +219,7 @@ SharedBlock::~SharedBlock() { Close(); }
 int SharedBlock::Open(const QString& folder)
 {
     Close();
-    const int dir = OpenPrivateFolder(folder);
+    const int dir = openPrivateFolder(folder);
     if (dir < 0) return errno;
     fd_ = ::openat(dir, kName, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     int error = fd_ < 0 ? errno : 0;
@@ -229,8 +229,8 @@ int SharedBlock::Open(const QString& folder)
         else if (!S_ISREG(st.st_mode) || st.st_uid != geteuid()) error = EACCES;
         else if ((st.st_mode & 07777) != 0600 && fchmod(fd_, 0600) != 0) error = errno;
     }
-    if (error == 0) error = TakeHolderLock(dir);
-    if (error == 0) error = OpenForMapping(dir);
+    if (error == 0) error = takeHolderLock(dir);
+    if (error == 0) error = openForMapping(dir);
     ::close(dir);
     if (error != 0) {
         Close();
@@ -240,22 +240,22 @@ int SharedBlock::Open(const QString& folder)
     return 0;
 }
 
-int SharedBlock::TakeHolderLock(int folder)
+int SharedBlock::takeHolderLock(int folder)
 {
     existed_ = false;
-    if (SetLock(fd_, F_WRLCK) != 0) {
-        if (!IsBusy(errno)) return errno;
+    if (setLock(fd_, F_WRLCK) != 0) {
+        if (!isBusy(errno)) return errno;
         // Someone holds it. Wait for a new holder that is still zeroing it to
         // step down to the shared lock; bounded, so a stuck peer cannot hang us.
         int tries = 0;
-        while (SetLock(fd_, F_RDLCK) != 0) {
-            if (!IsBusy(errno) || ++tries == 200) return errno;
+        while (setLock(fd_, F_RDLCK) != 0) {
+            if (!isBusy(errno) || ++tries == 200) return errno;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         // The others may have ended meanwhile: then this holder is alone after all.
-        existed_ = SetLock(fd_, F_WRLCK) != 0;
+        existed_ = setLock(fd_, F_WRLCK) != 0;
         if (existed_) {
-            if (!IsBusy(errno)) return errno;
+            if (!isBusy(errno)) return errno;
             // A short file would fault on access; growing it only adds zeros.
             struct stat st {};
             if (fstat(fd_, &st) != 0) return errno;
@@ -266,12 +266,12 @@ int SharedBlock::TakeHolderLock(int folder)
     // Alone: a fresh, zeroed block of exactly kSize bytes. Nobody else can get
     // past the lock meanwhile, so no live endpoint is among those removed.
     if (ftruncate(fd_, 0) != 0 || ftruncate(fd_, kSize) != 0) return errno;
-    RemoveLeftEndpoints(folder);
-    if (SetLock(fd_, F_RDLCK) != 0) return errno;
+    removeLeftEndpoints(folder);
+    if (setLock(fd_, F_RDLCK) != 0) return errno;
     return 0;
 }
 
-int SharedBlock::OpenForMapping(int folder)
+int SharedBlock::openForMapping(int folder)
 {
     mapFd_ = ::openat(folder, kName, O_RDWR | O_NOFOLLOW | O_CLOEXEC);
     if (mapFd_ < 0) return errno;
@@ -283,7 +283,7 @@ int SharedBlock::OpenForMapping(int folder)
     return 0;
 }
 
-int SharedBlock::Map()
+int SharedBlock::map()
 {
     if (fd_ < 0) return EBADF;
     if (view_) return 0;
@@ -315,31 +315,31 @@ void SharedBlock::Close()
     folder_.clear();
 }
 
-int SharedBlock::LockStart(int waitMs)
+int SharedBlock::lockStart(int waitMs)
 {
     if (fd_ < 0) return EBADF;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
-    while (SetRangeLock(fd_, F_WRLCK, kStartLockByte, 1) != 0) {
-        if (!IsBusy(errno)) return errno;
+    while (setRangeLock(fd_, F_WRLCK, kStartLockByte, 1) != 0) {
+        if (!isBusy(errno)) return errno;
         if (std::chrono::steady_clock::now() >= deadline) return ETIMEDOUT;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return 0;
 }
 
-void SharedBlock::UnlockStart()
+void SharedBlock::unlockStart()
 {
-    if (fd_ >= 0) SetRangeLock(fd_, F_UNLCK, kStartLockByte, 1);
+    if (fd_ >= 0) setRangeLock(fd_, F_UNLCK, kStartLockByte, 1);
 }
 
-int SharedBlock::HoldInstanceLock(std::uint32_t id, bool takesHandOvers)
+int SharedBlock::holdInstanceLock(std::uint32_t id, bool takesHandOvers)
 {
     if (fd_ < 0) return EBADF;
-    if (SetRangeLock(fd_, takesHandOvers ? F_WRLCK : F_RDLCK, kInstanceLockBase + off_t(id), 1) != 0) return errno;
+    if (setRangeLock(fd_, takesHandOvers ? F_WRLCK : F_RDLCK, kInstanceLockBase + off_t(id), 1) != 0) return errno;
     return 0;
 }
 
-SharedBlock::Instance SharedBlock::InstanceState(std::uint32_t id) const
+SharedBlock::Instance SharedBlock::instanceState(std::uint32_t id) const
 {
     if (fd_ < 0 || id == 0) return Instance::Gone;
     struct flock lock {};
@@ -351,26 +351,26 @@ SharedBlock::Instance SharedBlock::InstanceState(std::uint32_t id) const
     return lock.l_type == F_WRLCK ? Instance::TakesHandOvers : Instance::Beside;
 }
 
-std::uint32_t SharedBlock::FindLiveInstance() const
+std::uint32_t SharedBlock::findLiveInstance() const
 {
-    const int dir = folder_.isEmpty() ? -1 : OpenPrivateFolder(folder_);
+    const int dir = folder_.isEmpty() ? -1 : openPrivateFolder(folder_);
     if (dir < 0) return 0;
     std::uint32_t found = 0;
-    ForEachEndpoint(dir, [&](const char*, std::uint32_t id) {
-        if (InstanceState(id) == Instance::TakesHandOvers) found = id;
+    forEachEndpoint(dir, [&](const char*, std::uint32_t id) {
+        if (instanceState(id) == Instance::TakesHandOvers) found = id;
         return found == 0;
     });
     ::close(dir);
     return found;
 }
 
-std::uint32_t SharedBlock::InstanceId() const
+std::uint32_t SharedBlock::instanceId() const
 {
     if (!view_) return 0;
     return std::atomic_ref<std::uint32_t>(*reinterpret_cast<std::uint32_t*>(view_)).load();
 }
 
-void SharedBlock::SetInstanceId(std::uint32_t id)
+void SharedBlock::setInstanceId(std::uint32_t id)
 {
     if (view_) std::atomic_ref<std::uint32_t>(*reinterpret_cast<std::uint32_t*>(view_)).store(id);
 }
@@ -385,7 +385,7 @@ std::string SharedBlock::CommandLine() const
     return std::string(text, end ? static_cast<const char*>(end) - text : sizeof text);
 }
 
-void SharedBlock::SetCommandLine(std::string_view text)
+void SharedBlock::setCommandLine(std::string_view text)
 {
     if (!view_) return;
     const std::size_t length = std::min(text.size(), kCommandLineMax);

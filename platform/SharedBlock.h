@@ -44,16 +44,16 @@ public:
     // X display is named without its screen and without "unix"; a missing Wayland
     // display is Qt's default one. Bytes other than letters, digits and "._:-"
     // are written %XX, so different displays never share a name.
-    static QString SessionName(const QString& platform, const QByteArray& display);
+    static QString sessionName(const QString& platform, const QByteArray& display);
 
     // The folder for the block of `session`: "$XDG_RUNTIME_DIR/zembocalc/<session>",
     // or, when the runtime folder is unset, relative or not a private folder of
     // this user, "<cache>/zembocalc/<host>_<session>" with <cache> $XDG_CACHE_HOME
     // or ~/.cache (the host in the name, as a home may be shared between
     // machines). Missing folders are made 0700; "zembocalc" and the session
-    // folder must pass OpenPrivateFolder's checks. Returns the path, or an empty
+    // folder must pass openPrivateFolder's checks. Returns the path, or an empty
     // string with `error` set to the errno of the last place tried.
-    static QString SessionFolder(const QString& session, int& error);
+    static QString sessionFolder(const QString& session, int& error);
 
     // Opens or creates the block file in `folder` and takes the holder's lock.
     // The folder must be a real directory (no symbolic link) owned by this user
@@ -61,39 +61,39 @@ public:
     // is kept at mode 0600. Returns 0 or the errno of the failing call.
     int Open(const QString& folder);
     // Maps the opened block. Returns 0 or errno.
-    int Map();
+    int map();
     // Unmaps and closes; the lock goes with the descriptor.
     void Close();
 
-    bool IsOpen() const { return fd_ >= 0; }
-    bool IsMapped() const { return view_ != nullptr; }
+    bool isOpen() const { return fd_ >= 0; }
+    bool isMapped() const { return view_ != nullptr; }
     // Another live process held the block when it was opened.
-    bool ExistedAlready() const { return existed_; }
+    bool existedAlready() const { return existed_; }
     const QString& Folder() const { return folder_; }
 
     // Waits up to waitMs for the starts' lock. Returns 0 or errno (ETIMEDOUT).
-    int LockStart(int waitMs);
-    void UnlockStart();
+    int lockStart(int waitMs);
+    void unlockStart();
 
     // Marks instance `id` (this process) alive until Close. Returns 0 or errno.
-    int HoldInstanceLock(std::uint32_t id, bool takesHandOvers);
+    int holdInstanceLock(std::uint32_t id, bool takesHandOvers);
     enum class Instance { Gone, Beside, TakesHandOvers };
     // What another process's lock on the byte of `id` says.
-    Instance InstanceState(std::uint32_t id) const;
+    Instance instanceState(std::uint32_t id) const;
     // A live instance that takes hand-overs, found by the endpoints in the folder;
     // 0 when there is none.
-    std::uint32_t FindLiveInstance() const;
+    std::uint32_t findLiveInstance() const;
 
-    std::uint32_t InstanceId() const;
-    void SetInstanceId(std::uint32_t id);
+    std::uint32_t instanceId() const;
+    void setInstanceId(std::uint32_t id);
     // At most kCommandLineMax bytes, up to the first NUL.
     std::string CommandLine() const;
     // Stores the text cut to kCommandLineMax bytes, followed by a NUL.
-    void SetCommandLine(std::string_view text);
+    void setCommandLine(std::string_view text);
 
 private:
-    int TakeHolderLock(int folder);
-    int OpenForMapping(int folder);
+    int takeHolderLock(int folder);
+    int openForMapping(int folder);
 
     int fd_ = -1;    // holds the lock
     int mapFd_ = -1; // the same file, opened apart for the mapping
@@ -105,6 +105,6 @@ private:
 // Opens `path` as a folder that only this user can enter: no symbolic link,
 // owned by the effective user, no access for group or others. Returns the
 // descriptor, or -1 with errno set (EACCES when it is not the user's own).
-int OpenPrivateFolder(const QString& path);
+int openPrivateFolder(const QString& path);
 
 } // namespace platform

@@ -16,7 +16,7 @@ namespace {
 
 int pipeFds[2] = {-1, -1};
 
-extern "C" void WriteSignalByte(int signo)
+extern "C" void writeSignalByte(int signo)
 {
     const int saved = errno;
     const unsigned char byte = static_cast<unsigned char>(signo);
@@ -37,7 +37,7 @@ Registration& Current()
     return registration;
 }
 
-void Dispatch()
+void dispatch()
 {
     unsigned char bytes[64];
     ssize_t count;
@@ -57,13 +57,13 @@ void Dispatch()
     r.running = false;
 }
 
-bool Install()
+bool install()
 {
     if (::pipe2(pipeFds, O_CLOEXEC | O_NONBLOCK) != 0) return false;
     auto* notifier = new QSocketNotifier(pipeFds[0], QSocketNotifier::Read, QCoreApplication::instance());
-    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] { Dispatch(); });
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] { dispatch(); });
     struct sigaction action {};
-    action.sa_handler = WriteSignalByte;
+    action.sa_handler = writeSignalByte;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     // Ctrl+C in the terminal that started the program ends it as the others do. A
@@ -78,9 +78,9 @@ bool Install()
 
 } // namespace
 
-void OnTerminationSignal(QObject* context, std::function<void()> handler)
+void onTerminationSignal(QObject* context, std::function<void()> handler)
 {
-    static const bool installed = Install();
+    static const bool installed = install();
     if (!installed) return;
     Current().context = context;
     Current().handler = std::move(handler);

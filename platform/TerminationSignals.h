@@ -12,6 +12,6 @@ namespace platform {
 // arrives while the handler runs is dropped. Without a living context a signal
 // ends the process as it would without this. A signal that was ignored when the
 // program started (nohup, a background job of a script) stays ignored.
-void OnTerminationSignal(QObject* context, std::function<void()> handler);
+void onTerminationSignal(QObject* context, std::function<void()> handler);
 
 } // namespace platform

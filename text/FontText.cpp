@@ -78,19 +78,19 @@ constexpr std::array<NamedColor, 52> kColorNames{{
     {"clDefault", 0x20000000},
 }};
 
-bool SameName(std::string_view a, std::string_view b)
+bool sameName(std::string_view a, std::string_view b)
 {
     return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
 }
 
-std::optional<ColorRef> ColorOfName(std::string_view name)
+std::optional<ColorRef> colorOfName(std::string_view name)
 {
     for (const NamedColor& c : kColorNames)
-        if (SameName(c.name, name)) return c.value;
+        if (sameName(c.name, name)) return c.value;
     return std::nullopt;
 }
 
-std::string ColorToString(ColorRef color)
+std::string colorToString(ColorRef color)
 {
     for (const NamedColor& c : kColorNames)
         if (c.value == color) return c.name;
@@ -109,14 +109,14 @@ std::string_view Copy(std::string_view s, long long index, long long count)
 }
 
 // Delete(s, 1, count): drops the first count characters.
-std::string_view DropFront(std::string_view s, long long count)
+std::string_view dropFront(std::string_view s, long long count)
 {
     if (count <= 0) return s;
     return count >= static_cast<long long>(s.size()) ? std::string_view() : s.substr(static_cast<std::size_t>(count));
 }
 
 // Pos: position of the first comma from 1, 0 when there is none.
-long long CommaPos(std::string_view s)
+long long commaPos(std::string_view s)
 {
     const std::size_t at = s.find(',');
     return at == std::string_view::npos ? 0 : static_cast<long long>(at) + 1;
@@ -155,51 +155,51 @@ constexpr std::array<FamilySubstitute, 6> kFamilySubstitutes{{
 
 } // namespace
 
-std::string FontToString(const FontRecord& font)
+std::string fontToString(const FontRecord& font)
 {
     std::string styles;
     for (const StyleWord& s : kStyleWords)
         if (font.styles & s.style) styles += std::string("|") + s.word;
     if (!styles.empty() && styles.front() == '|') styles.erase(0, 1);
-    return "\"" + font.name + "\", " + std::to_string(font.size) + ", [" + styles + "], [" + ColorToString(font.color)
+    return "\"" + font.name + "\", " + std::to_string(font.size) + ", [" + styles + "], [" + colorToString(font.color)
            + "]";
 }
 
-void StringToFont(std::string_view text, FontRecord& font)
+void stringToFont(std::string_view text, FontRecord& font)
 {
-    long long c = CommaPos(text);
+    long long c = commaPos(text);
     const std::string_view name = Copy(text, 2, c - 3);
     if (!name.empty()) font.name = std::string(name);
-    text = DropFront(text, c);
+    text = dropFront(text, c);
 
-    c = CommaPos(text);
-    font.size = zembo::TextToInt(Copy(text, 2, c - 2));
-    text = DropFront(text, c);
+    c = commaPos(text);
+    font.size = zembo::textToInt(Copy(text, 2, c - 2));
+    text = dropFront(text, c);
 
-    c = CommaPos(text);
+    c = commaPos(text);
     const std::string styles = "|" + std::string(Copy(text, 3, c - 4));
-    text = DropFront(text, c);
+    text = dropFront(text, c);
 
     const std::string_view colorText = Copy(text, 3, static_cast<long long>(text.size()) - 3);
-    const std::optional<ColorRef> named = ColorOfName(colorText);
-    font.color = named ? *named : static_cast<ColorRef>(zembo::TextToInt(colorText));
+    const std::optional<ColorRef> named = colorOfName(colorText);
+    font.color = named ? *named : static_cast<ColorRef>(zembo::textToInt(colorText));
 
     font.styles = 0;
     for (const StyleWord& s : kStyleWords)
         if (styles.find(std::string("|") + s.word) != std::string::npos) font.styles |= s.style;
 }
 
-std::string ColorToHex(ColorRef color)
+std::string colorToHex(ColorRef color)
 {
     char text[8];
     std::snprintf(text, sizeof text, "%02X%02X%02X", color & 0xFFu, (color >> 8) & 0xFFu, (color >> 16) & 0xFFu);
     return text;
 }
 
-ColorRef HexToColor(std::string_view text)
+ColorRef hexToColor(std::string_view text)
 {
     const auto pair = [&](long long index) {
-        return static_cast<ColorRef>(zembo::TextToInt("$" + std::string(Copy(text, index, 2))));
+        return static_cast<ColorRef>(zembo::textToInt("$" + std::string(Copy(text, index, 2))));
     };
     const ColorRef blue = pair(5);
     const ColorRef green = pair(3);
@@ -207,12 +207,12 @@ ColorRef HexToColor(std::string_view text)
     return red + 256 * green + 65536 * blue;
 }
 
-std::string ScreenFamily(std::string_view name, std::string_view desktopFamily,
+std::string screenFamily(std::string_view name, std::string_view desktopFamily,
                          const std::function<bool(std::string_view)>& installed)
 {
     if (installed(name)) return std::string(name);
     for (const FamilySubstitute& entry : kFamilySubstitutes) {
-        if (!SameName(entry.name, name)) continue;
+        if (!sameName(entry.name, name)) continue;
         for (std::string_view standIn : entry.standIns) {
             if (standIn.empty()) standIn = desktopFamily;
             if (!standIn.empty() && installed(standIn)) return std::string(standIn);

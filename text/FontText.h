@@ -27,17 +27,17 @@ struct FontRecord {
     bool operator==(const FontRecord&) const = default;
 };
 
-std::string FontToString(const FontRecord& font);
+std::string fontToString(const FontRecord& font);
 // Changes font in place, field by field; throws EConvertError on a bad field.
-void StringToFont(std::string_view text, FontRecord& font);
-std::string ColorToHex(ColorRef color);
+void stringToFont(std::string_view text, FontRecord& font);
+std::string colorToHex(ColorRef color);
 // Throws EConvertError on a bad pair.
-ColorRef HexToColor(std::string_view text);
+ColorRef hexToColor(std::string_view text);
 
 // The family that shows a font name on screen: the name itself where it is installed,
 // else the first installed stand-in of the substitution table ("System" stands first
 // for the desktop's own font), else the name as it is.
-std::string ScreenFamily(std::string_view name, std::string_view desktopFamily,
+std::string screenFamily(std::string_view name, std::string_view desktopFamily,
                          const std::function<bool(std::string_view)>& installed);
 
 } // namespace zembo

@@ -14,7 +14,7 @@ constexpr std::array<char, 6> kBeforeBarePoint{'(', '+', '-', '*', '/', '^'};
 
 } // namespace
 
-bool IsWholeNumber(float value)
+bool isWholeNumber(float value)
 {
     // Beyond the 64-bit range a float has no fraction bits left: it is whole.
     // NaN is not a number, let alone a whole one.
@@ -25,7 +25,7 @@ bool IsWholeNumber(float value)
 }
 
 template <typename Char>
-std::vector<std::size_t> BarePointZeros(std::basic_string_view<Char> line)
+std::vector<std::size_t> barePointZeros(std::basic_string_view<Char> line)
 {
     std::vector<std::size_t> zeros;
     if (!line.empty() && line[0] == Char('.')) {
@@ -40,12 +40,12 @@ std::vector<std::size_t> BarePointZeros(std::basic_string_view<Char> line)
     return zeros;
 }
 
-template std::vector<std::size_t> BarePointZeros<char>(std::string_view);
-template std::vector<std::size_t> BarePointZeros<char16_t>(std::u16string_view);
+template std::vector<std::size_t> barePointZeros<char>(std::string_view);
+template std::vector<std::size_t> barePointZeros<char16_t>(std::u16string_view);
 
 namespace {
 
-bool IsBarePoint(std::string_view line, std::size_t at)
+bool isBarePoint(std::string_view line, std::size_t at)
 {
     if (line[at] != '.') return false;
     if (at == 0) return true;
@@ -56,20 +56,20 @@ bool IsBarePoint(std::string_view line, std::size_t at)
 
 } // namespace
 
-bool HasBarePoint(std::string_view line)
+bool hasBarePoint(std::string_view line)
 {
     for (std::size_t at = line.find('.'); at != std::string_view::npos; at = line.find('.', at + 1))
-        if (IsBarePoint(line, at)) return true;
+        if (isBarePoint(line, at)) return true;
     return false;
 }
 
-std::string WithoutBarePoints(std::string_view line)
+std::string withoutBarePoints(std::string_view line)
 {
     // A zero put in never makes a new bare point, so one pass fixes them all.
     std::string fixed;
     fixed.reserve(line.size() + 8);
     for (std::size_t at = 0; at < line.size(); ++at) {
-        if (IsBarePoint(line, at)) fixed += '0';
+        if (isBarePoint(line, at)) fixed += '0';
         fixed += line[at];
     }
     return fixed;

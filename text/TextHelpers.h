@@ -10,20 +10,20 @@
 namespace zembo {
 
 // True when the single-precision value has no fraction (NaN has one).
-bool IsWholeNumber(float value);
+bool isWholeNumber(float value);
 
 // The offsets where one key release in the pad puts a "0" in front of a bare
 // decimal point: the "." that begins the line, or else every point of the first
 // of the pairs "(." "+." "-." "*." "/." "^." that occurs. Empty when the line has
 // none. For the pad's UTF-16 text and the engine's 8-bit text alike.
 template <typename Char>
-std::vector<std::size_t> BarePointZeros(std::basic_string_view<Char> line);
+std::vector<std::size_t> barePointZeros(std::basic_string_view<Char> line);
 
-// True when the line has a bare decimal point that BarePointZeros would fix.
-bool HasBarePoint(std::string_view line);
+// True when the line has a bare decimal point that barePointZeros would fix.
+bool hasBarePoint(std::string_view line);
 
 // The line with a "0" in front of every bare decimal point, as the pad leaves a
-// line typed key by key: all the kinds of BarePointZeros at once.
-std::string WithoutBarePoints(std::string_view line);
+// line typed key by key: all the kinds of barePointZeros at once.
+std::string withoutBarePoints(std::string_view line);
 
 } // namespace zembo

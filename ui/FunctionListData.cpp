@@ -21,7 +21,7 @@ const std::vector<FunctionListItem>& functionListItems()
 {
     static const std::vector<FunctionListItem> items = [] {
         std::vector<FunctionListItem> list;
-        for (const MathExpression::ListedFunction& f : MathExpression::ListedFunctions()) {
+        for (const MathExpression::ListedFunction& f : MathExpression::listedFunctions()) {
             list.push_back({QString::fromLatin1(f.name.data(), qsizetype(f.name.size())),
                             QString::fromLatin1(f.description.data(), qsizetype(f.description.size())), f.constant});
         }

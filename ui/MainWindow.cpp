@@ -18,7 +18,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("MainWindow"));
     setWindowTitle(QStringLiteral("zemboCalc - zemboWare"));
     resize(281, 300);
-    QFont windowFont(zembo::ScreenFamily(QStringLiteral("MS Shell Dlg 2")));
+    QFont windowFont(zembo::screenFamily(QStringLiteral("MS Shell Dlg 2")));
     windowFont.setPixelSize(11);
     setFont(windowFont);
 
@@ -32,13 +32,13 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent)
     createKeyboardReach();
     // A handler that fails shows its message, and the pad drops the key it failed on.
     connect(widgets.pad, &platform::RichEdit::keyPressed, this, [this](QKeyEvent* event) {
-        if (!platform::RunGuarded(widgets.pad, [&] { onPadKeyDown(event->key(), event->modifiers()); }))
+        if (!platform::runGuarded(widgets.pad, [&] { onPadKeyDown(event->key(), event->modifiers()); }))
             event->accept();
     });
     connect(widgets.pad, &platform::RichEdit::keyReleased, this, [this](int key, Qt::KeyboardModifiers modifiers) {
-        platform::RunGuarded(widgets.pad, [&] { onPadKeyUp(key, modifiers); });
+        platform::runGuarded(widgets.pad, [&] { onPadKeyUp(key, modifiers); });
     });
-    platform::RunGuarded(this, [this] { openSettings(); });
+    platform::runGuarded(this, [this] { openSettings(); });
 }
 
 // The base class moves the focus while it tears the widgets down, after this
@@ -54,13 +54,13 @@ void MainWindow::showEvent(QShowEvent* event)
         centreOnScreen();
     }
     // A show that stops early posts no stored font: the pad keeps the one it was made with.
-    if (!platform::RunGuarded(this, [this] { loadSettings(); })) applyPadDesignFont();
+    if (!platform::runGuarded(this, [this] { loadSettings(); })) applyPadDesignFont();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     bool mayClose = true;
-    const bool saved = platform::RunGuarded(this, [&] { mayClose = saveOnClose(); });
+    const bool saved = platform::runGuarded(this, [&] { mayClose = saveOnClose(); });
     // A failed save keeps the window open, so nothing typed is lost with it.
     if (!saved || !mayClose) event->ignore();
     else event->accept();
@@ -68,13 +68,13 @@ void MainWindow::closeEvent(QCloseEvent* event)
 
 void MainWindow::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::LocaleChange) zembo::ApplyLocaleDecimalSeparator();
+    if (event->type() == QEvent::LocaleChange) zembo::applyLocaleDecimalSeparator();
     QWidget::changeEvent(event);
 }
 
 void MainWindow::applyStoredPadFontLater()
 {
-    platform::AfterFirstFrame(this, [this] { platform::RunGuarded(this, [this] { applyStoredPadFont(); }); });
+    platform::afterFirstFrame(this, [this] { platform::runGuarded(this, [this] { applyStoredPadFont(); }); });
 }
 
 void MainWindow::centreOnScreen()

@@ -278,4 +278,4 @@ private:
 };
 
 // Puts the caret at a column of a line and scrolls it into view.
-void SetCaretAtPos(platform::RichEdit* edit, int column, int line);
+void setCaretAtPos(platform::RichEdit* edit, int column, int line);

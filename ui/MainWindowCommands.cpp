@@ -59,7 +59,7 @@ QAction* addCommand(MainWindow* form, const char* name, const QString& caption, 
     QObject::connect(action, &QAction::triggered, form, [form, action, run = std::move(run), marks] {
         // A checkable item has flipped its mark already; the command decides it.
         if (marks == Marks::byHandler) action->setChecked(!action->isChecked());
-        platform::RunGuarded(form, [&] { run(action); });
+        platform::runGuarded(form, [&] { run(action); });
     });
     return action;
 }
@@ -313,7 +313,7 @@ void MainWindow::createSystemMenu()
         action->setData(command);
     }
     connect(menus.system, &QMenu::triggered, this,
-            [this](QAction* action) { platform::RunGuarded(this, [&] { onSystemCommand(action->data().toInt()); }); });
+            [this](QAction* action) { platform::runGuarded(this, [&] { onSystemCommand(action->data().toInt()); }); });
     connect(menus.system, &QMenu::aboutToShow, this, [this] {
         const bool normal = !isMaximized() && !isMinimized();
         for (QAction* action : menus.system->actions()) {
@@ -340,7 +340,7 @@ bool MainWindow::event(QEvent* event)
 {
     const bool handled = QWidget::event(event);
     if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate)
-        platform::RunGuarded(this, [this] { updateStaysOnTop(); });
+        platform::runGuarded(this, [this] { updateStaysOnTop(); });
     return handled;
 }
 
@@ -356,12 +356,12 @@ void MainWindow::updateStaysOnTop()
 void MainWindow::onClearScreen(QObject*)
 {
     // An edit of the pad like any other: Ctrl+Z brings the text back.
-    widgets.pad->EraseText();
+    widgets.pad->eraseText();
 }
 
 void MainWindow::onClearVariables(QObject*)
 {
-    MathExpression::ResetVars();
+    MathExpression::resetVars();
     updateVariablesBar();
     widgets.statusBar->setPanelText(QStringLiteral("<ok> cleared variables"));
 }
@@ -375,8 +375,8 @@ void MainWindow::onAssignVariables(QObject*)
     const QLatin1String lineBreak("\r\n");
     for (qsizetype end = text.indexOf(lineBreak); end >= 0; end = text.indexOf(lineBreak)) {
         const QString line = text.left(end);
-        const zembo::Extended value = zembo::TextToFloat(line.mid(2).toLatin1().toStdString());
-        MathExpression::AssignVariable(line.left(1).toLatin1().toStdString(), value);
+        const zembo::Extended value = zembo::textToFloat(line.mid(2).toLatin1().toStdString());
+        MathExpression::assignVariable(line.left(1).toLatin1().toStdString(), value);
         text.remove(0, end + lineBreak.size());
     }
     updateVariablesBar();
@@ -435,7 +435,7 @@ void MainWindow::onFontSize(QObject* sender)
 
 void MainWindow::setPadFontName(const QString& name)
 {
-    const QString family = zembo::ScreenFamily(name);
+    const QString family = zembo::screenFamily(name);
     QFont font = widgets.pad->font();
     font.setFamily(family);
     applyPadFont(font);
@@ -516,13 +516,13 @@ QString MainWindow::answerAtCaret() const
 {
     // An answer is a blank and the text behind it in the answer colour; what was
     // typed behind it is not part of it.
-    const platform::ColorRef answer = platform::FromQColor(windowState.colors.answer);
-    for (int line = widgets.pad->LineFromChar(-1); line >= 0; --line) {
-        const QString text = widgets.pad->LineText(line);
-        const int start = widgets.pad->LineIndex(line);
-        if (!text.startsWith(QLatin1Char(' ')) || widgets.pad->CharColor(start) != answer) continue;
+    const platform::ColorRef answer = platform::fromQColor(windowState.colors.answer);
+    for (int line = widgets.pad->lineFromChar(-1); line >= 0; --line) {
+        const QString text = widgets.pad->lineText(line);
+        const int start = widgets.pad->lineIndex(line);
+        if (!text.startsWith(QLatin1Char(' ')) || widgets.pad->charColor(start) != answer) continue;
         int end = 1;
-        while (end < text.size() && widgets.pad->CharColor(start + end) == answer) ++end;
+        while (end < text.size() && widgets.pad->charColor(start + end) == answer) ++end;
         if (end > 1) return text.mid(1, end - 1);
     }
     return {};

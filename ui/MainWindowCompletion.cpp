@@ -21,7 +21,7 @@ QString latin1(std::string_view text) { return QString::fromLatin1(text.data(), 
 void MainWindow::createCompletion()
 {
     std::vector<CompletionEntry> entries;
-    for (const MathExpression::ListedFunction& f : MathExpression::ListedFunctions()) {
+    for (const MathExpression::ListedFunction& f : MathExpression::listedFunctions()) {
         // The list shows a few names twice; the popup once.
         if (!entries.empty() && entries.back().name == latin1(f.name)) continue;
         entries.push_back({latin1(f.name), latin1(f.description), f.constant});
@@ -29,7 +29,7 @@ void MainWindow::createCompletion()
     widgets.completer = new PadCompleter(widgets.pad, std::move(entries));
     widgets.completer->setObjectName(QStringLiteral("completer"));
     widgets.completer->onChosen = [this](int wordStart, const CompletionEntry& entry) {
-        platform::RunGuarded(this, [&] { insertCompletion(wordStart, entry.name, entry.constant); });
+        platform::runGuarded(this, [&] { insertCompletion(wordStart, entry.name, entry.constant); });
     };
 }
 
@@ -51,5 +51,5 @@ void MainWindow::insertCompletion(int wordStart, const QString& name, bool const
     cursor.endEditBlock();
     widgets.pad->setTextCursor(cursor);
     widgets.pad->setCurrentCharFormat(format);
-    widgets.pad->ScrollCaret();
+    widgets.pad->scrollCaret();
 }

@@ -118,7 +118,7 @@ void MainWindow::createFunctionList()
     widgets.splitter->setControl(widgets.functionPanel);
 
     auto guarded = [this](auto handler) {
-        return [this, handler] { platform::RunGuarded(this, [&] { (this->*handler)(this); }); };
+        return [this, handler] { platform::runGuarded(this, [&] { (this->*handler)(this); }); };
     };
     connect(commands.pasteFunction, &QAction::triggered, this, guarded(&MainWindow::onPasteFunctionAction));
     connect(widgets.pasteFunctionButton, &QToolButton::clicked, this, guarded(&MainWindow::onPasteFunctionButton));
@@ -130,11 +130,11 @@ void MainWindow::createFunctionList()
         if (event->type() == QEvent::MouseMove) {
             auto* move = static_cast<QMouseEvent*>(event);
             const QPoint at = move->position().toPoint();
-            platform::RunGuarded(
+            platform::runGuarded(
                 this, [&] { onFunctionListMouseMove(widgets.functionList, move->modifiers(), at.x(), at.y()); });
         } else if (event->type() == QEvent::MouseButtonDblClick) {
             // The first press of the double click has selected the item under the pointer.
-            platform::RunGuarded(this, [&] { pasteSelectedFunction(widgets.functionList); });
+            platform::runGuarded(this, [&] { pasteSelectedFunction(widgets.functionList); });
         }
         return false;
     });
@@ -152,7 +152,7 @@ void MainWindow::createFunctionList()
         if (event->type() != QEvent::KeyPress) return false;
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
-        platform::RunGuarded(this, [&] { pasteSelectedFunction(widgets.functionList); });
+        platform::runGuarded(this, [&] { pasteSelectedFunction(widgets.functionList); });
         return true;
     });
 
@@ -199,9 +199,9 @@ void MainWindow::applyPadColors()
     palette.setColor(QPalette::Base, windowState.colors.pad);
     palette.setColor(QPalette::Text, windowState.colors.text);
     widgets.pad->setPalette(palette);
-    const platform::ColorRef text = platform::FromQColor(windowState.colors.text);
-    widgets.pad->SetInsertionAttributes(text, true);
-    widgets.pad->SetTypedAttributes(text, true);
+    const platform::ColorRef text = platform::fromQColor(windowState.colors.text);
+    widgets.pad->setInsertionAttributes(text, true);
+    widgets.pad->setTypedAttributes(text, true);
     applyFunctionListFont(widgets.functionList->font());
 }
 
@@ -276,5 +276,5 @@ void MainWindow::pasteFunction(const QString& name)
     cursor.endEditBlock();
     widgets.pad->setTextCursor(cursor);
     widgets.pad->setCurrentCharFormat(format);
-    widgets.pad->ScrollCaret();
+    widgets.pad->scrollCaret();
 }

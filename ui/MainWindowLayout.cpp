@@ -33,7 +33,7 @@ void MainWindow::createControls()
     widgets.pad->document()->setDocumentMargin(3);
     // The pad's font keeps its name for the settings; the widget shows what stands for it.
     windowState.padFontName = QStringLiteral("Verdana");
-    padDesignFont = QFont(zembo::ScreenFamily(windowState.padFontName));
+    padDesignFont = QFont(zembo::screenFamily(windowState.padFontName));
     padDesignFont.setPixelSize(13);
     padDesignFont.setBold(true);
 

@@ -38,9 +38,9 @@ bool isModifierKey(int key)
 void MainWindow::onPadKeyDown(int, Qt::KeyboardModifiers)
 {
     // Typing behind an answer continues in the text colour, not the answer's.
-    const platform::ColorRef answer = platform::FromQColor(windowState.colors.answer);
-    if (widgets.pad->InsertionColor() == answer)
-        widgets.pad->SetInsertionAttributes(platform::FromQColor(windowState.colors.text), true);
+    const platform::ColorRef answer = platform::fromQColor(windowState.colors.answer);
+    if (widgets.pad->insertionColor() == answer)
+        widgets.pad->setInsertionAttributes(platform::fromQColor(windowState.colors.text), true);
 }
 
 void MainWindow::onPadKeyUp(int key, Qt::KeyboardModifiers modifiers)
@@ -49,36 +49,36 @@ void MainWindow::onPadKeyUp(int key, Qt::KeyboardModifiers modifiers)
     // copy...), and a modifier alone is no key stroke: a fix on their release would
     // undo the undo and drop the selection.
     if (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier) || isModifierKey(key)) return;
-    const int line = widgets.pad->LineFromChar(-1);
+    const int line = widgets.pad->lineFromChar(-1);
     if (fixDecimalWithoutLeadingZero(line)) return;
     if (key != Qt::Key_Return && key != Qt::Key_Enter) return;
 
     // The engine works on 8-bit text: a character it cannot take is an error box
     // that names it, never a "?" that gives a made-up answer.
-    std::string expr = line > 0 ? widgets.pad->LineText(line - 1).toStdString() : std::string();
-    zembo::ToEngineText(expr);
+    std::string expr = line > 0 ? widgets.pad->lineText(line - 1).toStdString() : std::string();
+    zembo::toEngineText(expr);
     if (expr.empty()) return;
 
     std::string answer;
     MathExpression::CalcError code = MathExpression::ceNoError;
     bool fault = false;
     try {
-        code = MathExpression::CalcExpression(expr, answer);
+        code = MathExpression::calcExpression(expr, answer);
     } catch (const zembo::EMathError& e) {
         widgets.statusBar->setPanelText(QStringLiteral("<!> ") + QString::fromLatin1(e.what()).toLower());
         fault = true;
     }
-    const bool same = zembo::IsOwnAnswer(expr, answer);
-    answer = zembo::FormatAnswer(answer, windowState.decimalPlaces);
+    const bool same = zembo::isOwnAnswer(expr, answer);
+    answer = zembo::formatAnswer(answer, windowState.decimalPlaces);
 
     if (code != MathExpression::ceNoError || same || fault) {
         if (same) widgets.statusBar->setPanelText(QStringLiteral("<ok>"));
-        else if (!fault) widgets.statusBar->setPanelText(QString::fromLatin1(MathExpression::CalcErrorToStr(code)));
+        else if (!fault) widgets.statusBar->setPanelText(QString::fromLatin1(MathExpression::calcErrorToStr(code)));
     } else {
-        widgets.pad->SetSel(widgets.pad->LineIndex(line), widgets.pad->LineIndex(line));
-        widgets.pad->SetInsertionAttributes(platform::FromQColor(windowState.colors.answer), true);
-        widgets.pad->ReplaceSel(QStringLiteral(" ") + QString::fromLatin1(answer));
-        widgets.pad->SetInsertionAttributes(platform::FromQColor(windowState.colors.text), true);
+        widgets.pad->setSel(widgets.pad->lineIndex(line), widgets.pad->lineIndex(line));
+        widgets.pad->setInsertionAttributes(platform::fromQColor(windowState.colors.answer), true);
+        widgets.pad->replaceSel(QStringLiteral(" ") + QString::fromLatin1(answer));
+        widgets.pad->setInsertionAttributes(platform::fromQColor(windowState.colors.text), true);
         widgets.statusBar->setPanelText(QStringLiteral("ok"));
         int target = -1;
         switch (windowState.caretReset) {
@@ -88,9 +88,9 @@ void MainWindow::onPadKeyUp(int key, Qt::KeyboardModifiers modifiers)
         default: break;
         }
         if (target >= 0) {
-            const int start = widgets.pad->LineIndex(target);
-            widgets.pad->SetSel(start, start);
-            widgets.pad->SendEndKey();
+            const int start = widgets.pad->lineIndex(target);
+            widgets.pad->setSel(start, start);
+            widgets.pad->sendEndKey();
         }
     }
     updateVariablesBar();
@@ -98,7 +98,7 @@ void MainWindow::onPadKeyUp(int key, Qt::KeyboardModifiers modifiers)
 
 bool MainWindow::fixDecimalWithoutLeadingZero(int line)
 {
-    const QString text = widgets.pad->LineText(line);
+    const QString text = widgets.pad->lineText(line);
     // Offsets in the line where a "0" goes in front of a bare point.
     std::vector<int> zeros;
     if (text.indexOf(QLatin1Char('.')) == 0) {
@@ -113,8 +113,8 @@ bool MainWindow::fixDecimalWithoutLeadingZero(int line)
     }
     if (zeros.empty()) return false;
 
-    const int start = widgets.pad->LineIndex(line);
-    const int column = widgets.pad->SelStart() - start;
+    const int start = widgets.pad->lineIndex(line);
+    const int column = widgets.pad->selStart() - start;
     // Each zero is inserted in the look of the point it stands before, so the line
     // keeps its colours; from the right, so the offsets stay valid.
     QTextCursor cursor(widgets.pad->document());
@@ -126,24 +126,24 @@ bool MainWindow::fixDecimalWithoutLeadingZero(int line)
         cursor.insertText(QStringLiteral("0"), format);
     }
     cursor.endEditBlock();
-    SetCaretAtPos(widgets.pad, column + 1, line);
+    setCaretAtPos(widgets.pad, column + 1, line);
     return true;
 }
 
-void SetCaretAtPos(platform::RichEdit* edit, int column, int line)
+void setCaretAtPos(platform::RichEdit* edit, int column, int line)
 {
-    const int start = edit->LineIndex(line);
-    const int next = edit->LineIndex(line + 1);
+    const int start = edit->lineIndex(line);
+    const int next = edit->lineIndex(line + 1);
     // On the last line there is no next line: the position turns negative, which
     // puts the caret at the end of the text.
     if (column > next - start) column = next - start - 1;
-    edit->SetSel(start + column, start + column);
-    edit->ScrollCaret();
+    edit->setSel(start + column, start + column);
+    edit->scrollCaret();
 }
 
 void MainWindow::giveEmptyLinesTheTypedLook()
 {
-    const QTextCharFormat typed = widgets.pad->TypedFormat();
+    const QTextCharFormat typed = widgets.pad->typedFormat();
     QTextCursor cursor(widgets.pad->document());
     bool editing = false;
     for (QTextBlock block = widgets.pad->document()->begin(); block.isValid(); block = block.next()) {

@@ -27,7 +27,7 @@ struct PadLine {
 
 platform::ColorRef colorOf(const QTextCharFormat& format, platform::ColorRef plain)
 {
-    return format.hasProperty(QTextFormat::ForegroundBrush) ? platform::FromQColor(format.foreground().color()) : plain;
+    return format.hasProperty(QTextFormat::ForegroundBrush) ? platform::fromQColor(format.foreground().color()) : plain;
 }
 
 // The answer run: a blank at the start of the line and what follows it in the
@@ -73,11 +73,11 @@ Outcome evaluate(const QString& line, int decimalPlaces, std::string& answer)
 {
     try {
         std::string expr = line.toStdString();
-        zembo::ToEngineText(expr);
-        const MathExpression::CalcError code = MathExpression::CalcExpression(expr, answer);
-        if (zembo::IsOwnAnswer(expr, answer) || code == MathExpression::ceAssignedVariable) return Outcome::none;
+        zembo::toEngineText(expr);
+        const MathExpression::CalcError code = MathExpression::calcExpression(expr, answer);
+        if (zembo::isOwnAnswer(expr, answer) || code == MathExpression::ceAssignedVariable) return Outcome::none;
         if (code != MathExpression::ceNoError) return Outcome::failed;
-        answer = zembo::FormatAnswer(answer, decimalPlaces);
+        answer = zembo::formatAnswer(answer, decimalPlaces);
         return Outcome::answer;
     } catch (const zembo::Exception&) {
         // Faults and texts the engine cannot take: Enter shows them; here they count.
@@ -96,7 +96,7 @@ void MainWindow::createRecalculateCommand()
     commands.recalculate->setShortcutContext(Qt::WidgetShortcut);
     widgets.pad->addAction(commands.recalculate);
     connect(commands.recalculate, &QAction::triggered, this,
-            [this] { platform::RunGuarded(this, [this] { onRecalculate(commands.recalculate); }); });
+            [this] { platform::runGuarded(this, [this] { onRecalculate(commands.recalculate); }); });
 }
 
 void MainWindow::onRecalculate(QObject*)
@@ -116,8 +116,8 @@ void MainWindow::onRecalculate(QObject*)
 MainWindow::Recalculation MainWindow::recalculatePad()
 {
     QTextDocument* document = widgets.pad->document();
-    const platform::ColorRef plain = platform::FromQColor(widgets.pad->palette().color(QPalette::Text));
-    const platform::ColorRef answerRgb = platform::FromQColor(windowState.colors.answer);
+    const platform::ColorRef plain = platform::fromQColor(widgets.pad->palette().color(QPalette::Text));
+    const platform::ColorRef answerRgb = platform::fromQColor(windowState.colors.answer);
     std::vector<PadLine> lines;
     lines.reserve(std::size_t(document->blockCount()));
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
@@ -135,7 +135,7 @@ MainWindow::Recalculation MainWindow::recalculatePad()
     for (std::size_t i = 0; i < assigned.size(); ++i)
         if (assigned[i]) MathExpression::variableValues[i] = 0;
     // «ans» likewise: 0 before the first answer, then each line's answer for the next.
-    MathExpression::SetLastAnswer({});
+    MathExpression::setLastAnswer({});
 
     struct Edit {
         int position, length;

@@ -43,28 +43,28 @@ constexpr QLatin1StringView kDefaultFontText("\"Verdana\", 10, [Bold], [clWhite]
 class EFOpenError : public zembo::Exception {
 public:
     using Exception::Exception;
-    const char* ClassName() const noexcept override { return "EFOpenError"; }
+    const char* className() const noexcept override { return "EFOpenError"; }
 };
 class EFCreateError : public zembo::Exception {
 public:
     using Exception::Exception;
-    const char* ClassName() const noexcept override { return "EFCreateError"; }
+    const char* className() const noexcept override { return "EFCreateError"; }
 };
 
 std::string Latin1(const QString& text) { return text.toLatin1().toStdString(); }
 
 // In UTF-8: the path and the system's reason in the user's language may be any text.
-EFOpenError CannotOpen(const QString& fileName, const QString& reason)
+EFOpenError cannotOpen(const QString& fileName, const QString& reason)
 {
     return EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, reason).toStdString());
 }
 
-EFCreateError CannotCreate(const QString& fileName, const QString& reason)
+EFCreateError cannotCreate(const QString& fileName, const QString& reason)
 {
     return EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, reason).toStdString());
 }
 
-QString BackupFileName(const QString& workspaceFileName) { return workspaceFileName + QStringLiteral(".bak"); }
+QString backupFileName(const QString& workspaceFileName) { return workspaceFileName + QStringLiteral(".bak"); }
 
 // The first tooltip waits half a second; the next control's shows at once while
 // tooltips are showing, as Qt does by itself.
@@ -80,9 +80,9 @@ public:
 };
 
 // System colours of the font text take the desktop's colour of the same role.
-QColor FontColor(platform::ColorRef color)
+QColor fontColor(platform::ColorRef color)
 {
-    if ((color >> 24) == 0) return platform::ToQColor(color);
+    if ((color >> 24) == 0) return platform::toQColor(color);
     const QPalette palette = QApplication::palette();
     switch (color) {
     case 0xFF000005: return palette.color(QPalette::Base);            // clWindow
@@ -96,9 +96,9 @@ QColor FontColor(platform::ColorRef color)
     }
 }
 
-QFont ToQFont(const zembo::FontRecord& record)
+QFont toQFont(const zembo::FontRecord& record)
 {
-    QFont font(zembo::ScreenFamily(QString::fromUtf8(record.name)));
+    QFont font(zembo::screenFamily(QString::fromUtf8(record.name)));
     // Sizes beyond what a pad can show are cut, so a bad setting cannot stall the layout.
     if (record.size > 0) font.setPointSize(std::min(record.size, 1638));
     else if (record.size < 0) font.setPixelSize(std::min(-record.size, 2000));
@@ -109,7 +109,7 @@ QFont ToQFont(const zembo::FontRecord& record)
     return font;
 }
 
-zembo::FontRecord ToFontRecord(const QFont& font, platform::ColorRef color)
+zembo::FontRecord toFontRecord(const QFont& font, platform::ColorRef color)
 {
     zembo::FontRecord record;
     record.name = font.family().toStdString();
@@ -136,7 +136,7 @@ struct SettingsRows {
     std::vector<Setting> rows;
 };
 
-QString colorText(const QColor& color) { return QString::fromLatin1(zembo::ColorToHex(platform::FromQColor(color))); }
+QString colorText(const QColor& color) { return QString::fromLatin1(zembo::colorToHex(platform::fromQColor(color))); }
 
 // A missing colour is the first-start one.
 Setting colorSetting(QLatin1StringView section, const char* key, QColor PadColors::*color)
@@ -145,10 +145,10 @@ Setting colorSetting(QLatin1StringView section, const char* key, QColor PadColor
             [color](WindowState& w, const platform::IniSnapshot& ini, const Setting& s) {
                 const QString fallback = colorText(WindowState().colors.*color);
                 w.colors.*color =
-                    platform::ToQColor(zembo::HexToColor(Latin1(ini.ReadString(s.section, s.key, fallback))));
+                    platform::toQColor(zembo::hexToColor(Latin1(ini.readString(s.section, s.key, fallback))));
             },
             [color](const WindowState& w, platform::IniUpdate& ini, const Setting& s) {
-                ini.WriteString(s.section, s.key, colorText(w.colors.*color));
+                ini.writeString(s.section, s.key, colorText(w.colors.*color));
             }};
 }
 
@@ -156,10 +156,10 @@ Setting switchSetting(QLatin1StringView section, const char* key, bool fallback,
 {
     return {section, QLatin1String(key),
             [value, fallback](WindowState& w, const platform::IniSnapshot& ini, const Setting& s) {
-                w.*value = ini.ReadBool(s.section, s.key, fallback);
+                w.*value = ini.readBool(s.section, s.key, fallback);
             },
             [value](const WindowState& w, platform::IniUpdate& ini, const Setting& s) {
-                ini.WriteBool(s.section, s.key, w.*value);
+                ini.writeBool(s.section, s.key, w.*value);
             }};
 }
 
@@ -169,10 +169,10 @@ Setting integerSetting(QLatin1StringView section, const char* key, std::optional
 {
     return {section, QLatin1String(key),
             [get, set, fallback](WindowState& w, const platform::IniSnapshot& ini, const Setting& s) {
-                set(w, ini.ReadInteger(s.section, s.key, fallback.value_or(get(w))));
+                set(w, ini.readInteger(s.section, s.key, fallback.value_or(get(w))));
             },
             [get](const WindowState& w, platform::IniUpdate& ini, const Setting& s) {
-                ini.WriteInteger(s.section, s.key, get(w));
+                ini.writeInteger(s.section, s.key, get(w));
             }};
 }
 
@@ -188,12 +188,12 @@ Setting variableSetting(int index)
 {
     return {kVars, QString(QChar(u'A' + index)),
             [index](WindowState&, const platform::IniSnapshot& ini, const Setting& s) {
-                MathExpression::variableValues[index] = ini.ReadFloat(s.section, s.key, 0);
+                MathExpression::variableValues[index] = ini.readFloat(s.section, s.key, 0);
             },
             [index](const WindowState&, platform::IniUpdate& ini, const Setting& s) {
                 const zembo::Extended value = MathExpression::variableValues[index];
-                if (value != 0) ini.WriteFloat(s.section, s.key, value);
-                else ini.DeleteKey(s.section, s.key);
+                if (value != 0) ini.writeFloat(s.section, s.key, value);
+                else ini.deleteKey(s.section, s.key);
             }};
 }
 
@@ -221,10 +221,10 @@ const std::vector<SettingsRows>& settingsTable()
              {
                  {kPad, QStringLiteral("font"),
                   [](WindowState& w, const platform::IniSnapshot& ini, const Setting& s) {
-                      w.padFontText = ini.ReadString(s.section, s.key, kDefaultFontText);
+                      w.padFontText = ini.readString(s.section, s.key, kDefaultFontText);
                   },
                   [](const WindowState& w, platform::IniUpdate& ini, const Setting& s) {
-                      ini.WriteString(s.section, s.key, w.padFontText);
+                      ini.writeString(s.section, s.key, w.padFontText);
                   }},
              }},
             {SettingsGroup::Display,
@@ -295,7 +295,7 @@ void MainWindow::loadSettings()
     std::shared_ptr<const platform::IniSnapshot> settings = std::move(startSettings);
     if (!settings) settings = std::make_shared<const platform::IniSnapshot>(iniFileName);
     const platform::IniSnapshot& ini = *settings;
-    if (!ini.Readable()) throw CannotOpen(iniFileName, ini.ReadError());
+    if (!ini.Readable()) throw cannotOpen(iniFileName, ini.readError());
 
     for (const SettingsRows& group : settingsTable()) {
         for (const Setting& row : group.rows) row.read(windowState, ini, row);
@@ -328,36 +328,36 @@ void MainWindow::loadWorkspace()
     plain.setFontWeight(QFont::Bold);
     QString reason;
     bool lossy = false;
-    if (!platform::LoadRichOrPlainFile(workspaceFileName, *widgets.pad->document(), {false, plain}, &reason, &lossy))
-        throw CannotOpen(workspaceFileName, reason);
+    if (!platform::loadRichOrPlainFile(workspaceFileName, *widgets.pad->document(), {false, plain}, &reason, &lossy))
+        throw cannotOpen(workspaceFileName, reason);
     workspaceDamaged = lossy;
     if (lossy)
         widgets.statusBar->setPanelText(QStringLiteral("<!> workspace damaged: the file goes to %1 before it is saved")
-                                            .arg(BackupFileName(workspaceFileName)));
+                                            .arg(backupFileName(workspaceFileName)));
     // Typing goes on at the end of the tape.
-    widgets.pad->SetSel(-1, -1);
-    widgets.pad->SetInsertionAttributes(platform::FromQColor(windowState.colors.text), true);
-    widgets.pad->ScrollCaret();
+    widgets.pad->setSel(-1, -1);
+    widgets.pad->setInsertionAttributes(platform::fromQColor(windowState.colors.text), true);
+    widgets.pad->scrollCaret();
 }
 
 void MainWindow::saveWorkspace()
 {
     if (workspaceDamaged) {
         // What the reader could not make sense of is kept, once, before the file is replaced.
-        const QString backup = BackupFileName(workspaceFileName);
+        const QString backup = backupFileName(workspaceFileName);
         const platform::FileContents original =
-            platform::ReadRegularFile(workspaceFileName, platform::kMaxWorkspaceFileBytes);
-        if (original.status == platform::FileContents::Unreadable) throw CannotOpen(workspaceFileName, original.error);
+            platform::readRegularFile(workspaceFileName, platform::kMaxWorkspaceFileBytes);
+        if (original.status == platform::FileContents::Unreadable) throw cannotOpen(workspaceFileName, original.error);
         QString reason;
         if (original.status == platform::FileContents::Read
-            && !platform::WriteFileDurably(backup, original.data, &reason))
-            throw CannotCreate(backup, reason);
+            && !platform::writeFileDurably(backup, original.data, &reason))
+            throw cannotCreate(backup, reason);
         workspaceDamaged = false;
         widgets.statusBar->setPanelText(QStringLiteral("<!> the damaged workspace is kept as %1").arg(backup));
     }
     QString reason;
-    if (!platform::SaveRtfFile(workspaceFileName, *widgets.pad->document(), &reason))
-        throw CannotCreate(workspaceFileName, reason);
+    if (!platform::saveRtfFile(workspaceFileName, *widgets.pad->document(), &reason))
+        throw cannotCreate(workspaceFileName, reason);
 }
 
 void MainWindow::applyStoredPadFont()
@@ -366,18 +366,18 @@ void MainWindow::applyStoredPadFont()
     const auto keepDesignFont = qScopeGuard([this] { applyPadDesignFont(); });
     zembo::FontRecord record;
     record.name = QApplication::font().family().toStdString();
-    zembo::StringToFont(windowState.padFontText.toStdString(), record);
-    const QFont font = ToQFont(record);
+    zembo::stringToFont(windowState.padFontText.toStdString(), record);
+    const QFont font = toQFont(record);
 
     applyFunctionListFont(font);
 
     applyPadFont(font);
     windowState.padFontColor = record.color;
-    const QColor color = FontColor(record.color);
+    const QColor color = fontColor(record.color);
     QPalette palette = widgets.pad->palette();
     palette.setColor(QPalette::Text, color);
     widgets.pad->setPalette(palette);
-    widgets.pad->SetInsertionAttributes(platform::FromQColor(color), font.bold());
+    widgets.pad->setInsertionAttributes(platform::fromQColor(color), font.bold());
     windowState.padFontName = QString::fromUtf8(record.name);
     windowState.applied |= SettingsGroup::Font;
 
@@ -414,8 +414,8 @@ void MainWindow::takeStateFromControls()
     font.setFamily(windowState.padFontName);
     const QColor shown = widgets.pad->palette().color(QPalette::Text);
     const platform::ColorRef color =
-        FontColor(windowState.padFontColor) == shown ? windowState.padFontColor : platform::FromQColor(shown);
-    windowState.padFontText = QString::fromUtf8(zembo::FontToString(ToFontRecord(font, color)));
+        fontColor(windowState.padFontColor) == shown ? windowState.padFontColor : platform::fromQColor(shown);
+    windowState.padFontText = QString::fromUtf8(zembo::fontToString(toFontRecord(font, color)));
 }
 
 void MainWindow::saveSettings()
@@ -432,7 +432,7 @@ void MainWindow::saveSettings()
         for (const Setting& row : group.rows)
             if (!row.writtenByItsCommand) row.write(windowState, ini, row);
     }
-    ini.UpdateFile();
+    ini.updateFile();
 }
 
 void MainWindow::saveImmediateSettings()
@@ -441,7 +441,7 @@ void MainWindow::saveImmediateSettings()
     for (const SettingsRows& group : settingsTable())
         for (const Setting& row : group.rows)
             if (row.writtenByItsCommand) row.write(windowState, ini, row);
-    ini.UpdateFile();
+    ini.updateFile();
 }
 
 bool MainWindow::saveOnClose()
@@ -449,7 +449,7 @@ bool MainWindow::saveOnClose()
     try {
         saveSettings();
     } catch (const std::exception& e) {
-        return askCloseWithoutSaving(platform::MessageText(e.what()));
+        return askCloseWithoutSaving(platform::messageText(e.what()));
     }
     return true;
 }
@@ -468,7 +468,7 @@ bool MainWindow::askCloseWithoutSaving(const QString& message)
 void MainWindow::installSessionSaving()
 {
     // A signal to end closes the window as the user would, save included.
-    platform::OnTerminationSignal(this, [this] {
+    platform::onTerminationSignal(this, [this] {
         // A window that is not on screen has nothing to save: the process just ends.
         if (!isVisible() || close()) QCoreApplication::quit();
     });
@@ -478,7 +478,7 @@ void MainWindow::installSessionSaving()
         try {
             saveSettings();
         } catch (const std::exception& e) {
-            if (manager.allowsInteraction() && !askCloseWithoutSaving(platform::MessageText(e.what())))
+            if (manager.allowsInteraction() && !askCloseWithoutSaving(platform::messageText(e.what())))
                 manager.cancel();
         }
     });

@@ -22,10 +22,10 @@ void MainWindow::updateVariablesBar()
         const float narrowed = std::fabs(value) > FLT_MAX
                                    ? std::copysign(HUGE_VALF, float(std::signbit(value) ? -1 : 1))
                                    : static_cast<float>(value);
-        const bool whole = zembo::IsWholeNumber(narrowed);
+        const bool whole = zembo::isWholeNumber(narrowed);
         text += char('A' + i);
         text += '=';
-        text += zembo::FixedText(value, whole ? 0 : 2);
+        text += zembo::fixedText(value, whole ? 0 : 2);
         text += ' ';
     }
     const QString panelText = QString::fromLatin1(text);

@@ -12,17 +12,17 @@ namespace zembo {
 namespace {
 
 // Qt lists foundries as "Family [foundry]"; a family is installed whatever its foundry.
-QString WithoutFoundry(const QString& family)
+QString withoutFoundry(const QString& family)
 {
     const qsizetype bracket = family.lastIndexOf(QLatin1String(" ["));
     return bracket > 0 && family.endsWith(u']') ? family.left(bracket) : family;
 }
 
-const QSet<QString>& InstalledFamilies()
+const QSet<QString>& installedFamilies()
 {
     static const QSet<QString> installed = [] {
         QSet<QString> names;
-        for (const QString& family : QFontDatabase::families()) names.insert(WithoutFoundry(family).toCaseFolded());
+        for (const QString& family : QFontDatabase::families()) names.insert(withoutFoundry(family).toCaseFolded());
         // Qt lists the generic names too, but they only name a search.
         for (const char* generic : {"sans serif", "serif", "monospace"}) names.remove(QLatin1String(generic));
         return names;
@@ -32,15 +32,15 @@ const QSet<QString>& InstalledFamilies()
 
 } // namespace
 
-QString ScreenFamily(const QString& name)
+QString screenFamily(const QString& name)
 {
     static QHash<QString, QString> chosen;
     const QString key = name.toCaseFolded();
     if (const auto it = chosen.constFind(key); it != chosen.cend()) return *it;
     const QByteArray desktop = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family().toUtf8();
-    const std::string family = ScreenFamily(
+    const std::string family = screenFamily(
         name.toStdString(), std::string_view(desktop.constData(), desktop.size()), [](std::string_view candidate) {
-            return InstalledFamilies().contains(
+            return installedFamilies().contains(
                 QString::fromUtf8(candidate.data(), qsizetype(candidate.size())).toCaseFolded());
         });
     return chosen.insert(key, QString::fromStdString(family)).value();

@@ -8,6 +8,6 @@ namespace zembo {
 
 // The installed family that shows `name`, chosen once per name and run: the name itself
 // where it is installed, else its stand-in from the substitution table.
-QString ScreenFamily(const QString& name);
+QString screenFamily(const QString& name);
 
 } // namespace zembo

@@ -31,19 +31,19 @@ constexpr int kMaxMargin = 200;
 constexpr int kMaxFits = 3;
 constexpr qint64 kFitSettleMs = 100;
 
-std::function<QMargins(const QWidget&)>& MarginsForTesting()
+std::function<QMargins(const QWidget&)>& marginsForTesting()
 {
     static std::function<QMargins(const QWidget&)> margins;
     return margins;
 }
 
-bool Plausible(const QMargins& m)
+bool plausible(const QMargins& m)
 {
     const auto ok = [](int v) { return v >= 0 && v <= kMaxMargin; };
     return !m.isNull() && ok(m.left()) && ok(m.top()) && ok(m.right()) && ok(m.bottom());
 }
 
-QMargins WidgetMargins(const QWidget& form)
+QMargins widgetMargins(const QWidget& form)
 {
     const QRect frame = form.frameGeometry();
     const QRect client = form.geometry();
@@ -54,20 +54,20 @@ QMargins WidgetMargins(const QWidget& form)
 // The frame as the window manager reports it now; the widget's own copy can lag
 // behind until the next move, and while the window is being reparented the reading
 // can be anything (a 1x1 frame, the client not yet moved into it).
-QMargins CurrentMargins(const QWidget& form)
+QMargins currentMargins(const QWidget& form)
 {
-    if (MarginsForTesting()) return MarginsForTesting()(form);
+    if (marginsForTesting()) return marginsForTesting()(form);
     if (const QWindow* window = form.windowHandle(); window && window->isVisible()) return window->frameMargins();
-    return WidgetMargins(form);
+    return widgetMargins(form);
 }
 
 // The margins to count on: the current ones when they make sense, else the widget's.
-QMargins FrameMargins(const QWidget& form)
+QMargins frameMargins(const QWidget& form)
 {
-    const QMargins m = CurrentMargins(form);
-    if (Plausible(m)) return m;
-    const QMargins widget = WidgetMargins(form);
-    return Plausible(widget) ? widget : QMargins();
+    const QMargins m = currentMargins(form);
+    if (plausible(m)) return m;
+    const QMargins widget = widgetMargins(form);
+    return plausible(widget) ? widget : QMargins();
 }
 
 // Keeps the wanted frame until the window manager has put its frame around the
@@ -120,21 +120,21 @@ private:
             return;
         }
         if (!clock_.isValid()) clock_.start();
-        const QMargins m = CurrentMargins(*form_);
-        const bool exposed = MarginsForTesting() || window->isExposed();
-        // Plausible margins on a window the server shows: it has been framed by then.
-        const bool settled = exposed && Plausible(m);
+        const QMargins m = currentMargins(*form_);
+        const bool exposed = marginsForTesting() || window->isExposed();
+        // plausible margins on a window the server shows: it has been framed by then.
+        const bool settled = exposed && plausible(m);
         if (!settled) {
-            if (clock_.elapsed() >= kFrameWaitMs) Finish();
+            if (clock_.elapsed() >= kFrameWaitMs) finish();
             return;
         }
-        if (form_->windowState() != Qt::WindowNoState) return Finish();
+        if (form_->windowState() != Qt::WindowNoState) return finish();
         const QRect client(frame_.topLeft() + QPoint(m.left(), m.top()),
                            QSize(std::max(1, frame_.width() - m.left() - m.right()),
                                  std::max(1, frame_.height() - m.top() - m.bottom())));
-        if (form_->geometry() == client) return Finish();
+        if (form_->geometry() == client) return finish();
         if (fitClock_.isValid() && fitClock_.elapsed() < kFitSettleMs) return; // the last fit is on its way
-        if (fits_ == kMaxFits || clock_.elapsed() >= kFrameWaitMs) return Finish();
+        if (fits_ == kMaxFits || clock_.elapsed() >= kFrameWaitMs) return finish();
         ++fits_;
         fitClock_.start();
         // The client rectangle itself: the position does not go through a frame offset
@@ -142,7 +142,7 @@ private:
         form_->setGeometry(client);
     }
 
-    void Finish()
+    void finish()
     {
         poll_.stop();
         if (form_) form_->removeEventFilter(this);
@@ -161,12 +161,12 @@ private:
     QTimer poll_;
 };
 
-FrameFit* PendingFit(const QWidget& form)
+FrameFit* pendingFit(const QWidget& form)
 {
     return form.findChild<FrameFit*>(QStringLiteral("frameFit"), Qt::FindDirectChildrenOnly);
 }
 
-long long Distance(const QRect& a, const QRect& b)
+long long distance(const QRect& a, const QRect& b)
 {
     const long long dx = std::max({0LL, (long long)b.left() - a.right(), (long long)a.left() - b.right()});
     const long long dy = std::max({0LL, (long long)b.top() - a.bottom(), (long long)a.top() - b.bottom()});
@@ -178,9 +178,9 @@ long long Distance(const QRect& a, const QRect& b)
 QRect frameBounds(const QWidget& form)
 {
     // Until the window is on screen it has no frame: what it is to have counts.
-    const FrameFit* fit = PendingFit(form);
+    const FrameFit* fit = pendingFit(form);
     if (fit && !form.isVisible()) return fit->Frame();
-    const QMargins m = FrameMargins(form);
+    const QMargins m = frameMargins(form);
     // When maximised or minimised: the bounds the window returns to.
     if (form.windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))
         return form.normalGeometry().marginsAdded(m);
@@ -189,8 +189,8 @@ QRect frameBounds(const QWidget& form)
 
 void setFrameBounds(QWidget& form, const QRect& frame, bool withPosition)
 {
-    delete PendingFit(form);
-    const QMargins m = form.isVisible() ? FrameMargins(form) : QMargins();
+    delete pendingFit(form);
+    const QMargins m = form.isVisible() ? frameMargins(form) : QMargins();
     const QSize client(std::max(1, frame.width() - m.left() - m.right()),
                        std::max(1, frame.height() - m.top() - m.bottom()));
     if (m.isNull()) {
@@ -205,7 +205,7 @@ void setFrameBounds(QWidget& form, const QRect& frame, bool withPosition)
 
 void setFrameMarginsForTesting(std::function<QMargins(const QWidget&)> margins)
 {
-    MarginsForTesting() = std::move(margins);
+    marginsForTesting() = std::move(margins);
 }
 
 QRect onNearestScreen(const QRect& frame, const QList<QRect>& screens)
@@ -228,7 +228,7 @@ QRect onNearestScreen(const QRect& frame, const QList<QRect>& screens)
     const QRect* nearest = &screens.front();
     for (const QRect& screen : screens) {
         if (screen.intersects(bounds)) return bounds;
-        if (Distance(bounds, screen) < Distance(bounds, *nearest)) nearest = &screen;
+        if (distance(bounds, screen) < distance(bounds, *nearest)) nearest = &screen;
     }
     QRect moved(bounds.topLeft(), bounds.size().boundedTo(nearest->size()));
     moved.moveLeft(std::clamp(moved.left(), nearest->left(), nearest->right() - moved.width() + 1));
@@ -239,20 +239,20 @@ QRect onNearestScreen(const QRect& frame, const QList<QRect>& screens)
 void writeFormPositionAndSize(platform::IniUpdate& ini, QWidget& form)
 {
     const QRect bounds = frameBounds(form);
-    ini.WriteInteger(kForm, QStringLiteral("top"), bounds.top());
-    ini.WriteInteger(kForm, QStringLiteral("left"), bounds.left());
-    ini.WriteInteger(kForm, QStringLiteral("width"), bounds.width());
-    ini.WriteInteger(kForm, QStringLiteral("height"), bounds.height());
+    ini.writeInteger(kForm, QStringLiteral("top"), bounds.top());
+    ini.writeInteger(kForm, QStringLiteral("left"), bounds.left());
+    ini.writeInteger(kForm, QStringLiteral("width"), bounds.width());
+    ini.writeInteger(kForm, QStringLiteral("height"), bounds.height());
 }
 
 bool readFormPositionAndSize(const platform::IniSnapshot& ini, QWidget& form)
 {
-    if (!ini.ValueExists(kForm, QStringLiteral("top"))) return false;
+    if (!ini.valueExists(kForm, QStringLiteral("top"))) return false;
     QRect bounds = frameBounds(form);
     const auto position = [](int value) { return std::clamp(value, -kMaxExtent - 1, kMaxExtent); };
-    bounds.moveTop(position(ini.ReadInteger(kForm, QStringLiteral("top"), 0)));
+    bounds.moveTop(position(ini.readInteger(kForm, QStringLiteral("top"), 0)));
     const auto read = [&](const char* key, int current) {
-        return ini.ValueExists(kForm, QLatin1String(key)) ? ini.ReadInteger(kForm, QLatin1String(key), current)
+        return ini.valueExists(kForm, QLatin1String(key)) ? ini.readInteger(kForm, QLatin1String(key), current)
                                                           : current;
     };
     bounds.moveLeft(position(read("left", bounds.left())));

@@ -14,7 +14,7 @@ void Evaluate(benchmark::State& state, const std::string& line)
 {
     std::string answer;
     for (auto _ : state) {
-        MathExpression::CalcExpression(line, answer);
+        MathExpression::calcExpression(line, answer);
         benchmark::DoNotOptimize(answer);
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(line.size()));
@@ -74,7 +74,7 @@ void BM_NumberToText(benchmark::State& state)
 {
     long double v = 1.0L / 3;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(zembo::FloatToText(v));
+        benchmark::DoNotOptimize(zembo::floatToText(v));
         v += 1.25L;
     }
 }
@@ -84,7 +84,7 @@ void BM_TextToNumber(benchmark::State& state)
 {
     const std::string texts[] = {"0.333333333333333", "12.5", "1.21932631112635E17", "7"};
     std::size_t i = 0;
-    for (auto _ : state) benchmark::DoNotOptimize(zembo::TextToFloat(texts[i++ & 3]));
+    for (auto _ : state) benchmark::DoNotOptimize(zembo::textToFloat(texts[i++ & 3]));
 }
 BENCHMARK(BM_TextToNumber);
 

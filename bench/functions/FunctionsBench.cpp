@@ -13,7 +13,7 @@ void CalcLine(benchmark::State& state, const char* line)
 {
     std::string answer;
     for (auto _ : state) {
-        MathExpression::CalcExpression(line, answer);
+        MathExpression::calcExpression(line, answer);
         benchmark::DoNotOptimize(answer);
     }
 }
@@ -32,7 +32,7 @@ void TableRow(benchmark::State& state, const char* name, const char* argument = 
     MathExpression::Extended value = 0;
     std::string text;
     for (auto _ : state) {
-        MathExpression::DoFuncCalc(function, argumentText, value, argumentValue, text);
+        MathExpression::doFuncCalc(function, argumentText, value, argumentValue, text);
         benchmark::DoNotOptimize(value);
         benchmark::DoNotOptimize(text);
     }

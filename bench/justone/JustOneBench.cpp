@@ -31,8 +31,8 @@ void BM_BlockFirstHolder(benchmark::State& state)
     for (auto _ : state) {
         platform::SharedBlock block;
         block.Open(folder);
-        block.Map();
-        benchmark::DoNotOptimize(block.InstanceId());
+        block.map();
+        benchmark::DoNotOptimize(block.instanceId());
     }
 }
 BENCHMARK(BM_BlockFirstHolder);
@@ -47,8 +47,8 @@ void BM_BlockJoin(benchmark::State& state)
     for (auto _ : state) {
         platform::SharedBlock block;
         block.Open(folder);
-        block.Map();
-        benchmark::DoNotOptimize(block.InstanceId());
+        block.map();
+        benchmark::DoNotOptimize(block.instanceId());
     }
 }
 BENCHMARK(BM_BlockJoin);

@@ -36,12 +36,12 @@ void BM_ShowRead(benchmark::State& state)
     const QString path = Prepare(dir, int(state.range(0)));
     for (auto _ : state) {
         const platform::IniSnapshot ini(path);
-        int sum = ini.ReadInteger("form", "top", 0) + ini.ReadInteger("pad", "resettype", 2);
+        int sum = ini.readInteger("form", "top", 0) + ini.readInteger("pad", "resettype", 2);
         for (const char* key : {"bkgcolor", "color", "anscolor", "rwcolor", "font"})
-            sum += int(ini.ReadString("pad", key, "").size());
+            sum += int(ini.readString("pad", key, "").size());
         for (const char* key : {"alwaysontop", "saveworkspace", "decimalplaces", "functionswidth"})
-            sum += ini.ReadInteger("display", key, 0);
-        for (char letter = 'A'; letter <= 'Z'; ++letter) sum += int(ini.ReadFloat("vars", QString(QChar(letter)), 0));
+            sum += ini.readInteger("display", key, 0);
+        for (char letter = 'A'; letter <= 'Z'; ++letter) sum += int(ini.readFloat("vars", QString(QChar(letter)), 0));
         benchmark::DoNotOptimize(sum);
     }
     state.SetBytesProcessed(state.iterations() * QFile(path).size());
@@ -55,17 +55,17 @@ void BM_CloseWrite(benchmark::State& state)
     for (auto _ : state) {
         platform::IniUpdate ini(path);
         ++round;
-        for (const char* key : {"top", "left", "width", "height"}) ini.WriteInteger("form", key, round);
-        for (const char* key : {"bkgcolor", "color", "anscolor", "rwcolor"}) ini.WriteString("pad", key, "FFFFFF");
-        ini.WriteInteger("pad", "resettype", 2);
-        ini.WriteString("pad", "font", "\"Verdana\", 10, [Bold], [clWhite]");
+        for (const char* key : {"top", "left", "width", "height"}) ini.writeInteger("form", key, round);
+        for (const char* key : {"bkgcolor", "color", "anscolor", "rwcolor"}) ini.writeString("pad", key, "FFFFFF");
+        ini.writeInteger("pad", "resettype", 2);
+        ini.writeString("pad", "font", "\"Verdana\", 10, [Bold], [clWhite]");
         for (const char* key : {"alwaysontop", "saveworkspace", "decimalplaces", "functionswidth"})
-            ini.WriteInteger("display", key, round);
+            ini.writeInteger("display", key, round);
         for (char letter = 'A'; letter <= 'Z'; ++letter) {
-            if (letter < 'D') ini.WriteFloat("vars", QString(QChar(letter)), round);
-            else ini.DeleteKey("vars", QString(QChar(letter)));
+            if (letter < 'D') ini.writeFloat("vars", QString(QChar(letter)), round);
+            else ini.deleteKey("vars", QString(QChar(letter)));
         }
-        ini.UpdateFile();
+        ini.updateFile();
     }
     state.SetBytesProcessed(state.iterations() * QFile(path).size());
 }

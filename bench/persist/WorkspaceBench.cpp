@@ -84,7 +84,7 @@ void BM_SaveWorkspace(benchmark::State& state)
     Fill(doc, int(state.range(0)));
     const QString path = Folder().filePath("save.wrk");
     for (auto _ : state)
-        if (!platform::SaveRtfFile(path, doc)) state.SkipWithError("save failed");
+        if (!platform::saveRtfFile(path, doc)) state.SkipWithError("save failed");
     state.counters["bytes"] = double(QFile(path).size());
 }
 
@@ -94,10 +94,10 @@ void BM_LoadWorkspace(benchmark::State& state)
     QTextDocument source;
     Fill(source, int(state.range(0)));
     const QString path = Folder().filePath("load.wrk");
-    platform::SaveRtfFile(path, source);
+    platform::saveRtfFile(path, source);
     for (auto _ : state) {
         QTextDocument doc;
-        if (!platform::LoadRichOrPlainFile(path, doc, {false, {}})) state.SkipWithError("load failed");
+        if (!platform::loadRichOrPlainFile(path, doc, {false, {}})) state.SkipWithError("load failed");
         benchmark::DoNotOptimize(doc.blockCount());
     }
 }
@@ -124,14 +124,14 @@ void BM_StartToFirstPaint(benchmark::State& state)
     App();
     const int lines = int(state.range(0));
     QTemporaryDir dir;
-    platform::SetExecutablePathForTesting(dir.filePath("zembocalc"));
+    platform::setExecutablePathForTesting(dir.filePath("zembocalc"));
     if (lines > 0) {
         QTextDocument doc;
         Fill(doc, lines);
-        platform::SaveRtfFile(dir.filePath("zembocalc.wrk"), doc);
+        platform::saveRtfFile(dir.filePath("zembocalc.wrk"), doc);
     }
     for (auto _ : state) {
-        MathExpression::ResetVars();
+        MathExpression::resetVars();
         auto form = std::make_unique<MainWindow>();
         FirstPaint probe;
         form->findChild<platform::RichEdit*>(QStringLiteral("pad"))->viewport()->installEventFilter(&probe);
@@ -142,7 +142,7 @@ void BM_StartToFirstPaint(benchmark::State& state)
         QCoreApplication::processEvents();
         state.ResumeTiming();
     }
-    platform::SetExecutablePathForTesting(QString());
+    platform::setExecutablePathForTesting(QString());
 }
 
 void BM_BareWindowFilledFirst(benchmark::State& state)
@@ -175,7 +175,7 @@ void ProcessToFirstPaint(benchmark::State& state, const char* mode)
         App();
         QTextDocument doc;
         Fill(doc, lines);
-        platform::SaveRtfFile(dir.filePath("zembocalc.wrk"), doc);
+        platform::saveRtfFile(dir.filePath("zembocalc.wrk"), doc);
     }
     const QString self = QCoreApplication::applicationFilePath();
     for (auto _ : state) {
@@ -204,7 +204,7 @@ int Child(int argc, char** argv)
         viewport = edit->viewport();
         window = std::move(edit);
     } else {
-        platform::SetExecutablePathForTesting(QString::fromLocal8Bit(argv[4]) + QStringLiteral("/zembocalc"));
+        platform::setExecutablePathForTesting(QString::fromLocal8Bit(argv[4]) + QStringLiteral("/zembocalc"));
         auto form = std::make_unique<MainWindow>();
         viewport = form->findChild<platform::RichEdit*>(QStringLiteral("pad"))->viewport();
         window = std::move(form);

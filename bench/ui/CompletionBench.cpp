@@ -35,7 +35,7 @@ std::unique_ptr<MainWindow> longPad()
     QString text;
     for (int i = 0; i < 100000; ++i) text += QStringLiteral("%1*3+1\n").arg(i);
     pad->setPlainText(text);
-    pad->SetSel(-1, -1);
+    pad->setSel(-1, -1);
     pad->setFocus();
     QCoreApplication::processEvents();
     return form;
@@ -50,7 +50,7 @@ void eraseBackTo(MainWindow& form, int length)
     cursor.setPosition(length);
     cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
     cursor.removeSelectedText();
-    pad->SetSel(-1, -1);
+    pad->setSel(-1, -1);
 }
 
 void BM_KeyThatOpensThePopup(benchmark::State& state)
@@ -58,7 +58,7 @@ void BM_KeyThatOpensThePopup(benchmark::State& state)
     auto form = longPad();
     platform::RichEdit* const pad = form->findChild<platform::RichEdit*>(QStringLiteral("pad"));
     PadCompleter* const completer = form->findChild<PadCompleter*>(QStringLiteral("completer"));
-    const int length = pad->TextLength();
+    const int length = pad->textLength();
     for (auto _ : state) {
         state.PauseTiming();
         QTest::keyClick(pad, Qt::Key_C);
@@ -75,7 +75,7 @@ void BM_KeyThatFiltersThePopup(benchmark::State& state)
 {
     auto form = longPad();
     platform::RichEdit* const pad = form->findChild<platform::RichEdit*>(QStringLiteral("pad"));
-    const int length = pad->TextLength();
+    const int length = pad->textLength();
     for (auto _ : state) {
         state.PauseTiming();
         QTest::keyClicks(pad, QStringLiteral("co"));
@@ -91,7 +91,7 @@ void BM_KeyWithoutCompletion(benchmark::State& state)
 {
     auto form = longPad();
     platform::RichEdit* const pad = form->findChild<platform::RichEdit*>(QStringLiteral("pad"));
-    const int length = pad->TextLength();
+    const int length = pad->textLength();
     for (auto _ : state) {
         QTest::keyClick(pad, Qt::Key_1);
         state.PauseTiming();

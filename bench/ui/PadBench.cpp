@@ -36,7 +36,7 @@ std::unique_ptr<MainWindow> padOf(int lines)
     text.reserve(lines * 12);
     for (int i = 0; i < lines; ++i) text += QStringLiteral("%1*3+1\n").arg(i);
     pad->setPlainText(text);
-    pad->SetSel(-1, -1);
+    pad->setSel(-1, -1);
     pad->ensureCursorVisible();
     QCoreApplication::processEvents();
     return form;
@@ -50,7 +50,7 @@ void trimTo(MainWindow& form, int length)
     cursor.setPosition(length);
     cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
     cursor.removeSelectedText();
-    pad->SetSel(-1, -1);
+    pad->setSel(-1, -1);
     QCoreApplication::processEvents();
 }
 
@@ -59,7 +59,7 @@ void BM_EnterRelease(benchmark::State& state)
 {
     auto form = padOf(int(state.range(0)));
     platform::RichEdit* const pad = form->findChild<platform::RichEdit*>(QStringLiteral("pad"));
-    const int length = pad->TextLength();
+    const int length = pad->textLength();
     for (auto _ : state) {
         state.PauseTiming();
         QTest::keyClicks(pad, QStringLiteral("12*34"));
@@ -70,7 +70,7 @@ void BM_EnterRelease(benchmark::State& state)
         trimTo(*form, length);
         state.ResumeTiming();
     }
-    state.counters["lines"] = double(pad->LineCount());
+    state.counters["lines"] = double(pad->lineCount());
 }
 
 // A whole Enter as the user presses it: the press breaks the line, the release evaluates.
@@ -78,7 +78,7 @@ void BM_EnterPressAndRelease(benchmark::State& state)
 {
     auto form = padOf(int(state.range(0)));
     platform::RichEdit* const pad = form->findChild<platform::RichEdit*>(QStringLiteral("pad"));
-    const int length = pad->TextLength();
+    const int length = pad->textLength();
     for (auto _ : state) {
         state.PauseTiming();
         QTest::keyClicks(pad, QStringLiteral("12*34"));
@@ -95,7 +95,7 @@ void BM_TypeCharacter(benchmark::State& state)
 {
     auto form = padOf(int(state.range(0)));
     platform::RichEdit* const pad = form->findChild<platform::RichEdit*>(QStringLiteral("pad"));
-    const int length = pad->TextLength();
+    const int length = pad->textLength();
     for (auto _ : state) {
         QTest::keyClick(pad, Qt::Key_1);
         state.PauseTiming();

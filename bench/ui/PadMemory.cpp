@@ -40,8 +40,8 @@ QString Expression(int i) { return QStringLiteral("%1*3+%2").arg(i % 997).arg(i 
 QString Answer(const QString& expression)
 {
     std::string answer;
-    MathExpression::CalcExpression(expression.toStdString(), answer);
-    return QStringLiteral(" ") + QString::fromLatin1(zembo::FormatAnswer(answer, 10));
+    MathExpression::calcExpression(expression.toStdString(), answer);
+    return QStringLiteral(" ") + QString::fromLatin1(zembo::formatAnswer(answer, 10));
 }
 
 void Settle()
@@ -96,7 +96,7 @@ int main(int argc, char* argv[])
     const bool bare = argc > 1 && std::strcmp(argv[1], "bare") == 0;
     const int enters = argc > 2 ? std::atoi(argv[2]) : 20000;
     QTemporaryDir dir;
-    platform::SetExecutablePathForTesting(dir.filePath("zembocalc"));
+    platform::setExecutablePathForTesting(dir.filePath("zembocalc"));
     if (bare) {
         auto& window = *new QMainWindow;
         auto* edit = new QPlainTextEdit;

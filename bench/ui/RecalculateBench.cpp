@@ -30,7 +30,7 @@ QApplication& app()
 QTextCharFormat bold(platform::ColorRef color)
 {
     QTextCharFormat format;
-    format.setForeground(platform::ToQColor(color));
+    format.setForeground(platform::toQColor(color));
     format.setFontWeight(QFont::Bold);
     return format;
 }
@@ -43,13 +43,13 @@ std::unique_ptr<MainWindow> padOfTenThousandLines()
     form->show();
     QCoreApplication::processEvents();
     QTextCursor cursor(pad->document());
-    cursor.insertText(QStringLiteral("a=1"), bold(platform::FromQColor(form->state().colors.text)));
+    cursor.insertText(QStringLiteral("a=1"), bold(platform::fromQColor(form->state().colors.text)));
     for (int i = 1; i < 5000; ++i) {
-        cursor.insertText(QStringLiteral("\n%1*a+0.5\n").arg(i), bold(platform::FromQColor(form->state().colors.text)));
-        cursor.insertText(QStringLiteral(" %1.5").arg(i), bold(platform::FromQColor(form->state().colors.answer)));
+        cursor.insertText(QStringLiteral("\n%1*a+0.5\n").arg(i), bold(platform::fromQColor(form->state().colors.text)));
+        cursor.insertText(QStringLiteral(" %1.5").arg(i), bold(platform::fromQColor(form->state().colors.answer)));
     }
-    cursor.insertText(QStringLiteral("\n"), bold(platform::FromQColor(form->state().colors.text)));
-    pad->SetSel(-1, -1);
+    cursor.insertText(QStringLiteral("\n"), bold(platform::fromQColor(form->state().colors.text)));
+    pad->setSel(-1, -1);
     pad->setFocus();
     QCoreApplication::processEvents();
     return form;
@@ -60,7 +60,7 @@ void setAssignment(MainWindow& form, int value)
     platform::RichEdit* const pad = form.findChild<platform::RichEdit*>(QStringLiteral("pad"));
     QTextCursor cursor(pad->document());
     cursor.setPosition(2);
-    cursor.setPosition(pad->LineLength(0), QTextCursor::KeepAnchor);
+    cursor.setPosition(pad->lineLength(0), QTextCursor::KeepAnchor);
     cursor.insertText(QString::number(value));
 }
 
@@ -76,7 +76,7 @@ void BM_RecalculateTenThousandLines(benchmark::State& state)
         state.ResumeTiming();
         QTest::keyClick(pad, Qt::Key_F5);
     }
-    state.counters["lines"] = double(pad->LineCount());
+    state.counters["lines"] = double(pad->lineCount());
     state.SetLabel(form->findChild<StatusBar*>(QStringLiteral("statusBar"))->panelText().toStdString());
 }
 

@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0) return 0;
     const std::uint8_t control = data[0];
     zembo::DecimalSeparator = (control & 1) ? ',' : '.';
-    MathExpression::ResetVars();
+    MathExpression::resetVars();
     if (control & 2) {
         const long double values[] = {2, -3, 0.5L, 1e20L, -1.5e-7L, 1e4000L, 0};
         for (int i = 0; i < MathExpression::VariableCount; ++i)
@@ -71,17 +71,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::string fault;
         int passesCode = -1;
         try {
-            passesCode = MathExpression::CalcExpressionByPasses(line, byPasses);
+            passesCode = MathExpression::calcExpressionByPasses(line, byPasses);
         } catch (const zembo::Exception& e) {
-            fault = std::string(e.ClassName()) + e.Message();
+            fault = std::string(e.className()) + e.Message();
         }
         const auto afterPasses = MathExpression::variableValues;
         const std::string answerAfterPasses = MathExpression::LastAnswer();
         MathExpression::variableValues = saved;
-        MathExpression::SetLastAnswer(savedAnswer);
+        MathExpression::setLastAnswer(savedAnswer);
         std::string answer;
         try {
-            const MathExpression::CalcError code = MathExpression::CalcExpression(line, answer);
+            const MathExpression::CalcError code = MathExpression::calcExpression(line, answer);
             if (!fault.empty() || code != passesCode || answer != byPasses) std::abort();
             if (code < MathExpression::ceNoError || code > MathExpression::ceAssignedVariable) std::abort();
             if ((code == MathExpression::ceEmptyExpression || code == MathExpression::ceBrackets) && !answer.empty())
@@ -92,26 +92,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 && !HasHex(line)) {
                 const std::string savedAgain = MathExpression::LastAnswer();
                 std::string again;
-                if (MathExpression::CalcExpression(answer, again) != MathExpression::ceNoError || again != answer)
+                if (MathExpression::calcExpression(answer, again) != MathExpression::ceNoError || again != answer)
                     std::abort();
-                MathExpression::SetLastAnswer(savedAgain);
+                MathExpression::setLastAnswer(savedAgain);
             }
         } catch (const zembo::EAssertionFailed&) {
             // A broken precondition is a fault of ours, never of the line.
             std::abort();
         } catch (const zembo::Exception& e) {
             // Conversion, floating-point and digit-weight errors are answers.
-            if (fault != std::string(e.ClassName()) + e.Message()) std::abort();
+            if (fault != std::string(e.className()) + e.Message()) std::abort();
         }
         if (MathExpression::variableValues != afterPasses) std::abort();
         if (MathExpression::LastAnswer() != answerAfterPasses) std::abort();
         // The typed text's mapping refuses the line or gives engine bytes, never more of them.
         std::string mapped(line);
         try {
-            zembo::ToEngineText(mapped);
+            zembo::toEngineText(mapped);
             if (mapped.size() > line.size()) std::abort();
             for (const char c : mapped)
-                if (zembo::EngineByte(static_cast<unsigned char>(c)) != static_cast<unsigned char>(c)) std::abort();
+                if (zembo::engineByte(static_cast<unsigned char>(c)) != static_cast<unsigned char>(c)) std::abort();
         } catch (const zembo::EConvertError&) {}
         if (end == std::string_view::npos) break;
         rest.remove_prefix(end + 1);
@@ -119,10 +119,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Text to number and back agree with themselves.
     long double v;
     const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
-    if (zembo::TryTextToFloat(text, v)) {
-        const std::string written = zembo::FloatToText(v);
+    if (zembo::tryTextToFloat(text, v)) {
+        const std::string written = zembo::floatToText(v);
         long double again;
-        if (written != "INF" && written != "-INF" && written != "NAN" && !zembo::TryTextToFloat(written, again))
+        if (written != "INF" && written != "-INF" && written != "NAN" && !zembo::tryTextToFloat(written, again))
             std::abort();
     }
     return 0;

@@ -33,9 +33,9 @@ Outcome RunRow(std::string_view name, Extended x)
     try {
         std::string text;
         outcome.ok =
-            MathExpression::DoFuncCalc(std::string(name), "", outcome.value, x, text) == MathExpression::ceNoError;
+            MathExpression::doFuncCalc(std::string(name), "", outcome.value, x, text) == MathExpression::ceNoError;
     } catch (const zembo::Exception& e) {
-        outcome.fault = e.ClassName();
+        outcome.fault = e.className();
     }
     return outcome;
 }
@@ -59,23 +59,23 @@ void CheckSymmetries(Extended x)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
-    MathExpression::ResetVars();
+    MathExpression::resetVars();
     std::string answer;
     try {
-        MathExpression::CalcExpression(input, answer);
+        MathExpression::calcExpression(input, answer);
     } catch (const zembo::Exception&) {}
 
     // The same text straight into a row: "name argument".
     const auto blank = input.find(' ');
-    if (blank != std::string_view::npos && MathExpression::IsFunctionName(input.substr(0, blank))) {
+    if (blank != std::string_view::npos && MathExpression::isFunctionName(input.substr(0, blank))) {
         const std::string name(input.substr(0, blank));
         const std::string argument(input.substr(blank + 1));
         Extended argumentValue = 0;
-        zembo::TryTextToFloat(argument, argumentValue);
+        zembo::tryTextToFloat(argument, argumentValue);
         Extended value = 0;
         std::string text;
         try {
-            MathExpression::DoFuncCalc(name, argument, value, argumentValue, text);
+            MathExpression::doFuncCalc(name, argument, value, argumentValue, text);
         } catch (const zembo::Exception&) {}
         CheckSymmetries(argumentValue);
     }

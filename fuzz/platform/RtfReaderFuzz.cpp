@@ -21,10 +21,10 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
 {
     const QByteArray input(reinterpret_cast<const char*>(data), qsizetype(size));
     QTextDocument doc;
-    platform::ReadRichOrPlain(input, doc);
+    platform::readRichOrPlain(input, doc);
     const QString text = doc.toPlainText();
     QTextDocument again;
-    platform::ReadRtf(platform::WriteRtf(doc), again);
+    platform::readRtf(platform::writeRtf(doc), again);
     // Whatever was read, the writer keeps it.
     if (again.toPlainText() != text) std::abort();
     return 0;

@@ -11,20 +11,20 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
 {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     try {
-        zembo::HexToColor(text);
+        zembo::hexToColor(text);
     } catch (const zembo::EConvertError&) {}
     zembo::FontRecord font;
     font.name = "Verdana";
     try {
-        zembo::StringToFont(text, font);
+        zembo::stringToFont(text, font);
     } catch (const zembo::EConvertError&) {
         return 0;
     }
     if (font.name.find(',') != std::string::npos) return 0;
     zembo::FontRecord back;
-    zembo::StringToFont(zembo::FontToString(font), back);
+    zembo::stringToFont(zembo::fontToString(font), back);
     if (!(back == font)) std::abort();
     const zembo::ColorRef rgb = font.color & 0xFFFFFF;
-    if (zembo::HexToColor(zembo::ColorToHex(font.color)) != rgb) std::abort();
+    if (zembo::hexToColor(zembo::colorToHex(font.color)) != rgb) std::abort();
     return 0;
 }

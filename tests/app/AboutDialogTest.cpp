@@ -126,7 +126,7 @@ TEST_F(AboutDialogTest, HasItsTextsAndLayoutAndClipsNoText)
         left = link.label->geometry().right();
         EXPECT_TRUE(link.label->font().underline());
         EXPECT_TRUE(link.label->font().bold());
-        EXPECT_EQ(link.label->font().family(), zembo::ScreenFamily("Arial"));
+        EXPECT_EQ(link.label->font().family(), zembo::screenFamily("Arial"));
         EXPECT_EQ(link.label->palette().color(QPalette::WindowText), QColor(0x80, 0x00, 0x80));
         EXPECT_EQ(link.label->cursor().shape(), Qt::PointingHandCursor);
     }

@@ -17,8 +17,8 @@ namespace {
 
 QIcon appliedIcon()
 {
-    ApplyDesktopIdentity();
-    ApplyWindowIcon();
+    applyDesktopIdentity();
+    applyWindowIcon();
     return QGuiApplication::windowIcon();
 }
 
@@ -116,6 +116,6 @@ TEST(AppIdentity, ABoxShownBeforeTheMainWindowCarriesTheIcon)
     QDialog later;
     later.show();
     EXPECT_TRUE(QGuiApplication::windowIcon().isNull());
-    ApplyWindowIcon();
+    applyWindowIcon();
     EXPECT_FALSE(QGuiApplication::windowIcon().isNull());
 }

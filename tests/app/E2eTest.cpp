@@ -82,7 +82,7 @@ public:
     }
     ~StartupWatch() { xcb_disconnect(connection_); }
 
-    bool IsOpen() const { return root_ != XCB_WINDOW_NONE; }
+    bool isOpen() const { return root_ != XCB_WINDOW_NONE; }
 
     // A time stamp of the server's clock now, as a launcher puts into a startup id.
     uint32_t ServerTime()
@@ -335,7 +335,7 @@ TEST_P(ForegroundTest, OpenDialogStaysInFrontOfItsWindow)
 TEST_P(ForegroundTest, LaunchersStartupIdGoesOnTheWindowAndItsFeedbackEnds)
 {
     StartupWatch watch;
-    ASSERT_TRUE(watch.IsOpen());
+    ASSERT_TRUE(watch.isOpen());
     QProcess* first = sandbox.Start("first", true);
     ASSERT_TRUE(sandbox.WaitForId(static_cast<std::uint32_t>(first->processId())));
     const QString window = WindowOf(first, title());

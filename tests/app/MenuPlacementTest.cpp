@@ -39,7 +39,7 @@ TEST(MenuPlacement, SubmenuGoesWhereTheWindowHasRoomKeepingItsDirection)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const MenuPlacement::Placed placed =
-            MenuPlacement::PlaceSubmenu(c.parent, c.itemTop, c.size, c.bounds, c.preferred);
+            MenuPlacement::placeSubmenu(c.parent, c.itemTop, c.size, c.bounds, c.preferred);
         EXPECT_EQ(placed.geometry, c.geometry);
         EXPECT_EQ(placed.side, c.side);
     }
@@ -65,7 +65,7 @@ TEST(MenuPlacement, MenuPassingAnEdgeOpensBeforeItsPoint)
     // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(MenuPlacement::PlaceMenu(c.requested, c.bounds), QRect(c.placed, c.requested.size()));
+        EXPECT_EQ(MenuPlacement::placeMenu(c.requested, c.bounds), QRect(c.placed, c.requested.size()));
     }
 }
 

@@ -121,10 +121,10 @@ TEST_P(GuardProcessTest, LiveInstanceThatNeverTakesTheHandOverEndsTheStartWithAM
     sandbox.MakeBlockFolder();
     platform::SharedBlock holder;
     ASSERT_EQ(holder.Open(sandbox.blockFolder), 0);
-    ASSERT_EQ(holder.Map(), 0);
+    ASSERT_EQ(holder.map(), 0);
     constexpr std::uint32_t id = 4000000001u;
-    ASSERT_EQ(holder.HoldInstanceLock(id, true), 0);
-    holder.SetInstanceId(id);
+    ASSERT_EQ(holder.holdInstanceLock(id, true), 0);
+    holder.setInstanceId(id);
     const QByteArray path = QFile::encodeName(sandbox.blockFolder + QString("/zemboCalc-%1").arg(id));
     sockaddr_un address{};
     address.sun_family = AF_UNIX;

@@ -42,7 +42,7 @@ TEST(WaylandWindow, AlwaysOnTopIsDisabledWithItsReasonAndTheSettingKept)
         EXPECT_FALSE(form->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
         form->close();
     }
-    EXPECT_EQ(platform::GetProfileInt(settings, "display", "alwaysontop", -1), 1);
+    EXPECT_EQ(platform::getProfileInt(settings, "display", "alwaysontop", -1), 1);
 }
 
 // Opens the command menu at `at` of the window, then settings and display.
@@ -68,7 +68,7 @@ TEST(WaylandWindow, MenusNearTheWindowsEdgesOpenWithinIt)
     auto form = menutest::activeForm();
     // The compositor's size for the window comes after it is shown.
     QTest::qWait(500);
-    MenuPlacement::KeepMenusInWindow(form.get());
+    MenuPlacement::keepMenusInWindow(form.get());
     form->makeMenus();
     const QRect bounds(form->mapToGlobal(QPoint(0, 0)), form->size());
     const QRect inside = bounds.adjusted(4, 4, -4, -4);

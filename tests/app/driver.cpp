@@ -12,12 +12,12 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("zemboCalc"));
     JustOne::SingleInstanceGuard guard;
-    if (const auto exitCode = guard.RunGuard()) return *exitCode;
+    if (const auto exitCode = guard.runGuard()) return *exitCode;
 
     QWidget window;
     window.setWindowTitle(QStringLiteral("justone driver"));
     window.resize(320, 200);
-    guard.SetApplicationWindow(&window);
+    guard.setApplicationWindow(&window);
     window.show();
 
     QDialog dialog(&window);
@@ -25,6 +25,6 @@ int main(int argc, char** argv)
     if (app.arguments().contains(QStringLiteral("--dialog"))) dialog.show();
 
     const int exitCode = app.exec();
-    guard.Cleanup();
+    guard.cleanup();
     return exitCode;
 }

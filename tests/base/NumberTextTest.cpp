@@ -15,8 +15,8 @@
 #include <string>
 
 using zembo::Extended;
-using zembo::FloatToText;
-using zembo::TextToFloat;
+using zembo::floatToText;
+using zembo::textToFloat;
 
 namespace {
 
@@ -26,13 +26,13 @@ struct SeparatorScope {
     ~SeparatorScope() { zembo::DecimalSeparator = saved; }
 };
 
-locale_t CLocale()
+locale_t cLocale()
 {
     static locale_t loc = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
     return loc;
 }
 
-long double LibraryParse(const std::string& text) { return strtold_l(text.c_str(), nullptr, CLocale()); }
+long double LibraryParse(const std::string& text) { return strtold_l(text.c_str(), nullptr, cLocale()); }
 
 bool SameBits(long double a, long double b) { return std::memcmp(&a, &b, 10) == 0; }
 
@@ -79,7 +79,7 @@ std::string ReferenceText(long double v)
 
 } // namespace
 
-TEST(FloatToText, WritesFifteenDigitsInFixedOrScientificNotation)
+TEST(floatToText, WritesFifteenDigitsInFixedOrScientificNotation)
 {
     struct Case {
         long double value;
@@ -113,10 +113,10 @@ TEST(FloatToText, WritesFifteenDigitsInFixedOrScientificNotation)
         {-std::numeric_limits<long double>::infinity(), "-INF"},
         {std::numeric_limits<long double>::quiet_NaN(), "NAN"},
     };
-    for (const Case& c : cases) EXPECT_EQ(FloatToText(c.value), c.text) << double(c.value);
+    for (const Case& c : cases) EXPECT_EQ(floatToText(c.value), c.text) << double(c.value);
 }
 
-TEST(FloatToText, TheValueReportedForRereadingIsWhatReadingGives)
+TEST(floatToText, TheValueReportedForRereadingIsWhatReadingGives)
 {
     std::mt19937_64 rng(4242);
     for (const char separator : {'.', ','}) {
@@ -129,23 +129,23 @@ TEST(FloatToText, TheValueReportedForRereadingIsWhatReadingGives)
             for (const long double x : {v, whole}) {
                 char buf[zembo::kMaxFloatText];
                 zembo::Reread reread{};
-                const std::string text(buf, zembo::FormatFloat(x, buf, &reread));
+                const std::string text(buf, zembo::formatFloat(x, buf, &reread));
                 if (!reread.known) continue;
-                ASSERT_TRUE(SameBits(reread.value, TextToFloat(text))) << text;
+                ASSERT_TRUE(SameBits(reread.value, textToFloat(text))) << text;
             }
         }
     }
 }
 
-TEST(FloatToText, UsesTheDecimalSeparator)
+TEST(floatToText, UsesTheDecimalSeparator)
 {
     SeparatorScope comma(',');
-    EXPECT_EQ(FloatToText(3.5L), "3,5");
-    EXPECT_EQ(FloatToText(-2.5e-20L), "-2,5E-20");
-    EXPECT_EQ(FloatToText(0.0001L), "0,0001");
+    EXPECT_EQ(floatToText(3.5L), "3,5");
+    EXPECT_EQ(floatToText(-2.5e-20L), "-2,5E-20");
+    EXPECT_EQ(floatToText(0.0001L), "0,0001");
 }
 
-TEST(FloatToText, AgreesWithTheExactExpansionOverTheWholeRange)
+TEST(floatToText, AgreesWithTheExactExpansionOverTheWholeRange)
 {
     std::mt19937_64 rng(12345);
     for (int i = 0; i < 200000; ++i) {
@@ -153,7 +153,7 @@ TEST(FloatToText, AgreesWithTheExactExpansionOverTheWholeRange)
         const int e = (i % 5) ? int(rng() % 200) - 100 : int(rng() % 32000) - 16000;
         const long double v =
             std::ldexp(static_cast<long double>(rng() | (1ull << 63)), e - 63) * ((rng() & 1) ? -1 : 1);
-        ASSERT_EQ(FloatToText(v), ReferenceText(v)) << std::hexfloat << v;
+        ASSERT_EQ(floatToText(v), ReferenceText(v)) << std::hexfloat << v;
     }
     // Short decimals and their neighbours: the ties of the 16th digit.
     for (int i = 0; i < 100000; ++i) {
@@ -161,13 +161,13 @@ TEST(FloatToText, AgreesWithTheExactExpansionOverTheWholeRange)
             std::to_string(rng() % 100000000000000000ull) + "e" + std::to_string(int(rng() % 60) - 40);
         long double v = LibraryParse(text);
         for (int k = 0; k < 3; ++k) {
-            ASSERT_EQ(FloatToText(v), ReferenceText(v)) << text;
+            ASSERT_EQ(floatToText(v), ReferenceText(v)) << text;
             v = std::nextafter(v, 2 * v + 1);
         }
     }
 }
 
-TEST(TextToFloat, AcceptsTheNumberSyntax)
+TEST(textToFloat, AcceptsTheNumberSyntax)
 {
     struct Case {
         const char* text;
@@ -185,12 +185,12 @@ TEST(TextToFloat, AcceptsTheNumberSyntax)
     // clang-format on
     for (const Case& c : cases) {
         Extended v = -1;
-        ASSERT_NO_THROW(v = TextToFloat(c.text)) << c.text;
+        ASSERT_NO_THROW(v = textToFloat(c.text)) << c.text;
         EXPECT_TRUE(SameBits(v, c.value)) << c.text << " gave " << double(v);
     }
 }
 
-TEST(TextToFloat, RejectsEverythingElseWithItsMessage)
+TEST(textToFloat, RejectsEverythingElseWithItsMessage)
 {
     const char* rejected[] = {
         "",     " ",   "+",   "-",    "1.23.4", "1,5", "abc",     "2x",       "e5",
@@ -198,7 +198,7 @@ TEST(TextToFloat, RejectsEverythingElseWithItsMessage)
     };
     for (const char* text : rejected) {
         try {
-            TextToFloat(text);
+            textToFloat(text);
             ADD_FAILURE() << "accepted '" << text << "'";
         } catch (const zembo::EConvertError& e) {
             EXPECT_EQ(e.Message(), "'" + std::string(text) + "' is not a valid floating point value");
@@ -206,14 +206,14 @@ TEST(TextToFloat, RejectsEverythingElseWithItsMessage)
     }
 }
 
-TEST(TextToFloat, FollowsTheDecimalSeparator)
+TEST(textToFloat, FollowsTheDecimalSeparator)
 {
     SeparatorScope comma(',');
-    EXPECT_EQ(TextToFloat("1,5"), 1.5L);
-    EXPECT_THROW(TextToFloat("1.5"), zembo::EConvertError);
+    EXPECT_EQ(textToFloat("1,5"), 1.5L);
+    EXPECT_THROW(textToFloat("1.5"), zembo::EConvertError);
 }
 
-TEST(TextToFloat, RoundsCorrectlyToTheNearestExtended)
+TEST(textToFloat, RoundsCorrectlyToTheNearestExtended)
 {
     std::mt19937_64 rng(777);
     for (int i = 0; i < 200000; ++i) {
@@ -227,28 +227,28 @@ TEST(TextToFloat, RoundsCorrectlyToTheNearestExtended)
         const long double expected = LibraryParse(text);
         Extended v;
         if (std::isinf(expected)) {
-            EXPECT_FALSE(zembo::TryTextToFloat(text, v)) << text;
+            EXPECT_FALSE(zembo::tryTextToFloat(text, v)) << text;
             continue;
         }
-        ASSERT_TRUE(zembo::TryTextToFloat(text, v)) << text;
+        ASSERT_TRUE(zembo::tryTextToFloat(text, v)) << text;
         ASSERT_TRUE(SameBits(v, expected)) << text;
     }
 }
 
-TEST(TextToFloat, HandlesAMegabyteOfDigits)
+TEST(textToFloat, HandlesAMegabyteOfDigits)
 {
     const std::string ones(1 << 20, '1');
     Extended v;
-    EXPECT_FALSE(zembo::TryTextToFloat(ones, v)); // beyond the range
+    EXPECT_FALSE(zembo::tryTextToFloat(ones, v)); // beyond the range
     const std::string small = "0." + std::string(1 << 20, '0') + "1";
-    ASSERT_TRUE(zembo::TryTextToFloat(small, v));
+    ASSERT_TRUE(zembo::tryTextToFloat(small, v));
     EXPECT_EQ(v, 0);
     const std::string third = "0." + std::string(1 << 20, '3');
-    ASSERT_TRUE(zembo::TryTextToFloat(third, v));
+    ASSERT_TRUE(zembo::tryTextToFloat(third, v));
     EXPECT_TRUE(SameBits(v, 1.0L / 3));
 }
 
-TEST(TextToInt, ReadsDecimalAndHexadecimal)
+TEST(textToInt, ReadsDecimalAndHexadecimal)
 {
     struct Case {
         const char* text;
@@ -272,13 +272,13 @@ TEST(TextToInt, ReadsDecimalAndHexadecimal)
     // clang-format on
     for (const Case& c : cases) {
         int v = 0;
-        EXPECT_EQ(zembo::TryTextToInt(c.text, v), c.ok) << c.text;
+        EXPECT_EQ(zembo::tryTextToInt(c.text, v), c.ok) << c.text;
         if (c.ok) {
             EXPECT_EQ(v, c.value) << c.text;
         }
     }
     try {
-        zembo::TextToInt("x1");
+        zembo::textToInt("x1");
         ADD_FAILURE();
     } catch (const zembo::EConvertError& e) {
         EXPECT_EQ(e.Message(), "'x1' is not a valid integer value");

@@ -25,50 +25,50 @@ struct TextCase {
 TEST(BaseConversion, TextToText)
 {
     const TextCase cases[] = {
-        {"HexToBin", HexToBin, "1", "0001", false},
-        {"HexToBin", HexToBin, "A5", "10100101", false},
-        {"HexToBin", HexToBin, "0F", "00001111", false},
-        {"HexToBin", HexToBin, "1a", "0001", true}, // stops at the lower-case digit
-        {"HexToBin", HexToBin, "1G", "0001", true},
-        {"BinToHex", BinToHex, "1", "1", false},
-        {"BinToHex", BinToHex, "11", "3", false},
-        {"BinToHex", BinToHex, "1010", "0A", false},
-        {"BinToHex", BinToHex, "111", "07", false},
-        {"BinToHex", BinToHex, "11111", "1F", false},
-        {"BinToHex", BinToHex, "11111111", "0FF", false},
-        {"BinToHex", BinToHex, "", "0", false},
-        {"BinToHex", BinToHex, "1021", "0", true},
-        {"HexToOct", HexToOct, "7", "7", false},
-        {"HexToOct", HexToOct, "F", "17", false},
-        {"HexToOct", HexToOct, "10", "20", false},
-        {"HexToOct", HexToOct, "FF", "377", false},
-        {"HexToOct", HexToOct, "00FF", "377", false},
-        {"HexToOct", HexToOct, "0", "0", false},
-        {"HexToOct", HexToOct, "7FFFFFFF", "17777777777", false},
-        {"HexToOct", HexToOct, "FFFFFFFFFFFFFFFFFFFF", "377777777777777777777777777", false},
-        {"HexToOct", HexToOct, "", "0", false},
-        {"HexToOct", HexToOct, "1G", "", true},
-        {"HexToOct", HexToOct, "ff", "", true},
-        {"OctToHex", OctToHex, "17", "0F", false},
-        {"OctToHex", OctToHex, "7", "07", false},
-        {"OctToHex", OctToHex, "", "0", false},
-        {"OctToHex", OctToHex, "8", "0", true},
-        {"OctToBin", OctToBin, "17", "1111", false},
-        {"OctToBin", OctToBin, "007", "111", false},
-        {"OctToBin", OctToBin, "0", "0", false},
-        {"OctToBin", OctToBin, "", "", false},
-        {"OctToBin", OctToBin, "8", "", true},
-        {"OctToBin", OctToBin, "178", "", true},
-        {"BinToOct", BinToOct, "111111", "77", false},
-        {"BinToOct", BinToOct, "", "0", false},
-        {"BinToOct", BinToOct, std::string(63, '1'), std::string(21, '7'), false},
-        {"BinToOct", BinToOct, "12", "", true},
-        {"BinToOct", BinToOct, "1A", "", true},
-        {"BinToOct", BinToOct, "1" + std::string(63, '0'), "", true}, // beyond 63 bits
-        {"OctToDec", OctToDec, "17", "15", false},
-        {"OctToDec", OctToDec, "777", "511", false},
-        {"OctToDec", OctToDec, "", "0", false},
-        {"OctToDec", OctToDec, "18", "", true},
+        {"HexToBin", hexToBin, "1", "0001", false},
+        {"HexToBin", hexToBin, "A5", "10100101", false},
+        {"HexToBin", hexToBin, "0F", "00001111", false},
+        {"HexToBin", hexToBin, "1a", "0001", true}, // stops at the lower-case digit
+        {"HexToBin", hexToBin, "1G", "0001", true},
+        {"BinToHex", binToHex, "1", "1", false},
+        {"BinToHex", binToHex, "11", "3", false},
+        {"BinToHex", binToHex, "1010", "0A", false},
+        {"BinToHex", binToHex, "111", "07", false},
+        {"BinToHex", binToHex, "11111", "1F", false},
+        {"BinToHex", binToHex, "11111111", "0FF", false},
+        {"BinToHex", binToHex, "", "0", false},
+        {"BinToHex", binToHex, "1021", "0", true},
+        {"HexToOct", hexToOct, "7", "7", false},
+        {"HexToOct", hexToOct, "F", "17", false},
+        {"HexToOct", hexToOct, "10", "20", false},
+        {"HexToOct", hexToOct, "FF", "377", false},
+        {"HexToOct", hexToOct, "00FF", "377", false},
+        {"HexToOct", hexToOct, "0", "0", false},
+        {"HexToOct", hexToOct, "7FFFFFFF", "17777777777", false},
+        {"HexToOct", hexToOct, "FFFFFFFFFFFFFFFFFFFF", "377777777777777777777777777", false},
+        {"HexToOct", hexToOct, "", "0", false},
+        {"HexToOct", hexToOct, "1G", "", true},
+        {"HexToOct", hexToOct, "ff", "", true},
+        {"OctToHex", octToHex, "17", "0F", false},
+        {"OctToHex", octToHex, "7", "07", false},
+        {"OctToHex", octToHex, "", "0", false},
+        {"OctToHex", octToHex, "8", "0", true},
+        {"OctToBin", octToBin, "17", "1111", false},
+        {"OctToBin", octToBin, "007", "111", false},
+        {"OctToBin", octToBin, "0", "0", false},
+        {"OctToBin", octToBin, "", "", false},
+        {"OctToBin", octToBin, "8", "", true},
+        {"OctToBin", octToBin, "178", "", true},
+        {"BinToOct", binToOct, "111111", "77", false},
+        {"BinToOct", binToOct, "", "0", false},
+        {"BinToOct", binToOct, std::string(63, '1'), std::string(21, '7'), false},
+        {"BinToOct", binToOct, "12", "", true},
+        {"BinToOct", binToOct, "1A", "", true},
+        {"BinToOct", binToOct, "1" + std::string(63, '0'), "", true}, // beyond 63 bits
+        {"OctToDec", octToDec, "17", "15", false},
+        {"OctToDec", octToDec, "777", "511", false},
+        {"OctToDec", octToDec, "", "0", false},
+        {"OctToDec", octToDec, "18", "", true},
     };
     for (const auto& c : cases) {
         std::string message;
@@ -83,17 +83,17 @@ TEST(BaseConversion, MessagesAreKeptAndExact)
 {
     std::string message = "earlier";
     std::string result;
-    HexToBin("12", message, result);
+    hexToBin("12", message, result);
     EXPECT_EQ(message, "earlier"); // a success never clears the message
-    HexToBin("1x", message, result);
+    hexToBin("1x", message, result);
     EXPECT_EQ(message, "invalid hex character.");
-    BinToHex("1021", message, result);
+    binToHex("1021", message, result);
     EXPECT_EQ(message, "not a value binary value.");
-    HexToDec("G", message);
+    hexToDec("G", message);
     EXPECT_EQ(message, "G is not a hex value.");
 }
 
-TEST(BaseConversion, DecToHex)
+TEST(BaseConversion, decToHex)
 {
     struct Case {
         zembo::Extended x;
@@ -115,16 +115,16 @@ TEST(BaseConversion, DecToHex)
     for (const auto& c : cases) {
         std::string message;
         std::string result = "stale";
-        DecToHex(c.x, message, result);
+        decToHex(c.x, message, result);
         EXPECT_EQ(result, c.result) << static_cast<double>(c.x);
         EXPECT_EQ(message, c.message) << static_cast<double>(c.x);
     }
     std::string message;
     std::string result;
-    EXPECT_THROW(DecToHex(1E20L, message, result), zembo::EInvalidOp);
+    EXPECT_THROW(decToHex(1E20L, message, result), zembo::EInvalidOp);
 
     zembo::DecimalSeparator = ',';
-    DecToHex(2.5L, message, result);
+    decToHex(2.5L, message, result);
     zembo::DecimalSeparator = '.';
     EXPECT_EQ(message, "cannot convert 2,50 to hex.");
 }
@@ -138,21 +138,21 @@ TEST(BaseConversion, TextToInteger)
         std::int32_t value;
         bool fails;
     } cases[] = {
-        {"HexToDec", HexToDec, "ff", 255, false},
-        {"HexToDec", HexToDec, "FF", 255, false},
-        {"HexToDec", HexToDec, "00000000FF", 255, false},
-        {"HexToDec", HexToDec, "FFFFFFFF", -1, false},
-        {"HexToDec", HexToDec, "80000000", INT32_MIN, false},
-        {"HexToDec", HexToDec, "", 0, true},
-        {"HexToDec", HexToDec, "G", 0, true},
-        {"HexToDec", HexToDec, "-1", 0, true},
-        {"HexToDec", HexToDec, "123456789", 0, true},
-        {"BinToDec", BinToDec, "1010", 10, false},
-        {"BinToDec", BinToDec, "", 0, false},
-        {"BinToDec", BinToDec, std::string(32, '1'), -1, false},
-        {"BinToDec", BinToDec, "0000" + std::string(31, '1'), INT32_MAX, false},
-        {"BinToDec", BinToDec, "102", 4, true}, // only the digit 1 counts
-        {"BinToDec", BinToDec, "1" + std::string(32, '0'), 0, true},
+        {"HexToDec", hexToDec, "ff", 255, false},
+        {"HexToDec", hexToDec, "FF", 255, false},
+        {"HexToDec", hexToDec, "00000000FF", 255, false},
+        {"HexToDec", hexToDec, "FFFFFFFF", -1, false},
+        {"HexToDec", hexToDec, "80000000", INT32_MIN, false},
+        {"HexToDec", hexToDec, "", 0, true},
+        {"HexToDec", hexToDec, "G", 0, true},
+        {"HexToDec", hexToDec, "-1", 0, true},
+        {"HexToDec", hexToDec, "123456789", 0, true},
+        {"BinToDec", binToDec, "1010", 10, false},
+        {"BinToDec", binToDec, "", 0, false},
+        {"BinToDec", binToDec, std::string(32, '1'), -1, false},
+        {"BinToDec", binToDec, "0000" + std::string(31, '1'), INT32_MAX, false},
+        {"BinToDec", binToDec, "102", 4, true}, // only the digit 1 counts
+        {"BinToDec", binToDec, "1" + std::string(32, '0'), 0, true},
     };
     for (const auto& c : cases) {
         std::string message;
@@ -169,19 +169,19 @@ TEST(BaseConversion, IntegerToText)
         std::int32_t n;
         std::string result;
     } cases[] = {
-        {"DecToBin", DecToBin, 0, "0"},
-        {"DecToBin", DecToBin, 5, "101"},
-        {"DecToBin", DecToBin, 1024, "10000000000"},
-        {"DecToBin", DecToBin, -1, std::string(32, '1')},
-        {"DecToOct", DecToOct, 8, "10"},
-        {"DecToOct", DecToOct, 65535, "177777"},
-        {"DecToOct", DecToOct, 65536, "200000"},
-        {"DecToOct", DecToOct, -1, "37777777777"},
-        {"DecToBinStr", DecToBinStr, 0, "000"},
-        {"DecToBinStr", DecToBinStr, 1, "001"},
-        {"DecToBinStr", DecToBinStr, 5, "101"},
-        {"DecToBinStr", DecToBinStr, 8, "001000"},
-        {"DecToBinStr", DecToBinStr, -1, "0" + std::string(32, '1')},
+        {"DecToBin", decToBin, 0, "0"},
+        {"DecToBin", decToBin, 5, "101"},
+        {"DecToBin", decToBin, 1024, "10000000000"},
+        {"DecToBin", decToBin, -1, std::string(32, '1')},
+        {"DecToOct", decToOct, 8, "10"},
+        {"DecToOct", decToOct, 65535, "177777"},
+        {"DecToOct", decToOct, 65536, "200000"},
+        {"DecToOct", decToOct, -1, "37777777777"},
+        {"DecToBinStr", decToBinStr, 0, "000"},
+        {"DecToBinStr", decToBinStr, 1, "001"},
+        {"DecToBinStr", decToBinStr, 5, "101"},
+        {"DecToBinStr", decToBinStr, 8, "001000"},
+        {"DecToBinStr", decToBinStr, -1, "0" + std::string(32, '1')},
     };
     for (const auto& c : cases) {
         std::string result;
@@ -192,34 +192,34 @@ TEST(BaseConversion, IntegerToText)
 
 TEST(BaseConversion, AnyBase)
 {
-    EXPECT_EQ(IntToAnyBase(5, 2, 8), "00000101");
-    EXPECT_EQ(IntToAnyBase(0, 8, 0), "0");
-    EXPECT_EQ(IntToAnyBase(35, 36, 0), "Z");
-    EXPECT_EQ(AnyBaseToInt("Z", 36), 35);
-    EXPECT_EQ(AnyBaseToInt("", 2), 0);
-    EXPECT_EQ(AnyBaseToInt("12", 2), 4);                       // no digit is compared with the base
-    EXPECT_EQ(AnyBaseToInt("1" + std::string(64, '0'), 2), 0); // wraps modulo 2^64
+    EXPECT_EQ(intToAnyBase(5, 2, 8), "00000101");
+    EXPECT_EQ(intToAnyBase(0, 8, 0), "0");
+    EXPECT_EQ(intToAnyBase(35, 36, 0), "Z");
+    EXPECT_EQ(anyBaseToInt("Z", 36), 35);
+    EXPECT_EQ(anyBaseToInt("", 2), 0);
+    EXPECT_EQ(anyBaseToInt("12", 2), 4);                       // no digit is compared with the base
+    EXPECT_EQ(anyBaseToInt("1" + std::string(64, '0'), 2), 0); // wraps modulo 2^64
 
     for (int base : {1, 37}) {
         try {
-            AnyBaseToInt("1", base);
+            anyBaseToInt("1", base);
             ADD_FAILURE() << "base " << base;
         } catch (const zembo::EAssertionFailed& e) {
             EXPECT_NE(std::string(e.what()).find("convertNums"), std::string::npos);
         }
-        EXPECT_THROW(IntToAnyBase(1, base, 0), zembo::EAssertionFailed);
+        EXPECT_THROW(intToAnyBase(1, base, 0), zembo::EAssertionFailed);
     }
-    EXPECT_THROW(IntToAnyBase(-1, 2, 0), zembo::EAssertionFailed);
+    EXPECT_THROW(intToAnyBase(-1, 2, 0), zembo::EAssertionFailed);
 }
 
 TEST(BaseConversion, DigitWeights)
 {
-    EXPECT_EQ(ConvertCharToWeight('9'), 9);
-    EXPECT_EQ(ConvertCharToWeight('A'), 10);
-    EXPECT_EQ(ConvertWeightToChar(35), 'Z');
+    EXPECT_EQ(convertCharToWeight('9'), 9);
+    EXPECT_EQ(convertCharToWeight('A'), 10);
+    EXPECT_EQ(convertWeightToChar(35), 'Z');
     for (char c : {'a', '$', ' '}) {
         try {
-            ConvertCharToWeight(c);
+            convertCharToWeight(c);
             ADD_FAILURE() << c;
         } catch (const zembo::Exception& e) {
             EXPECT_STREQ(e.what(), "ConvertCharToWeight: Argument out of range.");
@@ -227,7 +227,7 @@ TEST(BaseConversion, DigitWeights)
     }
     for (int w : {-1, 36}) {
         try {
-            ConvertWeightToChar(w);
+            convertWeightToChar(w);
             ADD_FAILURE() << w;
         } catch (const zembo::Exception& e) {
             EXPECT_STREQ(e.what(), "ConvertWeightToChar: Argument out of range.");
@@ -239,9 +239,9 @@ TEST(BaseConversion, RaisedErrorsPassThrough)
 {
     std::string message;
     std::string result;
-    EXPECT_THROW(BinToOct("1a", message, result), zembo::Exception);
+    EXPECT_THROW(binToOct("1a", message, result), zembo::Exception);
     try {
-        BinToHex("1a", message, result);
+        binToHex("1a", message, result);
         ADD_FAILURE();
     } catch (const zembo::EConvertError& e) {
         EXPECT_STREQ(e.what(), "'001a' is not a valid integer value");
@@ -254,20 +254,20 @@ TEST(BaseConversion, LongTextsConvertInLinearTime)
     // building the result took far beyond the test's time limit on these inputs.
     std::string message;
     std::string result;
-    BinToHex(std::string(32'000'000, '1'), message, result);
+    binToHex(std::string(32'000'000, '1'), message, result);
     ASSERT_EQ(result.size(), 8'000'001u);
     EXPECT_EQ(result.front(), '0');
     EXPECT_EQ(result.find_first_not_of('F', 1), std::string::npos);
     EXPECT_EQ(message, "");
 
-    OctToHex("1" + std::string(6'000'000, '7'), message, result);
+    octToHex("1" + std::string(6'000'000, '7'), message, result);
     ASSERT_EQ(result.size(), 4'500'001u);
     EXPECT_EQ(result.front(), '1');
     EXPECT_EQ(result.find_first_not_of('F', 1), std::string::npos);
 
     // An error part-way leaves the digits found so far, in their order.
     try {
-        BinToHex("1a" + std::string(8, '1') + "0001", message, result);
+        binToHex("1a" + std::string(8, '1') + "0001", message, result);
         ADD_FAILURE();
     } catch (const zembo::EConvertError&) {
         EXPECT_EQ(result, "FF1");
@@ -283,34 +283,34 @@ TEST(Measurement, Formulas)
         Extended x;
         const char* shown; // as the answer shows it, 15 significant digits
     } cases[] = {
-        {"FarhToCels", FarhToCels, 212, "100"},
-        {"FarhToCels", FarhToCels, 32, "0"},
-        {"FarhToCels", FarhToCels, -40, "-40"},
-        {"CelsToFarh", CelsToFarh, 100, "212"},
-        {"CelsToFarh", CelsToFarh, 0, "32"},
-        {"CelsToFarh", CelsToFarh, -40, "-40"},
-        {"YardToMeter", YardToMeter, 1, "0.9144"},
-        {"MeterToYard", MeterToYard, 1, "1.0936132983377"},
-        {"FeetToMeter", FeetToMeter, 1, "3.2808398950131"},
-        {"MeterToFeet", MeterToFeet, 1, "0.3048"},
-        {"MileToMeter", MileToMeter, 1, "1609.344"},
-        {"MeterToMile", MeterToMile, 1609.344L, "1"},
-        {"MileToFeet", MileToFeet, 1, "5280"},
-        {"FeetToMile", FeetToMile, 5280, "1"},
-        {"MileToYard", MileToYard, 1, "1760"},
-        {"YardToMile", YardToMile, 1760, "1"},
+        {"FarhToCels", farhToCels, 212, "100"},
+        {"FarhToCels", farhToCels, 32, "0"},
+        {"FarhToCels", farhToCels, -40, "-40"},
+        {"CelsToFarh", celsToFarh, 100, "212"},
+        {"CelsToFarh", celsToFarh, 0, "32"},
+        {"CelsToFarh", celsToFarh, -40, "-40"},
+        {"YardToMeter", yardToMeter, 1, "0.9144"},
+        {"MeterToYard", meterToYard, 1, "1.0936132983377"},
+        {"FeetToMeter", feetToMeter, 1, "3.2808398950131"},
+        {"MeterToFeet", meterToFeet, 1, "0.3048"},
+        {"MileToMeter", mileToMeter, 1, "1609.344"},
+        {"MeterToMile", meterToMile, 1609.344L, "1"},
+        {"MileToFeet", mileToFeet, 1, "5280"},
+        {"FeetToMile", feetToMile, 5280, "1"},
+        {"MileToYard", mileToYard, 1, "1760"},
+        {"YardToMile", yardToMile, 1760, "1"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(zembo::FloatToText(c.convert(c.x)), c.shown) << c.routine << "(" << static_cast<double>(c.x) << ")";
+        EXPECT_EQ(zembo::floatToText(c.convert(c.x)), c.shown) << c.routine << "(" << static_cast<double>(c.x) << ")";
 
     // The factors are the extended values nearest to their decimals.
-    EXPECT_EQ(MeterToYard(1), 1.0936132983377L);
-    EXPECT_EQ(FeetToMeter(1), 3.2808398950131L);
-    EXPECT_EQ(YardToMeter(1), 0.9144L);
-    EXPECT_EQ(FarhToCels(33), 5.0L / 9.0L);
+    EXPECT_EQ(meterToYard(1), 1.0936132983377L);
+    EXPECT_EQ(feetToMeter(1), 3.2808398950131L);
+    EXPECT_EQ(yardToMeter(1), 0.9144L);
+    EXPECT_EQ(farhToCels(33), 5.0L / 9.0L);
 
-    EXPECT_THROW(MileToFeet(LDBL_MAX), zembo::EOverflow);
-    EXPECT_THROW(MileToYard(-LDBL_MAX), zembo::EOverflow);
+    EXPECT_THROW(mileToFeet(LDBL_MAX), zembo::EOverflow);
+    EXPECT_THROW(mileToYard(-LDBL_MAX), zembo::EOverflow);
 }
 
 TEST(Measurement, CelsToFarhRoundsOnceFromTheExactRatio)
@@ -327,8 +327,8 @@ TEST(Measurement, CelsToFarhRoundsOnceFromTheExactRatio)
         {-0x8E38E38E38E38E38p-59L, 0xCCCCCCCCCCCCCCCDp-122L},     {0x900225A247267C4Dp5415L, 0x819B884540090979p5416L},
         {-0xB2B3636426C24DF5p16091L, -0xA0D4A6408948795Cp16092L},
     };
-    for (const auto& c : cases) EXPECT_EQ(CelsToFarh(c.x), c.fahrenheit) << c.x;
-    EXPECT_THROW(CelsToFarh(LDBL_MAX), zembo::EOverflow);
+    for (const auto& c : cases) EXPECT_EQ(celsToFarh(c.x), c.fahrenheit) << c.x;
+    EXPECT_THROW(celsToFarh(LDBL_MAX), zembo::EOverflow);
 }
 
 } // namespace

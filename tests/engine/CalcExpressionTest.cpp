@@ -17,12 +17,12 @@ class Engine : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ResetVars();
+        resetVars();
         zembo::DecimalSeparator = '.';
     }
     void TearDown() override
     {
-        ResetVars();
+        resetVars();
         zembo::DecimalSeparator = '.';
     }
 };
@@ -38,7 +38,7 @@ void ExpectCases(const std::vector<Case>& cases)
     for (const Case& c : cases) {
         std::string answer = "stale";
         CalcError code = ceNoError;
-        ASSERT_NO_THROW(code = CalcExpression(c.line, answer)) << c.line;
+        ASSERT_NO_THROW(code = calcExpression(c.line, answer)) << c.line;
         EXPECT_EQ(code, c.code) << c.line;
         if (c.answer) {
             EXPECT_EQ(answer, c.answer) << c.line;
@@ -51,7 +51,7 @@ void ExpectThrows(const char* line, const std::string& message)
 {
     std::string answer;
     try {
-        CalcExpression(line, answer);
+        calcExpression(line, answer);
         ADD_FAILURE() << line << " raised nothing";
     } catch (const E& e) {
         EXPECT_EQ(e.Message(), message) << line;
@@ -218,17 +218,17 @@ TEST_F(Engine, CommaAsDecimalSeparator)
 
 TEST_F(Engine, ErrorTexts)
 {
-    EXPECT_EQ(CalcErrorToStr(ceNoError), "<!> no error");
-    EXPECT_EQ(CalcErrorToStr(ceBrackets), "<!> could not parse brackets");
-    EXPECT_EQ(CalcErrorToStr(ceEmptyExpression), "<!> empty expression");
-    EXPECT_EQ(CalcErrorToStr(ceUnknownFunction), "<!> unknown function");
-    EXPECT_EQ(CalcErrorToStr(ceFunctionError), "<!> error while evaluating function");
-    EXPECT_EQ(CalcErrorToStr(ceDivisionByZero), "<!> division by zero");
-    EXPECT_EQ(CalcErrorToStr(ceExpressionError), "<!> error while evaluating expression");
-    EXPECT_EQ(CalcErrorToStr(ceIncorrectNumber), "<!> incorrect number");
-    EXPECT_EQ(CalcErrorToStr(ceAssignedVariable), "<ok> assigned variable");
-    EXPECT_EQ(CalcErrorToStr(9), "Unknown error");
-    EXPECT_EQ(CalcErrorToStr(-1), "Unknown error");
+    EXPECT_EQ(calcErrorToStr(ceNoError), "<!> no error");
+    EXPECT_EQ(calcErrorToStr(ceBrackets), "<!> could not parse brackets");
+    EXPECT_EQ(calcErrorToStr(ceEmptyExpression), "<!> empty expression");
+    EXPECT_EQ(calcErrorToStr(ceUnknownFunction), "<!> unknown function");
+    EXPECT_EQ(calcErrorToStr(ceFunctionError), "<!> error while evaluating function");
+    EXPECT_EQ(calcErrorToStr(ceDivisionByZero), "<!> division by zero");
+    EXPECT_EQ(calcErrorToStr(ceExpressionError), "<!> error while evaluating expression");
+    EXPECT_EQ(calcErrorToStr(ceIncorrectNumber), "<!> incorrect number");
+    EXPECT_EQ(calcErrorToStr(ceAssignedVariable), "<ok> assigned variable");
+    EXPECT_EQ(calcErrorToStr(9), "Unknown error");
+    EXPECT_EQ(calcErrorToStr(-1), "Unknown error");
 }
 
 TEST_F(Engine, NumberAndFunctionTests)
@@ -244,13 +244,13 @@ TEST_F(Engine, NumberAndFunctionTests)
         {"a1", false}, {"*", false},     {"-.", true},    {"-..", false},
     };
     // clang-format on
-    for (const auto& c : numbers) EXPECT_EQ(IsNumber(c.text), c.number) << c.text;
-    EXPECT_TRUE(IsFunction("sin"));
-    EXPECT_TRUE(IsFunction("$x"));
-    EXPECT_TRUE(IsFunction("=x"));
-    EXPECT_FALSE(IsFunction(""));
-    EXPECT_FALSE(IsFunction("Sin"));
-    EXPECT_FALSE(IsFunction("1a"));
+    for (const auto& c : numbers) EXPECT_EQ(isNumber(c.text), c.number) << c.text;
+    EXPECT_TRUE(isFunction("sin"));
+    EXPECT_TRUE(isFunction("$x"));
+    EXPECT_TRUE(isFunction("=x"));
+    EXPECT_FALSE(isFunction(""));
+    EXPECT_FALSE(isFunction("Sin"));
+    EXPECT_FALSE(isFunction("1a"));
 }
 
 TEST_F(Engine, DeepNestingAndLongLines)
@@ -258,25 +258,25 @@ TEST_F(Engine, DeepNestingAndLongLines)
     const std::size_t depth = 1000000;
     std::string nested = std::string(depth, '(') + "1+1" + std::string(depth, ')');
     std::string answer;
-    EXPECT_EQ(CalcExpression(nested, answer), ceNoError);
+    EXPECT_EQ(calcExpression(nested, answer), ceNoError);
     EXPECT_EQ(answer, "2");
 
     std::string deepError = std::string(depth, '(') + "1/0" + std::string(depth, ')');
-    EXPECT_EQ(CalcExpression(deepError, answer), ceDivisionByZero);
+    EXPECT_EQ(calcExpression(deepError, answer), ceDivisionByZero);
 
     // Deep nesting around one long verbatim value.
     const std::string digits(1000000, '7');
     std::string wrapped = std::string(100000, '(') + "[" + digits + "]" + std::string(100000, ')');
-    EXPECT_EQ(CalcExpression(wrapped, answer), ceNoError);
+    EXPECT_EQ(calcExpression(wrapped, answer), ceNoError);
     EXPECT_EQ(answer, digits);
-    EXPECT_EQ(CalcExpression("((((2]))))", answer), ceIncorrectNumber); // "2]" is no number
-    EXPECT_EQ(CalcExpression("(((1+-1)))", answer), ceNoError);
+    EXPECT_EQ(calcExpression("((((2]))))", answer), ceIncorrectNumber); // "2]" is no number
+    EXPECT_EQ(calcExpression("(((1+-1)))", answer), ceNoError);
     EXPECT_EQ(answer, "0");
 
     std::string sum;
     for (int i = 0; i < 500000; ++i) sum += "1+";
     sum += "1";
-    EXPECT_EQ(CalcExpression(sum, answer), ceNoError);
+    EXPECT_EQ(calcExpression(sum, answer), ceNoError);
     EXPECT_EQ(answer, "500001");
 }
 
@@ -302,7 +302,7 @@ TEST_F(Engine, AnswerFormatForTheUser)
     };
     for (const auto& c : cases) {
         zembo::DecimalSeparator = c.separator;
-        EXPECT_EQ(zembo::FormatAnswer(c.answer, c.places), c.shown) << c.answer;
+        EXPECT_EQ(zembo::formatAnswer(c.answer, c.places), c.shown) << c.answer;
     }
 }
 
@@ -324,6 +324,6 @@ TEST_F(Engine, FixedNotationRoundsHalfAwayFromZero)
     // clang-format on
     for (const auto& c : cases) {
         zembo::DecimalSeparator = c.separator;
-        EXPECT_EQ(zembo::FixedText(c.value, c.decimals), c.shown) << double(c.value) << " " << c.decimals;
+        EXPECT_EQ(zembo::fixedText(c.value, c.decimals), c.shown) << double(c.value) << " " << c.decimals;
     }
 }

@@ -16,7 +16,7 @@ namespace {
 
 class FunctionFamily : public testing::TestWithParam<Family> {
 protected:
-    void SetUp() override { ResetVars(); }
+    void SetUp() override { resetVars(); }
 };
 
 TEST_P(FunctionFamily, ShowsTheAnswerOfEveryLine)
@@ -51,10 +51,10 @@ TEST(FunctionTable, AcceptsEveryName)
     for (auto names :
          {std::span<const std::string_view>(listedNames), std::span<const std::string_view>(unlistedNames)}) {
         for (auto name : names) {
-            EXPECT_TRUE(IsFunctionName(name)) << name;
+            EXPECT_TRUE(isFunctionName(name)) << name;
             Extended value = -7;
             std::string text = "stale";
-            EXPECT_EQ(DoFuncCalc(std::string(name), "1", value, 1, text), ceNoError) << name;
+            EXPECT_EQ(doFuncCalc(std::string(name), "1", value, 1, text), ceNoError) << name;
         }
     }
 }
@@ -64,23 +64,23 @@ TEST(FunctionTable, ComparesNamesExactly)
     for (const char* name : {"Sin", "SIN", "sin ", "si", "sine", "", "log", "$sin", "=sin"}) {
         Extended value = 7;
         std::string text = "stale";
-        EXPECT_EQ(DoFuncCalc(name, "1", value, 1, text), ceUnknownFunction) << name;
+        EXPECT_EQ(doFuncCalc(name, "1", value, 1, text), ceUnknownFunction) << name;
         EXPECT_EQ(value, 0) << name;
         EXPECT_EQ(text, "") << name;
-        EXPECT_FALSE(IsFunctionName(name)) << name;
+        EXPECT_FALSE(isFunctionName(name)) << name;
     }
 }
 
 TEST(FunctionTable, AssignsThroughTheVariables)
 {
-    ResetVars();
+    resetVars();
     Extended value = 7;
     std::string text = "stale";
-    EXPECT_EQ(DoFuncCalc("b=", "5", value, 5, text), ceAssignedVariable);
+    EXPECT_EQ(doFuncCalc("b=", "5", value, 5, text), ceAssignedVariable);
     EXPECT_EQ(variableValues['b' - 'a'], 5);
     EXPECT_EQ(text, "");
     for (const char* name : {"$=", "==", "B="}) {
-        EXPECT_EQ(DoFuncCalc(name, "6", value, 6, text), ceFunctionError) << name;
+        EXPECT_EQ(doFuncCalc(name, "6", value, 6, text), ceFunctionError) << name;
         EXPECT_EQ(variableValues['b' - 'a'], 5) << name;
     }
 }
@@ -89,9 +89,9 @@ TEST(FunctionTable, FailedRowsLeaveTheValueAtZero)
 {
     Extended value = 7;
     std::string text = "stale";
-    EXPECT_EQ(DoFuncCalc("ln", "-1", value, -1, text), ceFunctionError);
+    EXPECT_EQ(doFuncCalc("ln", "-1", value, -1, text), ceFunctionError);
     EXPECT_EQ(value, 0);
-    EXPECT_EQ(DoFuncCalc("dechex", "2.5", value, 2.5L, text), ceFunctionError);
+    EXPECT_EQ(doFuncCalc("dechex", "2.5", value, 2.5L, text), ceFunctionError);
     EXPECT_EQ(text, "");
 }
 
@@ -101,14 +101,14 @@ TEST(FunctionTable, FactorialOfHugeCountsOverflows)
     for (Extended x : {0x1p63L - 0.5L, 0x1p63L, 1E300L}) {
         Extended value = 0;
         std::string text;
-        EXPECT_THROW(DoFuncCalc("fact", "", value, x, text), zembo::EOverflow) << static_cast<double>(x);
+        EXPECT_THROW(doFuncCalc("fact", "", value, x, text), zembo::EOverflow) << static_cast<double>(x);
     }
 }
 
 // Texts in another base reach their row whole, whatever the variables hold.
 TEST(BaseConversionArguments, AreNotVariables)
 {
-    ResetVars();
+    resetVars();
     variableValues[0] = 5;   // A
     variableValues[5] = 255; // F
     EXPECT_EQ(ShownText("hexdec(a)"), "10");
@@ -116,14 +116,14 @@ TEST(BaseConversionArguments, AreNotVariables)
     EXPECT_EQ(ShownText("hexbin(f)"), "1111");
     EXPECT_EQ(ShownText("dechex(f)"), "FF");  // a decimal argument is an expression
     EXPECT_EQ(ShownText("hexdec(a+1)"), "6"); // evaluated: hexdec(6)
-    ResetVars();
+    resetVars();
 }
 
 TEST(BaseConversionArguments, CharacterErrorsAreRaised)
 {
     try {
         std::string answer;
-        CalcExpression("binoct(1a)", answer);
+        calcExpression("binoct(1a)", answer);
         ADD_FAILURE();
     } catch (const zembo::EConvertError&) {
         ADD_FAILURE() << "not a conversion error";

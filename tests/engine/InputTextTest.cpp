@@ -18,7 +18,7 @@ struct SeparatorScope {
 
 std::string Mapped(std::string line)
 {
-    zembo::ToEngineText(line);
+    zembo::toEngineText(line);
     return line;
 }
 
@@ -45,7 +45,7 @@ TEST(InputText, TypographicOperatorsReadAsWhatTheyMean)
         const std::string engine = Mapped(c.typed);
         EXPECT_EQ(engine, c.engine) << c.typed;
         std::string answer;
-        EXPECT_EQ(MathExpression::CalcExpression(engine, answer), MathExpression::ceNoError) << c.typed;
+        EXPECT_EQ(MathExpression::calcExpression(engine, answer), MathExpression::ceNoError) << c.typed;
         EXPECT_EQ(answer, c.answer) << c.typed;
     }
     // Everything the expression language uses passes unchanged.
@@ -84,7 +84,7 @@ TEST(InputText, ALineWithACharacterTheEngineCannotTakeIsRefusedNamingIt)
     for (const Case& c : cases) {
         std::string line = c.typed;
         try {
-            zembo::ToEngineText(line);
+            zembo::toEngineText(line);
             ADD_FAILURE() << c.typed << " was taken as " << line;
         } catch (const zembo::EConvertError& e) {
             EXPECT_EQ(e.Message(), c.message);
@@ -105,8 +105,8 @@ TEST(InputText, TheDecimalSeparatorIsTheEnginesOwn)
         EXPECT_EQ(Mapped("1·5×2"), "1\xB7"
                                    "5*2");
         std::string answer;
-        MathExpression::CalcExpression("7/2", answer);
-        EXPECT_EQ(zembo::FromEngineText(answer), "3·5");
+        MathExpression::calcExpression("7/2", answer);
+        EXPECT_EQ(zembo::fromEngineText(answer), "3·5");
     }
     const SeparatorScope point('.');
     EXPECT_THROW(Mapped("1·5"), zembo::EConvertError);

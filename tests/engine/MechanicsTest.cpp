@@ -14,15 +14,15 @@ class Mechanics : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ResetVars();
+        resetVars();
         recording::calls.clear();
     }
-    void TearDown() override { ResetVars(); }
+    void TearDown() override { resetVars(); }
 
     static std::string Answer(const char* line, CalcError expected = ceNoError)
     {
         std::string answer;
-        EXPECT_EQ(CalcExpression(line, answer), expected) << line;
+        EXPECT_EQ(calcExpression(line, answer), expected) << line;
         return answer;
     }
 };
@@ -49,7 +49,7 @@ TEST_F(Mechanics, BaseTextArgumentReachesTheFunctionWhole)
     for (const Case& c : cases) {
         recording::calls.clear();
         std::string answer;
-        CalcExpression(c.line, answer);
+        calcExpression(c.line, answer);
         ASSERT_EQ(recording::calls.size(), 1u) << c.line;
         EXPECT_EQ(recording::calls[0].name, c.name) << c.line;
         EXPECT_EQ(recording::calls[0].argumentText, c.argument) << c.line;
@@ -57,7 +57,7 @@ TEST_F(Mechanics, BaseTextArgumentReachesTheFunctionWhole)
     // Not one of the nine names: the letters are variables again.
     recording::calls.clear();
     std::string answer;
-    CalcExpression("xhexdec(f)", answer);
+    calcExpression("xhexdec(f)", answer);
     ASSERT_EQ(recording::calls.size(), 1u);
     EXPECT_EQ(recording::calls[0].name, "xhexdec");
     EXPECT_EQ(recording::calls[0].argumentText, "9");
@@ -78,7 +78,7 @@ TEST_F(Mechanics, NamesWithDigitsStayOneWord)
     for (const Case& c : cases) {
         recording::calls.clear();
         std::string answer;
-        CalcExpression(c.line, answer);
+        calcExpression(c.line, answer);
         ASSERT_FALSE(recording::calls.empty()) << c.line;
         EXPECT_EQ(recording::calls[0].name, c.name) << c.line;
         if (*c.argument) {
@@ -99,5 +99,5 @@ TEST_F(Mechanics, ArgumentValueAndResultOfAFunctionEntry)
     EXPECT_EQ(Answer("nosuch(1)+5", ceUnknownFunction), ""); // a failure leaves no answer
     // A sign before a word keeps standing alone.
     std::string answer;
-    EXPECT_THROW(CalcExpression("2*-twice(3)", answer), zembo::EConvertError);
+    EXPECT_THROW(calcExpression("2*-twice(3)", answer), zembo::EConvertError);
 }

@@ -10,13 +10,13 @@ std::vector<Call> calls;
 
 namespace MathExpression {
 
-CalcError DoFuncCalc(const std::string& name, const std::string& argumentText, Extended& value, Extended argumentValue,
+CalcError doFuncCalc(const std::string& name, const std::string& argumentText, Extended& value, Extended argumentValue,
                      std::string& textResult)
 {
     value = 0;
     textResult.clear();
     recording::calls.push_back({name, argumentText, argumentValue});
-    if (name.size() > 1 && name[1] == '=') return AssignVariable(name, argumentValue);
+    if (name.size() > 1 && name[1] == '=') return assignVariable(name, argumentValue);
     if (name == "twice" || name == "log10" || name == "log2" || name == "hexdec") {
         value = 2 * argumentValue;
         return ceNoError;
@@ -29,7 +29,7 @@ CalcError DoFuncCalc(const std::string& name, const std::string& argumentText, E
     return ceUnknownFunction;
 }
 
-bool IsFunctionName(std::string_view name)
+bool isFunctionName(std::string_view name)
 {
     return name == "twice" || name == "log10" || name == "log2" || name == "logxp1" || name == "hexdec"
            || name == "upper" || name == "abc1";

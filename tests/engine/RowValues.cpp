@@ -19,14 +19,14 @@ int main()
         const std::string name = line.substr(0, blank);
         const std::string argument = blank == std::string::npos ? "" : line.substr(blank + 1);
         MathExpression::Extended x = 0;
-        if (!zembo::TryTextToFloat(argument, x)) x = 0;
+        if (!zembo::tryTextToFloat(argument, x)) x = 0;
         MathExpression::Extended value = 0;
         std::string text;
         try {
-            const int code = MathExpression::DoFuncCalc(name, argument, value, x, text);
+            const int code = MathExpression::doFuncCalc(name, argument, value, x, text);
             std::printf("%d\t%La\n", code, value);
         } catch (const zembo::Exception& e) {
-            std::printf("%s\t\n", e.ClassName());
+            std::printf("%s\t\n", e.className());
         }
     }
     return 0;

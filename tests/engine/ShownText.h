@@ -21,7 +21,7 @@ inline std::string ShownText(std::string_view line)
     std::string answer;
     CalcError code = ceNoError;
     try {
-        code = CalcExpression(line, answer);
+        code = calcExpression(line, answer);
     } catch (const zembo::EMathError& e) {
         std::string message = e.Message();
         for (char& c : message) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -30,6 +30,6 @@ inline std::string ShownText(std::string_view line)
         return "<!> " + e.Message();
     }
     if (TrimmedForCompare(answer) == TrimmedForCompare(line)) return "<ok>";
-    if (code != ceNoError) return CalcErrorToStr(code);
+    if (code != ceNoError) return calcErrorToStr(code);
     return answer;
 }

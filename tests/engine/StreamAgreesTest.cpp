@@ -39,7 +39,7 @@ Outcome Evaluated(const std::string& line, const std::array<zembo::Extended, Var
     try {
         o.code = evaluate(line, o.answer);
     } catch (const zembo::Exception& e) {
-        o.fault = std::string(e.ClassName()) + ": " + e.Message();
+        o.fault = std::string(e.className()) + ": " + e.Message();
         o.answer.clear();
     }
     o.variables = variableValues;
@@ -89,12 +89,12 @@ TEST(StreamAndPasses, AgreeOnLinesOfEveryShape)
     start[0] = 2;
     start[23] = 1e20L;
     for (const char* line : lines) {
-        const Outcome passes = Evaluated(line, start, CalcExpressionByPasses);
-        const Outcome stream = Evaluated(line, start, CalcExpression);
+        const Outcome passes = Evaluated(line, start, calcExpressionByPasses);
+        const Outcome stream = Evaluated(line, start, calcExpression);
         EXPECT_EQ(stream, passes) << line << ": '" << passes.answer << "' " << passes.fault << " / '" << stream.answer
                                   << "' " << stream.fault;
     }
-    ResetVars();
+    resetVars();
 }
 
 TEST(StreamAndPasses, AgreeOnRandomLines)
@@ -109,15 +109,15 @@ TEST(StreamAndPasses, AgreeOnRandomLines)
         zembo::DecimalSeparator = separator;
         for (int i = 0; i < 60000; ++i) {
             const std::string line = RandomLine(random, length(random));
-            const Outcome passes = Evaluated(line, start, CalcExpressionByPasses);
-            const Outcome stream = Evaluated(line, start, CalcExpression);
+            const Outcome passes = Evaluated(line, start, calcExpressionByPasses);
+            const Outcome stream = Evaluated(line, start, calcExpression);
             ASSERT_EQ(stream, passes) << line << "\n passes: " << passes.code << " '" << passes.answer << "' "
                                       << passes.fault << "\n stream: " << stream.code << " '" << stream.answer << "' "
                                       << stream.fault;
         }
     }
     zembo::DecimalSeparator = '.';
-    ResetVars();
+    resetVars();
 }
 
 TEST(StreamAndPasses, AgreeOnLongLinesCutIntoPieces)
@@ -132,12 +132,12 @@ TEST(StreamAndPasses, AgreeOnLongLinesCutIntoPieces)
         while (body.size() < 300000) body += unit;
         for (const std::string& tail : tails) {
             for (const std::string& line : {body + tail, "1/0+" + body + tail}) {
-                const Outcome passes = Evaluated(line, start, CalcExpressionByPasses);
-                const Outcome stream = Evaluated(line, start, CalcExpression);
+                const Outcome passes = Evaluated(line, start, calcExpressionByPasses);
+                const Outcome stream = Evaluated(line, start, calcExpression);
                 EXPECT_EQ(stream, passes) << line.substr(0, 12) << "... " << tail << ": " << passes.answer << " / "
                                           << stream.answer << " " << passes.fault << " / " << stream.fault;
             }
         }
     }
-    ResetVars();
+    resetVars();
 }

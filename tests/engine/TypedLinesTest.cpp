@@ -20,15 +20,15 @@ class TypedLines : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ResetVars();
+        resetVars();
         zembo::DecimalSeparator = '.';
-        SetLastAnswer("");
+        setLastAnswer("");
     }
     void TearDown() override
     {
-        ResetVars();
+        resetVars();
         zembo::DecimalSeparator = '.';
-        SetLastAnswer("");
+        setLastAnswer("");
     }
 };
 
@@ -43,14 +43,14 @@ void ExpectCases(const std::vector<Case>& cases)
     for (const Case& c : cases) {
         std::string answer;
         CalcError code = ceNoError;
-        ASSERT_NO_THROW(code = CalcExpression(c.line, answer)) << c.line;
+        ASSERT_NO_THROW(code = calcExpression(c.line, answer)) << c.line;
         EXPECT_EQ(code, c.code) << c.line;
         if (c.answer) {
             EXPECT_EQ(answer, c.answer) << c.line;
         }
         // The reduction passes alone agree.
         std::string byPasses;
-        EXPECT_EQ(CalcExpressionByPasses(c.line, byPasses), code) << c.line;
+        EXPECT_EQ(calcExpressionByPasses(c.line, byPasses), code) << c.line;
         if (code == ceNoError) {
             EXPECT_EQ(byPasses, answer) << c.line;
         }
@@ -60,7 +60,7 @@ void ExpectCases(const std::vector<Case>& cases)
 std::string Answer(const std::string& line, CalcError* code = nullptr)
 {
     std::string answer;
-    const CalcError got = CalcExpression(line, answer);
+    const CalcError got = calcExpression(line, answer);
     if (code) *code = got;
     return got == ceNoError ? answer : "<" + std::to_string(got) + ">";
 }
@@ -182,13 +182,13 @@ TEST_F(TypedLines, PiAndTheLastAnswer)
     EXPECT_EQ(Answer("a=5"), "<8>");
     EXPECT_EQ(Answer("1/0"), "<5>");
     std::string answer;
-    EXPECT_THROW(CalcExpression("10^5000", answer), zembo::EOverflow);
+    EXPECT_THROW(calcExpression("10^5000", answer), zembo::EOverflow);
     EXPECT_EQ(Answer("ans*2"), "86");
     EXPECT_EQ(Answer("-1e-20"), "-1E-20");
     EXPECT_EQ(Answer("ans*-2"), "2E-20");
     EXPECT_EQ(Answer("2^ans"), "1");
     // pi goes into an operation with all the digits of its extended value.
-    EXPECT_EQ(Answer("pi-3.14159265358979"), zembo::FloatToText(3.14159265358979323846264338L - 3.14159265358979L));
+    EXPECT_EQ(Answer("pi-3.14159265358979"), zembo::floatToText(3.14159265358979323846264338L - 3.14159265358979L));
 }
 
 TEST_F(TypedLines, ANumberBeyondTheRangeIsNeverZero)
@@ -196,7 +196,7 @@ TEST_F(TypedLines, ANumberBeyondTheRangeIsNeverZero)
     const char* lines[] = {"cosh([1E4940])", "sin([1E4940])", "cosh(1e4940)", "[1E4940]*1", "1e4940", "sqrt(-1e5000)"};
     for (const char* line : lines) {
         std::string answer;
-        EXPECT_THROW(CalcExpression(line, answer), zembo::EConvertError) << line;
+        EXPECT_THROW(calcExpression(line, answer), zembo::EConvertError) << line;
     }
     // A word or another text that is no number still counts as 0; a base conversion
     // reads its own text.
@@ -225,14 +225,14 @@ TEST_F(TypedLines, AnswersTypedBackAnswerTheSame)
                 // A value anywhere in the range.
                 Extended v = mantissa(random) * std::pow(10.0L, exponent(random));
                 if (pick(random) < 3) v = -v;
-                line = zembo::FloatToText(v);
+                line = zembo::floatToText(v);
             } else {
                 // A small expression of numbers, operators and functions.
                 line = std::to_string(pick(random) + 1);
                 for (int k = pick(random) % 4; k >= 0; --k) {
                     line += operators[pick(random) % 5];
                     if (pick(random) < 3) line += std::string(functions[pick(random) % 8]) + "(";
-                    line += zembo::FloatToText(mantissa(random) * std::pow(10.0L, exponent(random) % 20));
+                    line += zembo::floatToText(mantissa(random) * std::pow(10.0L, exponent(random) % 20));
                     if (line.back() != ')' && line.find('(') != std::string::npos && line.rfind('(') > line.rfind(')'))
                         line += ")";
                 }
@@ -240,13 +240,13 @@ TEST_F(TypedLines, AnswersTypedBackAnswerTheSame)
             std::string answer;
             CalcError code;
             try {
-                code = CalcExpression(line, answer);
+                code = calcExpression(line, answer);
             } catch (const zembo::Exception&) {
                 continue;
             }
             if (code != ceNoError) continue;
             std::string again;
-            ASSERT_NO_THROW(code = CalcExpression(answer, again)) << line << " answered " << answer;
+            ASSERT_NO_THROW(code = calcExpression(answer, again)) << line << " answered " << answer;
             EXPECT_EQ(code, ceNoError) << line << " answered " << answer;
             EXPECT_EQ(again, answer) << line;
         }

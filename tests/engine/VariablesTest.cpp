@@ -15,7 +15,7 @@ class Variables : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ResetVars();
+        resetVars();
         zembo::DecimalSeparator = '.';
         Set('a', 2);
         Set('b', 3);
@@ -24,7 +24,7 @@ protected:
     }
     void TearDown() override
     {
-        ResetVars();
+        resetVars();
         zembo::DecimalSeparator = '.';
     }
     static void Set(char letter, Extended v) { variableValues[std::size_t(letter - 'a')] = v; }
@@ -33,7 +33,7 @@ protected:
     static CalcError Calc(const char* line, std::string* answer = nullptr)
     {
         std::string a;
-        const CalcError code = CalcExpression(line, a);
+        const CalcError code = calcExpression(line, a);
         if (answer) *answer = a;
         return code;
     }
@@ -76,7 +76,7 @@ TEST_F(Variables, SubstitutionOfLettersThatStandAlone)
     };
     for (const Case& c : cases) {
         std::string text = c.in;
-        ParseForVariables(text);
+        parseForVariables(text);
         EXPECT_EQ(text, c.out) << c.in;
     }
 }
@@ -182,12 +182,12 @@ TEST_F(Variables, StoreOperations)
 {
     EXPECT_EQ(variableValues[0], 2);
     EXPECT_EQ(variableValues[1], 3);
-    EXPECT_EQ(AssignVariable("k=", 7), ceAssignedVariable);
+    EXPECT_EQ(assignVariable("k=", 7), ceAssignedVariable);
     EXPECT_EQ(variableValues['k' - 'a'], 7);
-    EXPECT_EQ(AssignVariable("K", 8), ceFunctionError); // only lower case through here
-    EXPECT_EQ(AssignVariable("", 8), ceFunctionError);
+    EXPECT_EQ(assignVariable("K", 8), ceFunctionError); // only lower case through here
+    EXPECT_EQ(assignVariable("", 8), ceFunctionError);
     EXPECT_EQ(variableValues['k' - 'a'], 7);
-    ResetVars();
+    resetVars();
     std::string answer;
     EXPECT_EQ(Calc("a+b", &answer), ceNoError);
     EXPECT_EQ(answer, "0");

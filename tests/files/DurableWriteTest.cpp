@@ -69,7 +69,7 @@ TEST_F(DurableWrite, FilledByNameAndPrivateWhenNew)
 {
     const mode_t mask = ::umask(022);
     std::string reason;
-    const bool written = zembo::ReplaceFileDurably(file, FillByName, &reason, 0600);
+    const bool written = zembo::replaceFileDurably(file, FillByName, &reason, 0600);
     ::umask(mask);
     ASSERT_TRUE(written) << reason;
     EXPECT_EQ(Contents(), "7*6\n");
@@ -81,13 +81,13 @@ TEST_F(DurableWrite, FilledByNameAndPrivateWhenNew)
 
 TEST_F(DurableWrite, AFillThatFailsKeepsTheOldFile)
 {
-    ASSERT_TRUE(zembo::WriteFileDurably(file, "old\n"));
+    ASSERT_TRUE(zembo::writeFileDurably(file, "old\n"));
     std::string reason;
     const auto full = [](int, const std::string&) {
         errno = ENOSPC;
         return false;
     };
-    EXPECT_FALSE(zembo::ReplaceFileDurably(file, full, &reason, 0600));
+    EXPECT_FALSE(zembo::replaceFileDurably(file, full, &reason, 0600));
     EXPECT_EQ(reason, "No space left on device");
     EXPECT_EQ(Contents(), "old\n");
     EXPECT_EQ(Entries(), std::vector<std::string>{"history"}) << "no temporary file is left";

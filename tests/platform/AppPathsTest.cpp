@@ -21,7 +21,7 @@ TEST(AppPaths, BesideTheExecutable)
         {".zembocalc", ".zembocalc.ini"},
     };
     for (const auto& [exe, ini] : cases)
-        EXPECT_EQ(FileBesideExecutable(dir.filePath(exe), ".ini"), dir.filePath(ini)) << exe;
+        EXPECT_EQ(fileBesideExecutable(dir.filePath(exe), ".ini"), dir.filePath(ini)) << exe;
 }
 
 TEST(AppPaths, UnwritableFolderFallsBackToTheConfigFolder)
@@ -29,7 +29,7 @@ TEST(AppPaths, UnwritableFolderFallsBackToTheConfigFolder)
     QTemporaryDir config;
     const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
     qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-    const QString path = FileBesideExecutable("/no/such/folder/zembocalc", ".wrk");
+    const QString path = fileBesideExecutable("/no/such/folder/zembocalc", ".wrk");
     EXPECT_EQ(path, config.filePath("zembocalc/zembocalc.wrk"));
     EXPECT_TRUE(QFileInfo(config.filePath("zembocalc")).isDir());
     qputenv("XDG_CONFIG_HOME", saved);
@@ -56,24 +56,24 @@ TEST(AppPaths, InstalledProgramUsesTheConfigFolder)
         {"installed, named through a dot", tree.filePath("prefix/bin/./zembocalc"), inConfig},
         {"a copy elsewhere", tree.filePath("portable/zembocalc"), tree.filePath("portable/zembocalc.ini")},
     };
-    SetInstalledBinFoldersForTesting(QStringList{tree.filePath("prefix/bin/")});
+    setInstalledBinFoldersForTesting(QStringList{tree.filePath("prefix/bin/")});
     for (const auto& c : cases)
-        EXPECT_EQ(FileBesideExecutable(c.executable, ".ini").toStdString(), c.expected.toStdString()) << c.name;
-    SetInstalledBinFoldersForTesting(std::nullopt);
+        EXPECT_EQ(fileBesideExecutable(c.executable, ".ini").toStdString(), c.expected.toStdString()) << c.name;
+    setInstalledBinFoldersForTesting(std::nullopt);
 
     // The folders this build installs into, writable or not (as root they are).
     for (const char* folder : kInstalledBinFolders)
-        EXPECT_EQ(FileBesideExecutable(QString(folder) + "/zembocalc", ".ini").toStdString(), inConfig.toStdString())
+        EXPECT_EQ(fileBesideExecutable(QString(folder) + "/zembocalc", ".ini").toStdString(), inConfig.toStdString())
             << folder;
-    EXPECT_TRUE(InstalledBinFolders().contains("/usr/bin"));
+    EXPECT_TRUE(installedBinFolders().contains("/usr/bin"));
     qputenv("XDG_CONFIG_HOME", saved);
 }
 
 TEST(AppPaths, TestOverride)
 {
     QTemporaryDir dir;
-    SetExecutablePathForTesting(dir.filePath("zembocalc"));
+    setExecutablePathForTesting(dir.filePath("zembocalc"));
     EXPECT_EQ(SettingsFileName(), dir.filePath("zembocalc.ini"));
     EXPECT_EQ(WorkspaceFileName(), dir.filePath("zembocalc.wrk"));
-    SetExecutablePathForTesting(QString());
+    setExecutablePathForTesting(QString());
 }

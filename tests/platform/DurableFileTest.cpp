@@ -21,7 +21,7 @@ namespace {
 
 class DurableFile : public ::testing::Test {
 protected:
-    void TearDown() override { SetWriteStepHookForTesting({}); }
+    void TearDown() override { setWriteStepHookForTesting({}); }
 
     QString path(const char* name = "zembocalc.ini") const { return dir.filePath(QString(name).replace('/', '_')); }
     static void put(const QString& file, const QByteArray& bytes)
@@ -71,7 +71,7 @@ TEST_F(DurableFile, OnlyRegularFilesWithinTheBoundAreRead)
         {"seventeen", FileContents::Unreadable, "File too large"},
     };
     for (const Case& c : cases) {
-        const FileContents read = ReadRegularFile(path(c.name), 16);
+        const FileContents read = readRegularFile(path(c.name), 16);
         EXPECT_EQ(read.status, c.status) << c.name;
         EXPECT_EQ(read.error, c.error) << c.name;
         EXPECT_EQ(read.data, c.status == FileContents::Read ? QByteArray(16, 'x') : QByteArray()) << c.name;
@@ -79,7 +79,7 @@ TEST_F(DurableFile, OnlyRegularFilesWithinTheBoundAreRead)
     // A sparse file beyond the bound is refused without reading it.
     QFile huge(path("huge"));
     ASSERT_TRUE(huge.open(QIODevice::WriteOnly) && huge.resize(kMaxWorkspaceFileBytes + 1));
-    EXPECT_EQ(ReadRegularFile(path("huge"), kMaxWorkspaceFileBytes).error, "File too large");
+    EXPECT_EQ(readRegularFile(path("huge"), kMaxWorkspaceFileBytes).error, "File too large");
 
     const std::pair<const char*, const char*> others[] = {
         {"folder", "Is a directory"},
@@ -89,7 +89,7 @@ TEST_F(DurableFile, OnlyRegularFilesWithinTheBoundAreRead)
     for (const auto& [kind, error] : others) {
         const QString file = path(kind);
         MakeKind(file, kind);
-        const FileContents read = ReadRegularFile(file, kMaxSettingsFileBytes);
+        const FileContents read = readRegularFile(file, kMaxSettingsFileBytes);
         EXPECT_EQ(read.status, FileContents::Unreadable) << kind;
         EXPECT_EQ(read.error, error) << kind;
     }
@@ -102,7 +102,7 @@ TEST_F(DurableFile, AFileWithoutReadPermissionIsUnreadable)
     ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
                                                       | QFile::ExeGroup | QFile::ExeOther));
     const auto unreadable = [&] {
-        const FileContents read = ReadRegularFile(path(), kMaxSettingsFileBytes);
+        const FileContents read = readRegularFile(path(), kMaxSettingsFileBytes);
         return read.status == FileContents::Unreadable && read.error == "Permission denied";
     };
     if (::geteuid() != 0) {
@@ -125,7 +125,7 @@ TEST_F(DurableFile, WritesFlushesRenamesAndFlushesTheFolder)
 {
     put(path(), "old");
     QStringList steps;
-    SetWriteStepHookForTesting([&](WriteStep step, const QString& file) {
+    setWriteStepHookForTesting([&](WriteStep step, const QString& file) {
         static const char* names[] = {"create", "write", "sync", "rename", "sync folder"};
         QString shown = QFileInfo(file).fileName();
         if (shown.startsWith("zembocalc.ini.tmp-")) shown = "temporary";
@@ -133,7 +133,7 @@ TEST_F(DurableFile, WritesFlushesRenamesAndFlushesTheFolder)
         return 0;
     });
     QString reason;
-    ASSERT_TRUE(WriteFileDurably(path(), "new", &reason)) << reason.toStdString();
+    ASSERT_TRUE(writeFileDurably(path(), "new", &reason)) << reason.toStdString();
     EXPECT_EQ(steps, (QStringList{"create zembocalc.ini", "write temporary", "sync temporary", "rename zembocalc.ini",
                                   "sync folder folder"}));
     EXPECT_EQ(contents(path()), "new");
@@ -145,16 +145,16 @@ TEST_F(DurableFile, AFailedStepKeepsTheOldFileAndNamesTheSystemsReason)
     for (WriteStep failing : {WriteStep::Create, WriteStep::Write, WriteStep::Sync, WriteStep::Rename}) {
         SCOPED_TRACE(int(failing));
         put(path(), "old");
-        SetWriteStepHookForTesting([&](WriteStep step, const QString&) { return step == failing ? ENOSPC : 0; });
+        setWriteStepHookForTesting([&](WriteStep step, const QString&) { return step == failing ? ENOSPC : 0; });
         QString reason;
-        EXPECT_FALSE(WriteFileDurably(path(), "new", &reason));
+        EXPECT_FALSE(writeFileDurably(path(), "new", &reason));
         EXPECT_EQ(reason, "No space left on device");
         EXPECT_EQ(contents(path()), "old");
         EXPECT_EQ(entries(), QStringList{"zembocalc.ini"}) << "no temporary file is left";
     }
-    SetWriteStepHookForTesting([](WriteStep step, const QString&) { return step == WriteStep::SyncFolder ? EIO : 0; });
+    setWriteStepHookForTesting([](WriteStep step, const QString&) { return step == WriteStep::SyncFolder ? EIO : 0; });
     QString reason;
-    EXPECT_FALSE(WriteFileDurably(path(), "new", &reason)) << "a rename that may not last is no success";
+    EXPECT_FALSE(writeFileDurably(path(), "new", &reason)) << "a rename that may not last is no success";
     EXPECT_EQ(reason, "Input/output error");
 }
 
@@ -172,7 +172,7 @@ TEST_F(DurableFile, AFullDiskNamesItsReason)
     const QString file = mountPoint + "/zembocalc.wrk";
     put(file, "old pad");
     QString reason;
-    EXPECT_FALSE(WriteFileDurably(file, QByteArray(64 * 1024, 'x'), &reason));
+    EXPECT_FALSE(writeFileDurably(file, QByteArray(64 * 1024, 'x'), &reason));
     EXPECT_EQ(reason, "No space left on device");
     EXPECT_EQ(contents(file), "old pad");
     EXPECT_EQ(QDir(mountPoint).entryList(QDir::Files), QStringList{"zembocalc.wrk"});
@@ -184,13 +184,13 @@ TEST_F(DurableFile, KeepsLinksAndPermissionsAndReplacesOnlyRegularFiles)
     ASSERT_TRUE(QFile::setPermissions(path("real.ini"), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
     const QFile::Permissions before = QFile::permissions(path("real.ini"));
     ASSERT_TRUE(QFile::link(path("real.ini"), path()));
-    ASSERT_TRUE(WriteFileDurably(path(), "new"));
+    ASSERT_TRUE(writeFileDurably(path(), "new"));
     EXPECT_TRUE(QFileInfo(path()).isSymLink());
     EXPECT_EQ(contents(path("real.ini")), "new");
     EXPECT_EQ(QFile::permissions(path("real.ini")), before);
 
     const mode_t mask = ::umask(022);
-    ASSERT_TRUE(WriteFileDurably(path("new.ini"), "x"));
+    ASSERT_TRUE(writeFileDurably(path("new.ini"), "x"));
     ::umask(mask);
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(path("new.ini")).constData(), &st), 0);
@@ -200,7 +200,7 @@ TEST_F(DurableFile, KeepsLinksAndPermissionsAndReplacesOnlyRegularFiles)
         const QString file = path(kind);
         MakeKind(file, kind);
         QString reason;
-        EXPECT_FALSE(WriteFileDurably(file, "x", &reason)) << kind;
+        EXPECT_FALSE(writeFileDurably(file, "x", &reason)) << kind;
         EXPECT_FALSE(reason.isEmpty()) << kind;
         EXPECT_FALSE(QFileInfo(file).isFile() && !QFileInfo(file).isSymLink()) << kind << " was replaced";
     }

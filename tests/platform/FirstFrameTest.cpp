@@ -33,7 +33,7 @@ TEST(FirstFrame, TheCallFollowsTheExposeOnceAndIsPostedWhenAlreadyOnScreen)
     window.resize(100, 80);
     (void)window.winId();
     Calls beforeShow;
-    platform::AfterFirstFrame(&window, counting(beforeShow, window));
+    platform::afterFirstFrame(&window, counting(beforeShow, window));
     window.show();
     EXPECT_EQ(beforeShow.count, 0) << "nothing runs inside the show";
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -42,7 +42,7 @@ TEST(FirstFrame, TheCallFollowsTheExposeOnceAndIsPostedWhenAlreadyOnScreen)
     EXPECT_TRUE(beforeShow.exposedAtFirst);
 
     Calls onScreen;
-    platform::AfterFirstFrame(&window, counting(onScreen, window));
+    platform::afterFirstFrame(&window, counting(onScreen, window));
     EXPECT_EQ(onScreen.count, 0) << "posted, not run within the caller";
     QCoreApplication::processEvents();
     EXPECT_EQ(onScreen.count, 1);
@@ -61,7 +61,7 @@ TEST(FirstFrame, AWindowGoneBeforeItsFrameIsNeverCalled)
     Calls calls;
     auto window = std::make_unique<QWidget>();
     (void)window->winId();
-    platform::AfterFirstFrame(window.get(), counting(calls, *window));
+    platform::afterFirstFrame(window.get(), counting(calls, *window));
     window.reset();
     QTest::qWait(700);
     EXPECT_EQ(calls.count, 0);

@@ -151,7 +151,7 @@ TEST_F(HandOverTest, AHandOverIsTheSameBytesOnTheWire)
 {
     // What older and newer instances read: each token as a record of kind 0x4A with
     // its kind and length, then the start record.
-    const QString path = platform::HandOverPath(folder, 55);
+    const QString path = platform::handOverPath(folder, 55);
     const int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
@@ -175,7 +175,7 @@ TEST_F(HandOverTest, NoLiveEndpointMeansNotDelivered)
     EXPECT_FALSE(platform::sendHandOver(folder, 99));
 
     // A crashed instance leaves its socket file; nobody listens on it.
-    const QString stale = platform::HandOverPath(folder, 99);
+    const QString stale = platform::handOverPath(folder, 99);
     const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
@@ -191,7 +191,7 @@ TEST_F(HandOverTest, NoLiveEndpointMeansNotDelivered)
     EXPECT_TRUE(platform::sendHandOver(folder, 99));
     EXPECT_TRUE(SpinUntil([] { return received.size() == 1; }));
 
-    window.Destroy();
+    window.destroy();
     EXPECT_FALSE(QFileInfo::exists(stale));
     EXPECT_FALSE(platform::sendHandOver(folder, 99));
 }
@@ -215,11 +215,11 @@ TEST_F(HandOverTest, FailingStepsReportErrno)
         Endpoint window;
         ASSERT_EQ(window.Create(), 0);
         EXPECT_EQ(window.Listen(c.folder, 5), c.error);
-        EXPECT_FALSE(window.IsListening());
+        EXPECT_FALSE(window.isListening());
     }
 
     // Something that is not a socket at the endpoint's name is left alone.
-    QFile file(platform::HandOverPath(folder, 6));
+    QFile file(platform::handOverPath(folder, 6));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("keep");
     file.close();

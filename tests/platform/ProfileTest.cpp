@@ -41,7 +41,7 @@ QByteArray Deleted(const QByteArray& contents, const QString& section, const QSt
 bool WriteOne(const QString& file, const QString& section, const QString& key, const QString& value,
               QString* reason = nullptr)
 {
-    return UpdateProfile(file, {{ProfileChange::Write, section, key, value}}, reason);
+    return updateProfile(file, {{ProfileChange::Write, section, key, value}}, reason);
 }
 
 struct ReadCase {
@@ -238,13 +238,13 @@ protected:
 TEST_F(ProfileFile, WritesReachTheFileAtOnce)
 {
     IniFile ini(path());
-    EXPECT_EQ(IniSnapshot(path()).ReadString("pad", "color", "FFFFFF"), "FFFFFF");
+    EXPECT_EQ(IniSnapshot(path()).readString("pad", "color", "FFFFFF"), "FFFFFF");
     ASSERT_TRUE(WriteOne(path(), "pad", "color", "00FF00"));
-    ini.WriteBool("display", "alwaysontop", true);
+    ini.writeBool("display", "alwaysontop", true);
     EXPECT_EQ(contents(), "[pad]\r\ncolor=00FF00\r\n[display]\r\nalwaysontop=1\r\n");
-    EXPECT_EQ(IniSnapshot(path()).ReadString("PAD", "Color", ""), "00FF00");
-    EXPECT_TRUE(IniSnapshot(path()).ValueExists("display", "alwaysontop"));
-    ini.WriteBool("display", "alwaysontop", false);
+    EXPECT_EQ(IniSnapshot(path()).readString("PAD", "Color", ""), "00FF00");
+    EXPECT_TRUE(IniSnapshot(path()).valueExists("display", "alwaysontop"));
+    ini.writeBool("display", "alwaysontop", false);
     EXPECT_EQ(contents(), "[pad]\r\ncolor=00FF00\r\n[display]\r\nalwaysontop=0\r\n");
     EXPECT_FALSE(QFile::exists(path() + ".lock"));
 }
@@ -267,14 +267,14 @@ TEST_F(ProfileFile, IntegersAndBooleans)
     // clang-format on
     for (const Case& c : cases) {
         put(QByteArray("[d]\nk=") + c.text + "\n");
-        EXPECT_EQ(IniSnapshot(path()).ReadInteger("d", "k", 99), c.value) << c.text;
+        EXPECT_EQ(IniSnapshot(path()).readInteger("d", "k", 99), c.value) << c.text;
     }
     const std::pair<const char*, bool> bools[] = {{"0", false}, {"1", true}, {"-3", true}, {"x", true}};
     for (const auto& [text, value] : bools) {
         put(QByteArray("[d]\nk=") + text + "\n");
-        EXPECT_EQ(IniSnapshot(path()).ReadBool("d", "k", true), value) << text;
+        EXPECT_EQ(IniSnapshot(path()).readBool("d", "k", true), value) << text;
     }
-    EXPECT_FALSE(IniSnapshot(path()).ReadBool("d", "missing", false));
+    EXPECT_FALSE(IniSnapshot(path()).readBool("d", "missing", false));
 }
 
 TEST_F(ProfileFile, ReplacementKeepsPermissions)
@@ -303,13 +303,13 @@ TEST_F(ProfileFile, WhatIsNoRegularFileIsNeitherReadNorReplaced)
         QFile::remove(path());
         ASSERT_TRUE(make(path()));
         const QFileInfo before(path());
-        EXPECT_EQ(GetProfileInt(path(), "form", "oneinstance", 1), 1);
+        EXPECT_EQ(getProfileInt(path(), "form", "oneinstance", 1), 1);
         IniSnapshot ini(path());
         EXPECT_FALSE(ini.Readable());
-        EXPECT_FALSE(ini.ReadError().isEmpty());
+        EXPECT_FALSE(ini.readError().isEmpty());
         QString reason;
         EXPECT_FALSE(WriteOne(path(), "pad", "k", "1", &reason));
-        EXPECT_EQ(reason, ini.ReadError());
+        EXPECT_EQ(reason, ini.readError());
         const QFileInfo after(path());
         EXPECT_EQ(after.isDir(), before.isDir());
         EXPECT_EQ(after.isSymLink(), before.isSymLink());
@@ -322,28 +322,28 @@ TEST_F(ProfileFile, ASnapshotReadsOnceAndAnUpdateWritesOnce)
     put("[pad]\nk=1\n");
     const IniSnapshot snapshot(path());
     IniUpdate update(path());
-    update.WriteString("pad", "k", "2");
-    update.WriteInteger("form", "top", 3);
-    update.DeleteKey("pad", "missing");
+    update.writeString("pad", "k", "2");
+    update.writeInteger("form", "top", 3);
+    update.deleteKey("pad", "missing");
     EXPECT_EQ(contents(), "[pad]\nk=1\n") << "nothing before UpdateFile";
     int writes = 0;
-    SetWriteStepHookForTesting([&](WriteStep step, const QString&) {
+    setWriteStepHookForTesting([&](WriteStep step, const QString&) {
         writes += step == WriteStep::Rename;
         return 0;
     });
-    update.UpdateFile();
-    SetWriteStepHookForTesting({});
+    update.updateFile();
+    setWriteStepHookForTesting({});
     EXPECT_EQ(writes, 1);
     EXPECT_EQ(contents(), "[pad]\nk=2\n[form]\ntop=3\n");
-    EXPECT_EQ(snapshot.ReadString("pad", "k", ""), "1") << "a snapshot is what was read";
-    EXPECT_EQ(IniSnapshot(path()).ReadInteger("form", "top", 0), 3);
+    EXPECT_EQ(snapshot.readString("pad", "k", ""), "1") << "a snapshot is what was read";
+    EXPECT_EQ(IniSnapshot(path()).readInteger("form", "top", 0), 3);
 }
 
 TEST_F(ProfileFile, FailedWriteThrowsWithThePath)
 {
     const QString missing = dir.filePath("no/such/folder/zembocalc.ini");
     try {
-        IniFile(missing).WriteBool("form", "oneinstance", true);
+        IniFile(missing).writeBool("form", "oneinstance", true);
         FAIL() << "no exception";
     } catch (const EIniFileException& e) {
         EXPECT_EQ(e.Message(), ("Unable to write to " + missing + ". No such file or directory").toStdString());
@@ -377,7 +377,7 @@ TEST_F(ProfileFile, ThroughASymlinkTheLinkStays)
     ASSERT_TRUE(QFile::link(target, path()));
     ASSERT_TRUE(WriteOne(path(), "pad", "k", "2"));
     EXPECT_TRUE(QFileInfo(path()).isSymLink());
-    EXPECT_EQ(IniSnapshot(target).ReadString("pad", "k", ""), "2");
+    EXPECT_EQ(IniSnapshot(target).readString("pad", "k", ""), "2");
 }
 
 } // namespace

@@ -99,8 +99,8 @@ TEST(RtfRead, Dialects)
     };
     for (const ReadCase& c : cases) {
         QTextDocument doc;
-        ASSERT_TRUE(IsRtf(c.rtf)) << c.name;
-        ReadRtf(c.rtf, doc, {false, {}});
+        ASSERT_TRUE(isRtf(c.rtf)) << c.name;
+        readRtf(c.rtf, doc, {false, {}});
         EXPECT_EQ(Describe(doc), c.expected) << c.name;
     }
 }
@@ -141,16 +141,16 @@ TEST(RtfRead, CodePages)
     for (const ReadCase& c : cases) {
         QTextDocument doc;
         bool lossy = true;
-        ReadRtf(c.rtf, doc, {false, {}}, &lossy);
+        readRtf(c.rtf, doc, {false, {}}, &lossy);
         EXPECT_EQ(doc.toPlainText().toStdString(), c.expected) << c.name;
         EXPECT_FALSE(lossy) << c.name;
         // What was read is what a save writes.
         QTextDocument again;
-        ReadRtf(WriteRtf(doc), again);
+        readRtf(writeRtf(doc), again);
         EXPECT_EQ(again.toPlainText().toStdString(), c.expected) << c.name;
     }
     QTextDocument doc;
-    ReadRtf("{\\rtf1{\\fonttbl{\\f0\\fcharset204 \\'c0\\'f0\\'e8\\'e0\\'eb;}}\\f0 x}", doc);
+    readRtf("{\\rtf1{\\fonttbl{\\f0\\fcharset204 \\'c0\\'f0\\'e8\\'e0\\'eb;}}\\f0 x}", doc);
     EXPECT_EQ(Describe(doc, true), "nauto/\u0410\u0440\u0438\u0430\u043b/12:x") << "font names are in their code page";
 }
 
@@ -167,10 +167,10 @@ TEST(RtfRead, ColourZeroIsAutomaticOnlyWhenTheFirstEntryIsEmpty)
     };
     for (const ReadCase& c : cases) {
         QTextDocument doc;
-        ReadRtf(c.rtf, doc, {false, {}});
+        readRtf(c.rtf, doc, {false, {}});
         EXPECT_EQ(Describe(doc), c.expected) << c.name;
         QTextDocument again;
-        ReadRtf(WriteRtf(doc), again, {false, {}});
+        readRtf(writeRtf(doc), again, {false, {}});
         EXPECT_EQ(Describe(again), c.expected) << c.name << ": the save keeps the colour";
     }
 }
@@ -181,7 +181,7 @@ TEST(RtfRead, ReportsWhatItCouldNotRead)
     QTextCursor cursor(&written);
     AddRun(cursor, "3+4 \u00e9\u20ac\U0001F600", Qt::white, true);
     const std::pair<QByteArray, bool> cases[] = {
-        {WriteRtf(written), false},
+        {writeRtf(written), false},
         {QByteArray("{\\rtf1\\ansi{\\colortbl ;\\red255\\green0\\blue0;}\\cf1 a\\par}\r\n") + '\0', false},
         {"{\\rtf1{\\*\\unknown x}{\\pict 0102}{\\object{\\result r}}a}", false},
         {"{\\rtf1\\b hello", true}, // cut short
@@ -198,7 +198,7 @@ TEST(RtfRead, ReportsWhatItCouldNotRead)
     for (const auto& [rtf, expected] : cases) {
         QTextDocument doc;
         bool lossy = !expected;
-        ReadRichOrPlain(rtf, doc, {}, &lossy);
+        readRichOrPlain(rtf, doc, {}, &lossy);
         EXPECT_EQ(lossy, expected) << rtf.toStdString();
     }
     // clang-format off
@@ -210,7 +210,7 @@ TEST(RtfRead, ReportsWhatItCouldNotRead)
     for (const auto& [text, expected] : plain) {
         QTextDocument doc;
         bool lossy = !expected;
-        EXPECT_FALSE(ReadRichOrPlain(text, doc, {}, &lossy));
+        EXPECT_FALSE(readRichOrPlain(text, doc, {}, &lossy));
         EXPECT_EQ(lossy, expected) << text.toStdString();
     }
 }
@@ -220,7 +220,7 @@ TEST(RtfRead, FontsAndSizes)
     const QByteArray rtf = "{\\rtf1\\deff1{\\fonttbl{\\f0 Arial;}{\\f1\\fswiss \\'c4rial\\'3b x;}\\f2 Bare}"
                            "\\f0\\fs30 a\\f9 b\\plain c\\f2\\fs99999 d\\fs0 e}";
     QTextDocument doc;
-    ReadRtf(rtf, doc);
+    readRtf(rtf, doc);
     EXPECT_EQ(Describe(doc, true), "nauto/Arial/15:a|nauto//15:b|nauto/\u00c4rial; x/12:c|nauto/Bare/1638:d|"
                                    "nauto/Bare/12:e");
 }
@@ -259,7 +259,7 @@ TEST(RtfRead, MalformedInputEndsQuietly)
     };
     for (const ReadCase& c : cases) {
         QTextDocument doc;
-        ReadRtf(c.rtf, doc, {false, {}});
+        readRtf(c.rtf, doc, {false, {}});
         EXPECT_EQ(Describe(doc), c.expected) << c.name;
     }
 }
@@ -275,7 +275,7 @@ TEST(RtfRead, BinaryJunkNeverCrashes)
             junk += (seed >> 16) % 3 == 0 ? char(seed >> 24) : alphabet[(seed >> 16) % (sizeof alphabet - 1)];
         }
         QTextDocument doc;
-        ReadRtf(junk, doc);
+        readRtf(junk, doc);
     }
     SUCCEED();
 }
@@ -297,7 +297,7 @@ TEST(RtfWrite, RoundTripKeepsTextColoursAndBoldness)
     cursor.insertBlock();
     cursor.insertBlock();
 
-    const QByteArray rtf = WriteRtf(doc);
+    const QByteArray rtf = writeRtf(doc);
     EXPECT_TRUE(rtf.startsWith("{\\rtf1\\ansi\\ansicpg1252\\deff0"));
     EXPECT_TRUE(rtf.contains("{\\fonttbl{\\f0\\fnil\\fcharset0 DejaVu Sans;}}"));
     EXPECT_TRUE(
@@ -306,7 +306,7 @@ TEST(RtfWrite, RoundTripKeepsTextColoursAndBoldness)
     EXPECT_TRUE(rtf.contains("\\b0\\cf1 \\\\\\{x\\};\\tab \\'e9\\u8364?\\u133?\\u-10179?\\u-8704?\\'a0\\b\\cf0 auto"));
 
     QTextDocument back;
-    ReadRtf(rtf, back);
+    readRtf(rtf, back);
     EXPECT_EQ(Describe(back), Describe(doc));
     EXPECT_EQ(back.blockCount(), 5);
     EXPECT_EQ(back.begin().begin().fragment().charFormat().fontFamilies().toStringList(), QStringList{"DejaVu Sans"});
@@ -314,7 +314,7 @@ TEST(RtfWrite, RoundTripKeepsTextColoursAndBoldness)
 
     QTextDocument empty;
     QTextDocument emptyBack;
-    ReadRtf(WriteRtf(empty), emptyBack);
+    readRtf(writeRtf(empty), emptyBack);
     EXPECT_EQ(emptyBack.toPlainText(), "");
 }
 
@@ -335,7 +335,7 @@ TEST(RtfWrite, EmptyLinesKeepTheLookTypingStartsWith)
     cursor.insertBlock(QTextBlockFormat(), typed);
 
     QTextDocument back;
-    ReadRtf(WriteRtf(doc), back);
+    readRtf(writeRtf(doc), back);
     ASSERT_EQ(back.blockCount(), 4);
     auto look = [](const QTextBlock& block) {
         const QTextCharFormat f = block.charFormat();
@@ -346,7 +346,7 @@ TEST(RtfWrite, EmptyLinesKeepTheLookTypingStartsWith)
     EXPECT_EQ(Describe(back), "\nB#ffff00: 7\n\n");
 
     // The look in force at an empty line's mark, as other writers put it.
-    ReadRtf("{\\rtf1{\\colortbl ;\\red255\\green255\\blue0;\\red255\\green255\\blue255;}\\b\\cf1  7\\par\\cf2\\par}",
+    readRtf("{\\rtf1{\\colortbl ;\\red255\\green255\\blue0;\\red255\\green255\\blue255;}\\b\\cf1  7\\par\\cf2\\par}",
             back);
     ASSERT_EQ(back.blockCount(), 2);
     EXPECT_EQ(look(back.findBlockByNumber(1)), "#ffffff bold");
@@ -357,7 +357,7 @@ TEST(RtfRead, ReplacesTheContentAndStartsTheUndoHistoryAfresh)
     QTextDocument doc;
     QTextCursor(&doc).insertText("old text");
     ASSERT_TRUE(doc.isUndoAvailable());
-    ReadRichOrPlain("{\\rtf1 new}", doc);
+    readRichOrPlain("{\\rtf1 new}", doc);
     EXPECT_EQ(doc.toPlainText(), "new");
     EXPECT_FALSE(doc.isUndoAvailable());
     EXPECT_TRUE(doc.isUndoRedoEnabled());
@@ -379,7 +379,7 @@ TEST(RtfRead, PlainTextFallback)
     plain.setForeground(Qt::green);
     for (const auto& [data, text] : cases) {
         QTextDocument doc;
-        EXPECT_FALSE(ReadRichOrPlain(data, doc, {false, plain}));
+        EXPECT_FALSE(readRichOrPlain(data, doc, {false, plain}));
         EXPECT_EQ(doc.toPlainText().toStdString(), text);
         if (!data.isEmpty()) {
             EXPECT_EQ(doc.begin().begin().fragment().charFormat().foreground().color(), QColor(Qt::green));
@@ -400,18 +400,18 @@ TEST(RtfFile, SaveIsAtomicAndKeepsPermissions)
     const QFile::Permissions before = QFile::permissions(path);
     QTextDocument doc;
     QTextCursor(&doc).insertText("saved");
-    ASSERT_TRUE(SaveRtfFile(path, doc));
+    ASSERT_TRUE(saveRtfFile(path, doc));
     EXPECT_EQ(QFile::permissions(path), before);
 
     QTextDocument back;
     QString reason;
-    ASSERT_TRUE(LoadRichOrPlainFile(path, back, {}, &reason));
+    ASSERT_TRUE(loadRichOrPlainFile(path, back, {}, &reason));
     EXPECT_EQ(back.toPlainText(), "saved");
 
-    EXPECT_FALSE(SaveRtfFile(dir.filePath("missing/zembocalc.wrk"), doc, &reason));
+    EXPECT_FALSE(saveRtfFile(dir.filePath("missing/zembocalc.wrk"), doc, &reason));
     EXPECT_FALSE(reason.isEmpty());
     reason.clear();
-    EXPECT_FALSE(LoadRichOrPlainFile(dir.filePath("missing.wrk"), back, {}, &reason));
+    EXPECT_FALSE(loadRichOrPlainFile(dir.filePath("missing.wrk"), back, {}, &reason));
     EXPECT_FALSE(reason.isEmpty());
     EXPECT_EQ(back.toPlainText(), "saved");
 }

@@ -53,27 +53,27 @@ TEST_F(SharedBlockTest, FirstHolderCreatesZeroedBlockOthersShareIt)
 {
     SharedBlock first;
     ASSERT_EQ(first.Open(folder), 0);
-    ASSERT_EQ(first.Map(), 0);
-    EXPECT_FALSE(first.ExistedAlready());
+    ASSERT_EQ(first.map(), 0);
+    EXPECT_FALSE(first.existedAlready());
     EXPECT_EQ(fileBytes(), QByteArray(SharedBlock::kSize, '\0'));
     EXPECT_EQ(ModeOf(blockPath()) & 07777, 0600u);
 
-    first.SetInstanceId(4242);
+    first.setInstanceId(4242);
     SharedBlock second;
     ASSERT_EQ(second.Open(folder), 0);
-    ASSERT_EQ(second.Map(), 0);
-    EXPECT_TRUE(second.ExistedAlready());
-    EXPECT_EQ(second.InstanceId(), 4242u);
-    second.SetCommandLine("calc --x");
+    ASSERT_EQ(second.map(), 0);
+    EXPECT_TRUE(second.existedAlready());
+    EXPECT_EQ(second.instanceId(), 4242u);
+    second.setCommandLine("calc --x");
     EXPECT_EQ(first.CommandLine(), "calc --x");
 
     // The first holder leaving does not end the block while the second holds it.
     first.Close();
     SharedBlock third;
     ASSERT_EQ(third.Open(folder), 0);
-    ASSERT_EQ(third.Map(), 0);
-    EXPECT_TRUE(third.ExistedAlready());
-    EXPECT_EQ(third.InstanceId(), 4242u);
+    ASSERT_EQ(third.map(), 0);
+    EXPECT_TRUE(third.existedAlready());
+    EXPECT_EQ(third.instanceId(), 4242u);
 }
 
 TEST_F(SharedBlockTest, BlockLeftByEndedHoldersStartsAfresh)
@@ -81,9 +81,9 @@ TEST_F(SharedBlockTest, BlockLeftByEndedHoldersStartsAfresh)
     {
         SharedBlock old;
         ASSERT_EQ(old.Open(folder), 0);
-        ASSERT_EQ(old.Map(), 0);
-        old.SetInstanceId(777);
-        old.SetCommandLine("old");
+        ASSERT_EQ(old.map(), 0);
+        old.setInstanceId(777);
+        old.setCommandLine("old");
     }
     // A crashed holder may also leave a file of any length behind.
     QFile file(blockPath());
@@ -93,9 +93,9 @@ TEST_F(SharedBlockTest, BlockLeftByEndedHoldersStartsAfresh)
 
     SharedBlock fresh;
     ASSERT_EQ(fresh.Open(folder), 0);
-    ASSERT_EQ(fresh.Map(), 0);
-    EXPECT_FALSE(fresh.ExistedAlready());
-    EXPECT_EQ(fresh.InstanceId(), 0u);
+    ASSERT_EQ(fresh.map(), 0);
+    EXPECT_FALSE(fresh.existedAlready());
+    EXPECT_EQ(fresh.instanceId(), 0u);
     EXPECT_EQ(fileBytes(), QByteArray(SharedBlock::kSize, '\0'));
 }
 
@@ -110,8 +110,8 @@ TEST_F(SharedBlockTest, MappingLeftAfterItsHolderDoesNotKeepTheBlockAlive)
     ASSERT_NE(child, -1);
     if (child == 0) {
         SharedBlock holder;
-        if (holder.Open(folder) != 0 || holder.Map() != 0) _exit(1);
-        holder.SetInstanceId(777);
+        if (holder.Open(folder) != 0 || holder.map() != 0) _exit(1);
+        holder.setInstanceId(777);
         struct stat block {};
         stat(blockPath().toLocal8Bit().constData(), &block);
         for (int fd = 3; fd < 1024; ++fd) {
@@ -130,14 +130,14 @@ TEST_F(SharedBlockTest, MappingLeftAfterItsHolderDoesNotKeepTheBlockAlive)
 
     SharedBlock next;
     const int opened = next.Open(folder);
-    const bool existed = next.ExistedAlready();
+    const bool existed = next.existedAlready();
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
     ASSERT_TRUE(childReady);
     ASSERT_EQ(opened, 0);
     EXPECT_FALSE(existed);
-    ASSERT_EQ(next.Map(), 0);
-    EXPECT_EQ(next.InstanceId(), 0u);
+    ASSERT_EQ(next.map(), 0);
+    EXPECT_EQ(next.instanceId(), 0u);
 }
 
 void BindSocket(const QString& path)
@@ -180,8 +180,8 @@ TEST_F(SharedBlockTest, ShortFileOfLiveBlockIsGrownNotFaulted)
 
     SharedBlock joiner;
     ASSERT_EQ(joiner.Open(folder), 0);
-    ASSERT_EQ(joiner.Map(), 0);
-    EXPECT_TRUE(joiner.ExistedAlready());
+    ASSERT_EQ(joiner.map(), 0);
+    EXPECT_TRUE(joiner.existedAlready());
     EXPECT_EQ(joiner.CommandLine(), "");
     EXPECT_EQ(fileBytes().size(), qsizetype(SharedBlock::kSize));
 }
@@ -190,12 +190,12 @@ TEST_F(SharedBlockTest, CommandLineIsCutTo1022Bytes)
 {
     SharedBlock block;
     ASSERT_EQ(block.Open(folder), 0);
-    ASSERT_EQ(block.Map(), 0);
+    ASSERT_EQ(block.map(), 0);
     for (std::size_t length : {0u, 1u, 1021u, 1022u, 1023u, 5000u}) {
         SCOPED_TRACE(length);
         std::string text(length, 'a');
         for (std::size_t i = 0; i < length; ++i) text[i] = char('a' + i % 26);
-        block.SetCommandLine(text);
+        block.setCommandLine(text);
         const std::size_t kept = std::min<std::size_t>(length, 1022);
         EXPECT_EQ(block.CommandLine(), text.substr(0, kept));
         EXPECT_EQ(fileBytes().at(qsizetype(4 + kept)), '\0');
@@ -247,7 +247,7 @@ TEST_F(SharedBlockTest, OnlyTheUsersOwnFolderAndFileAreUsed)
         SCOPED_TRACE(c.name);
         SharedBlock block;
         EXPECT_EQ(block.Open(c.prepare()), c.error);
-        EXPECT_FALSE(block.IsOpen());
+        EXPECT_FALSE(block.isOpen());
     }
     EXPECT_EQ(QFile(other).size(), 0) << "a link was followed";
 }
@@ -293,7 +293,7 @@ TEST(SharedBlockSession, NameIsPlatformAndDisplayAsOneSafeFolderName)
         {"offscreen", "", "offscreen"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(SharedBlock::SessionName(c.platform, c.display), QString(c.name)) << c.platform << " " << c.display;
+        EXPECT_EQ(SharedBlock::sessionName(c.platform, c.display), QString(c.name)) << c.platform << " " << c.display;
 }
 
 // Sets environment variables for one scope, then puts them back.
@@ -320,7 +320,7 @@ private:
     std::vector<Saved> saved_;
 };
 
-QString HostName()
+QString hostName()
 {
     char name[256] = {};
     gethostname(name, sizeof name - 1);
@@ -350,8 +350,8 @@ struct Places {
     {
         switch (where) {
         case runtimeFolder: return runtime + "/zembocalc/xcb_:5";
-        case cacheFolder: return cache + "/zembocalc/" + HostName() + "_xcb_:5";
-        case homeCache: return home + "/.cache/zembocalc/" + HostName() + "_xcb_:5";
+        case cacheFolder: return cache + "/zembocalc/" + hostName() + "_xcb_:5";
+        case homeCache: return home + "/.cache/zembocalc/" + hostName() + "_xcb_:5";
         case nowhere: break;
         }
         return {};
@@ -373,7 +373,7 @@ struct Places {
     ScopedEnvironment env;
 };
 
-TEST(SessionFolder, RuntimeFolderFirstThenThePrivateCacheFolder)
+TEST(sessionFolder, RuntimeFolderFirstThenThePrivateCacheFolder)
 {
     using P = Places;
     struct Case {
@@ -445,7 +445,7 @@ TEST(SessionFolder, RuntimeFolderFirstThenThePrivateCacheFolder)
         Places places;
         c.prepare(places);
         int error = -1;
-        const QString folder = SharedBlock::SessionFolder("xcb_:5", error);
+        const QString folder = SharedBlock::sessionFolder("xcb_:5", error);
         EXPECT_EQ(folder, places.Folder(c.where));
         EXPECT_EQ(error, c.error);
         if (folder.isEmpty()) continue;
@@ -457,21 +457,21 @@ TEST(SessionFolder, RuntimeFolderFirstThenThePrivateCacheFolder)
     }
 }
 
-TEST(SessionFolder, FoldersOfAnotherUserAreNotTaken)
+TEST(sessionFolder, FoldersOfAnotherUserAreNotTaken)
 {
     if (geteuid() != 0) GTEST_SKIP() << "needs root to plant folders as another user";
     Places places;
     // The runtime folder named is another user's: the cache takes over.
     ASSERT_EQ(chown(places.runtime.toLocal8Bit().constData(), 65533, 65533), 0);
     int error = -1;
-    EXPECT_EQ(SharedBlock::SessionFolder("xcb_:5", error), places.Folder(Places::cacheFolder));
+    EXPECT_EQ(SharedBlock::sessionFolder("xcb_:5", error), places.Folder(Places::cacheFolder));
 
     // A session folder planted in the cache by another user is refused.
     const QString planted = places.Folder(Places::cacheFolder);
     ASSERT_EQ(rmdir(planted.toLocal8Bit().constData()), 0);
     Places::MakeFolder(planted, 0700);
     ASSERT_EQ(chown(planted.toLocal8Bit().constData(), 65533, 65533), 0);
-    EXPECT_EQ(SharedBlock::SessionFolder("xcb_:5", error), QString());
+    EXPECT_EQ(SharedBlock::sessionFolder("xcb_:5", error), QString());
     EXPECT_EQ(error, EACCES);
 }
 

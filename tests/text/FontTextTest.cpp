@@ -52,9 +52,9 @@ TEST(FontText, WrittenAndReadBack)
         {Font("Caf\xC3\xA9", -3, 0xF0CAA6, 0), "\"Caf\xC3\xA9\", -3, [], [clSkyBlue]"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(FontToString(c.font), c.text);
+        EXPECT_EQ(fontToString(c.font), c.text);
         FontRecord read = Font("other", 1, 0x123456, fsItalic);
-        StringToFont(c.text, read);
+        stringToFont(c.text, read);
         EXPECT_EQ(read, c.font) << c.text;
     }
 }
@@ -75,7 +75,7 @@ TEST(FontText, LenientReading)
     };
     for (const Case& c : cases) {
         FontRecord read = Font("before", 1, 0, fsUnderline);
-        StringToFont(c.text, read);
+        stringToFont(c.text, read);
         EXPECT_EQ(read, c.expected) << c.text;
     }
 }
@@ -103,7 +103,7 @@ TEST(FontText, ConversionErrorsKeepTheFieldsReadBefore)
     };
     for (const Case& c : cases) {
         FontRecord read = before;
-        EXPECT_EQ(ConvertError([&] { StringToFont(c.text, read); }), c.message) << c.text;
+        EXPECT_EQ(ConvertError([&] { stringToFont(c.text, read); }), c.message) << c.text;
         EXPECT_EQ(read, c.after) << c.text;
     }
 }
@@ -123,13 +123,13 @@ TEST(ColorHex, BothWays)
     };
     // clang-format on
     for (const Case& c : cases) {
-        EXPECT_EQ(ColorToHex(c.color), c.hex);
-        EXPECT_EQ(HexToColor(c.hex), c.readBack) << c.hex;
+        EXPECT_EQ(colorToHex(c.color), c.hex);
+        EXPECT_EQ(hexToColor(c.hex), c.readBack) << c.hex;
     }
-    EXPECT_EQ(HexToColor("FF9900"), 0x000099FFu);
-    EXPECT_EQ(HexToColor("ff99aa"), 0x00AA99FFu);
-    EXPECT_EQ(HexToColor("FF990"), 0x000099FFu);
-    EXPECT_EQ(HexToColor("FF9900junk"), 0x000099FFu);
+    EXPECT_EQ(hexToColor("FF9900"), 0x000099FFu);
+    EXPECT_EQ(hexToColor("ff99aa"), 0x00AA99FFu);
+    EXPECT_EQ(hexToColor("FF990"), 0x000099FFu);
+    EXPECT_EQ(hexToColor("FF9900junk"), 0x000099FFu);
 }
 
 TEST(ColorHex, ErrorsNameTheFirstFailingPairBlueFirst)
@@ -144,11 +144,11 @@ TEST(ColorHex, ErrorsNameTheFirstFailingPairBlueFirst)
     // clang-format on
     for (const auto& [text, message] : cases) {
         const char* pair = text; // clang 14 cannot capture a structured binding
-        EXPECT_EQ(ConvertError([pair] { HexToColor(pair); }), message) << text;
+        EXPECT_EQ(ConvertError([pair] { hexToColor(pair); }), message) << text;
     }
 }
 
-TEST(ScreenFamily, InstalledNamesStayStandInsFollowTheTable)
+TEST(screenFamily, InstalledNamesStayStandInsFollowTheTable)
 {
     // Families of a desktop with DejaVu and the URW fonts but no metric clones of Arial.
     const std::vector<std::string> plain = {"DejaVu Sans", "Nimbus Sans", "Cantarell"};
@@ -184,7 +184,7 @@ TEST(ScreenFamily, InstalledNamesStayStandInsFollowTheTable)
                 if (f.size() == family.size() && strncasecmp(f.data(), family.data(), f.size()) == 0) return true;
             return false;
         };
-        EXPECT_EQ(ScreenFamily(c.name, c.desktop, installed), c.shown) << c.name << " on " << c.installed->front();
+        EXPECT_EQ(screenFamily(c.name, c.desktop, installed), c.shown) << c.name << " on " << c.installed->front();
     }
 }
 

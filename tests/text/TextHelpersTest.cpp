@@ -13,12 +13,12 @@ using namespace zembo;
 
 TEST(TextHelpers, IsWholeNumberOfTheSinglePrecisionValue)
 {
-    EXPECT_TRUE(IsWholeNumber(3.0f));
-    EXPECT_FALSE(IsWholeNumber(2.5f));
-    EXPECT_TRUE(IsWholeNumber(-7.0f));
-    EXPECT_TRUE(IsWholeNumber(static_cast<float>(1e10 + 0.5)));
-    EXPECT_TRUE(IsWholeNumber(1e30f)); // beyond 64 bits a float is whole
-    EXPECT_FALSE(IsWholeNumber(std::numeric_limits<float>::quiet_NaN()));
+    EXPECT_TRUE(isWholeNumber(3.0f));
+    EXPECT_FALSE(isWholeNumber(2.5f));
+    EXPECT_TRUE(isWholeNumber(-7.0f));
+    EXPECT_TRUE(isWholeNumber(static_cast<float>(1e10 + 0.5)));
+    EXPECT_TRUE(isWholeNumber(1e30f)); // beyond 64 bits a float is whole
+    EXPECT_FALSE(isWholeNumber(std::numeric_limits<float>::quiet_NaN()));
 }
 
 // One key release: the leading point first, else the first kind of pair found, every one of that kind.
@@ -33,18 +33,18 @@ TEST(TextHelpers, BarePointZerosOfOneKeyRelease)
         {"2^.5", {2}},  {"1.5+2", {}},    {" .5", {}},           {"", {}},         {"a.5", {}},
         {"5.", {}},     {"+..", {1}},
     };
-    for (const Case& c : cases) EXPECT_EQ(BarePointZeros(c.line), c.zeros) << c.line;
+    for (const Case& c : cases) EXPECT_EQ(barePointZeros(c.line), c.zeros) << c.line;
     // The pad's UTF-16 text gives the same offsets.
-    EXPECT_EQ(BarePointZeros(std::u16string_view(u"\u00D7(.5)")), std::vector<std::size_t>{2});
+    EXPECT_EQ(barePointZeros(std::u16string_view(u"\u00D7(.5)")), std::vector<std::size_t>{2});
 }
 
 // The whole fix equals the key releases repeated until the line stays as it is.
 TEST(TextHelpers, WithoutBarePointsIsEveryKeyReleaseAtOnce)
 {
-    EXPECT_EQ(WithoutBarePoints(".5*2"), "0.5*2");
-    EXPECT_EQ(WithoutBarePoints("2*.5+.5-(.5)/.5^.5"), "2*0.5+0.5-(0.5)/0.5^0.5");
-    EXPECT_EQ(WithoutBarePoints("sin(.5)"), "sin(0.5)");
-    EXPECT_EQ(WithoutBarePoints("1.5"), "1.5");
+    EXPECT_EQ(withoutBarePoints(".5*2"), "0.5*2");
+    EXPECT_EQ(withoutBarePoints("2*.5+.5-(.5)/.5^.5"), "2*0.5+0.5-(0.5)/0.5^0.5");
+    EXPECT_EQ(withoutBarePoints("sin(.5)"), "sin(0.5)");
+    EXPECT_EQ(withoutBarePoints("1.5"), "1.5");
     const std::string_view alphabet = ".(+-*/^5 a";
     std::uint32_t seed = 12345;
     for (int round = 0; round < 20000; ++round) {
@@ -56,10 +56,10 @@ TEST(TextHelpers, WithoutBarePointsIsEveryKeyReleaseAtOnce)
         }
         seed = seed * 1664525u + 1013904223u;
         std::string released = line;
-        for (auto zeros = BarePointZeros(std::string_view(released)); !zeros.empty();
-             zeros = BarePointZeros(std::string_view(released)))
+        for (auto zeros = barePointZeros(std::string_view(released)); !zeros.empty();
+             zeros = barePointZeros(std::string_view(released)))
             for (auto it = zeros.rbegin(); it != zeros.rend(); ++it) released.insert(*it, "0");
-        ASSERT_EQ(WithoutBarePoints(line), released) << line;
-        ASSERT_EQ(HasBarePoint(line), released != line) << line;
+        ASSERT_EQ(withoutBarePoints(line), released) << line;
+        ASSERT_EQ(hasBarePoint(line), released != line) << line;
     }
 }

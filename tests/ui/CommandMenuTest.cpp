@@ -48,9 +48,9 @@ QStringList colouredRuns(MainWindow& form)
 {
     QStringList runs;
     auto* pad = controls::pad(form);
-    for (int position = 0; position < pad->TextLength(); ++position) {
+    for (int position = 0; position < pad->textLength(); ++position) {
         const QString c = pad->toPlainText().mid(position, 1);
-        const QString colour = QString::number(pad->CharColor(position), 16);
+        const QString colour = QString::number(pad->charColor(position), 16);
         if (!runs.isEmpty() && runs.last().endsWith(":" + colour) && c != "\n")
             runs.last().insert(runs.last().lastIndexOf(':'), c);
         else if (c != "\n") runs << c + ":" + colour;
@@ -61,11 +61,11 @@ QStringList colouredRuns(MainWindow& form)
 // A pad with a typed line, its answer and a pasted name, in the colours of the theme.
 void fillPad(MainWindow& form)
 {
-    insert(form, "2+3\n", platform::FromQColor(form.state().colors.text));
-    insert(form, " 5", platform::FromQColor(form.state().colors.answer));
-    insert(form, "\n", platform::FromQColor(form.state().colors.text));
-    insert(form, "sqrt", platform::FromQColor(form.state().colors.functionName));
-    insert(form, "()", platform::FromQColor(form.state().colors.text));
+    insert(form, "2+3\n", platform::fromQColor(form.state().colors.text));
+    insert(form, " 5", platform::fromQColor(form.state().colors.answer));
+    insert(form, "\n", platform::fromQColor(form.state().colors.text));
+    insert(form, "sqrt", platform::fromQColor(form.state().colors.functionName));
+    insert(form, "()", platform::fromQColor(form.state().colors.text));
 }
 
 } // namespace
@@ -157,7 +157,7 @@ TEST(CommandMenu, RightClickInThePadOrOnABarOpensTheMenu)
 TEST(CommandMenu, ShiftF10OpensTheMenuAtTheCaret)
 {
     auto form = activeForm();
-    insert(*form, "2+3\n4", platform::FromQColor(form->state().colors.text));
+    insert(*form, "2+3\n4", platform::fromQColor(form->state().colors.text));
     menutest::key(controls::pad(*form), Qt::Key_F10, Qt::ShiftModifier);
     ASSERT_TRUE(controls::menu(*form, "commandMenu")->isVisible());
     const QRect caret = controls::pad(*form)->cursorRect();
@@ -181,7 +181,7 @@ TEST(CommandMenu, ClearScreenErasesThePadAndCanBeUndone)
     // Typing after the clear is in the text colour.
     menutest::key(controls::pad(*form), Qt::Key_Escape);
     QTest::keyClicks(controls::pad(*form), "7");
-    EXPECT_EQ(controls::pad(*form)->CharColor(0), platform::FromQColor(form->state().colors.text));
+    EXPECT_EQ(controls::pad(*form)->charColor(0), platform::fromQColor(form->state().colors.text));
 }
 
 TEST(CommandMenu, CopyAnswerTakesTheAnswerOnOrAboveTheCaretWithoutItsBlank)
@@ -210,20 +210,20 @@ TEST(CommandMenu, CopyAnswerTakesTheAnswerOnOrAboveTheCaretWithoutItsBlank)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         for (bool byKey : {true, false}) {
-            controls::pad(*form)->EraseText();
+            controls::pad(*form)->eraseText();
             for (const Run& run : c.pad)
                 insert(*form, run.text,
-                       run.answer ? platform::FromQColor(form->state().colors.answer)
-                                  : platform::FromQColor(form->state().colors.text));
-            const int start = controls::pad(*form)->LineIndex(c.caretLine);
-            controls::pad(*form)->SetSel(start, start);
+                       run.answer ? platform::fromQColor(form->state().colors.answer)
+                                  : platform::fromQColor(form->state().colors.text));
+            const int start = controls::pad(*form)->lineIndex(c.caretLine);
+            controls::pad(*form)->setSel(start, start);
             QApplication::clipboard()->setText("-");
             if (byKey) menutest::key(controls::pad(*form), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
             else action(*form, "copyAnswerAction")->trigger();
             EXPECT_EQ(QApplication::clipboard()->text(), c.copied) << (byKey ? "Ctrl+Shift+C" : "menu");
         }
     }
-    EXPECT_EQ(controls::pad(*form)->LineText(1), " 5") << "the pad is left as it was";
+    EXPECT_EQ(controls::pad(*form)->lineText(1), " 5") << "the pad is left as it was";
 }
 
 TEST(CommandMenu, ClearVariables)
@@ -241,7 +241,7 @@ TEST(CommandMenu, ClearVariables)
 TEST(CommandMenu, ShortcutsActOnlyWhileThePadHasTheFocus)
 {
     auto form = activeForm();
-    insert(*form, "2+3", platform::FromQColor(form->state().colors.text));
+    insert(*form, "2+3", platform::fromQColor(form->state().colors.text));
     MathExpression::variableValues[1] = 2;
     controls::functionList(*form)->setFocus();
     QCoreApplication::processEvents();
@@ -305,7 +305,7 @@ TEST(CommandMenu, FontSizeAndNameKeepTheTextWithItsColours)
         action(*form, c.item)->trigger();
         const QFont expected = controls::pad(*form)->font();
         EXPECT_EQ(expected.pointSize(), c.pointSize ? c.pointSize : padBefore.pointSize()) << c.item;
-        EXPECT_EQ(expected.family(), c.family ? zembo::ScreenFamily(c.family) : padBefore.family()) << c.item;
+        EXPECT_EQ(expected.family(), c.family ? zembo::screenFamily(c.family) : padBefore.family()) << c.item;
         EXPECT_EQ(colouredRuns(*form), before) << c.item;
         // Every character shows in the pad's font, bold as before.
         const QTextDocument* document = controls::pad(*form)->document();
@@ -340,22 +340,22 @@ TEST(CommandMenu, ColourThemesRecolourThePadByRole)
     for (const Case& c : cases) {
         fillPad(*form);
         action(*form, c.item)->trigger();
-        EXPECT_EQ(platform::FromQColor(form->state().colors.pad), c.pad) << c.item;
-        EXPECT_EQ(platform::FromQColor(form->state().colors.text), c.text) << c.item;
-        EXPECT_EQ(platform::FromQColor(form->state().colors.answer), c.answer) << c.item;
-        EXPECT_EQ(platform::FromQColor(form->state().colors.functionName), c.functionName) << c.item;
+        EXPECT_EQ(platform::fromQColor(form->state().colors.pad), c.pad) << c.item;
+        EXPECT_EQ(platform::fromQColor(form->state().colors.text), c.text) << c.item;
+        EXPECT_EQ(platform::fromQColor(form->state().colors.answer), c.answer) << c.item;
+        EXPECT_EQ(platform::fromQColor(form->state().colors.functionName), c.functionName) << c.item;
         auto hex = [](platform::ColorRef color) { return QString::number(color, 16); };
         // Typed lines, the answer line and the pasted name each took the new colour of their role.
         EXPECT_EQ(colouredRuns(*form), QStringList({"2+3:" + hex(c.text), " 5:" + hex(c.answer),
                                                     "sqrt:" + hex(c.functionName), "():" + hex(c.text)}))
             << c.item;
-        EXPECT_EQ(controls::pad(*form)->palette().color(QPalette::Base), platform::ToQColor(c.pad));
-        EXPECT_EQ(controls::functionList(*form)->palette().color(QPalette::Base), platform::ToQColor(c.pad));
-        EXPECT_EQ(controls::functionList(*form)->palette().color(QPalette::Text), platform::ToQColor(c.text));
-        EXPECT_EQ(controls::pad(*form)->InsertionColor(), c.text);
+        EXPECT_EQ(controls::pad(*form)->palette().color(QPalette::Base), platform::toQColor(c.pad));
+        EXPECT_EQ(controls::functionList(*form)->palette().color(QPalette::Base), platform::toQColor(c.pad));
+        EXPECT_EQ(controls::functionList(*form)->palette().color(QPalette::Text), platform::toQColor(c.text));
+        EXPECT_EQ(controls::pad(*form)->insertionColor(), c.text);
         for (const char* theme : {"themeBlackCatAction", "themeWhiteFluffyAction", "themeOrangeZemboAction"})
             EXPECT_FALSE(action(*form, theme)->isChecked());
-        controls::pad(*form)->EraseText();
+        controls::pad(*form)->eraseText();
     }
 }
 
@@ -377,10 +377,10 @@ TEST(CommandMenu, LimitToOneInstanceIsWrittenAtOnce)
     QAction* limitToOneInstanceAction = action(*form, "limitToOneInstanceAction");
     limitToOneInstanceAction->trigger();
     EXPECT_FALSE(limitToOneInstanceAction->isChecked());
-    EXPECT_EQ(platform::IniSnapshot(form->settingsFileName()).ReadString("form", "oneinstance", "?"), "0");
+    EXPECT_EQ(platform::IniSnapshot(form->settingsFileName()).readString("form", "oneinstance", "?"), "0");
     limitToOneInstanceAction->trigger();
     EXPECT_TRUE(limitToOneInstanceAction->isChecked());
-    EXPECT_EQ(platform::IniSnapshot(form->settingsFileName()).ReadString("form", "oneinstance", "?"), "1");
+    EXPECT_EQ(platform::IniSnapshot(form->settingsFileName()).readString("form", "oneinstance", "?"), "1");
 
     form->setFileNames(folder.filePath("missing/zembocalc.ini"), form->workspaceFile());
     const QString message = uitest::answerModalBox([&] { limitToOneInstanceAction->trigger(); });
@@ -445,17 +445,17 @@ TEST(CommandMenu, DecimalPlacesDialogTexts)
 TEST(CommandMenu, AssignVariablesFromTheSelectedLines)
 {
     auto form = activeForm();
-    MathExpression::ResetVars();
-    insert(*form, "a=2.5\nb=3\nC=4", platform::FromQColor(form->state().colors.text));
-    controls::pad(*form)->SetSel(0, -1);
+    MathExpression::resetVars();
+    insert(*form, "a=2.5\nb=3\nC=4", platform::fromQColor(form->state().colors.text));
+    controls::pad(*form)->setSel(0, -1);
     action(*form, "assignVariablesAction")->trigger();
     EXPECT_EQ(MathExpression::variableValues[0], 2.5L);
     EXPECT_EQ(MathExpression::variableValues[1], 3.0L);
     EXPECT_EQ(MathExpression::variableValues[2], 0.0L) << "an upper-case name assigns nothing";
     EXPECT_FALSE(controls::variablesBar(*form)->isHidden());
 
-    MathExpression::ResetVars();
-    controls::pad(*form)->SetSel(0, 0);
+    MathExpression::resetVars();
+    controls::pad(*form)->setSel(0, 0);
     action(*form, "assignVariablesAction")->trigger();
     EXPECT_EQ(MathExpression::variableValues[0], 0.0L) << "nothing selected, nothing assigned";
 }
@@ -463,10 +463,10 @@ TEST(CommandMenu, AssignVariablesFromTheSelectedLines)
 TEST(CommandMenu, AssignVariablesStopsAtALineThatIsNoNumber)
 {
     auto form = activeForm();
-    MathExpression::ResetVars();
+    MathExpression::resetVars();
     form->updateVariablesBar();
-    insert(*form, "a=2\nb=x\nc=3", platform::FromQColor(form->state().colors.text));
-    controls::pad(*form)->SetSel(0, -1);
+    insert(*form, "a=2\nb=x\nc=3", platform::fromQColor(form->state().colors.text));
+    controls::pad(*form)->setSel(0, -1);
     const QString message = uitest::answerModalBox([&] { action(*form, "assignVariablesAction")->trigger(); });
     EXPECT_EQ(message, "'x' is not a valid floating point value");
     EXPECT_EQ(MathExpression::variableValues[0], 2.0L);

@@ -19,12 +19,12 @@ class Completion : public ::testing::Test {
 public:
     void SetUp() override
     {
-        MathExpression::ResetVars();
+        MathExpression::resetVars();
         form = uitest::shownForm();
         pad = controls::pad(*form);
         completer = controls::completer(*form);
     }
-    void TearDown() override { MathExpression::ResetVars(); }
+    void TearDown() override { MathExpression::resetVars(); }
 
     void type(const QString& text) { QTest::keyClicks(pad, text); }
     void click(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) { QTest::keyClick(pad, key, modifiers); }
@@ -128,14 +128,14 @@ TEST_F(Completion, TheNameTakesTheFunctionNameColourAndTheBracketsTheTextColour)
     click(Qt::Key_Return);
     ASSERT_EQ(lines(), QStringList({"sin()"}));
     for (int i = 0; i < 5; ++i) {
-        EXPECT_EQ(pad->CharColor(i), i < 3 ? platform::FromQColor(form->state().colors.functionName)
-                                           : platform::FromQColor(form->state().colors.text))
+        EXPECT_EQ(pad->charColor(i), i < 3 ? platform::fromQColor(form->state().colors.functionName)
+                                           : platform::fromQColor(form->state().colors.text))
             << i;
-        EXPECT_TRUE(pad->CharBold(i)) << i;
+        EXPECT_TRUE(pad->charBold(i)) << i;
     }
     type("1");
-    EXPECT_EQ(pad->CharColor(4), platform::FromQColor(form->state().colors.text));
-    EXPECT_TRUE(pad->CharBold(4));
+    EXPECT_EQ(pad->charColor(4), platform::fromQColor(form->state().colors.text));
+    EXPECT_TRUE(pad->charBold(4));
 }
 
 TEST_F(Completion, AConstantGoesInWithoutBrackets)
@@ -145,9 +145,9 @@ TEST_F(Completion, AConstantGoesInWithoutBrackets)
     click(Qt::Key_Return);
     EXPECT_EQ(lines(), QStringList({"2*ans"}));
     EXPECT_EQ(caret(), (Caret{0, 5}));
-    EXPECT_EQ(pad->CharColor(2), platform::FromQColor(form->state().colors.functionName));
+    EXPECT_EQ(pad->charColor(2), platform::fromQColor(form->state().colors.functionName));
     type("+1");
-    EXPECT_EQ(pad->CharColor(5), platform::FromQColor(form->state().colors.text));
+    EXPECT_EQ(pad->charColor(5), platform::fromQColor(form->state().colors.text));
     // Typed out whole, a constant leaves nothing to complete: Return evaluates.
     click(Qt::Key_Return);
     click(Qt::Key_Return);

@@ -17,7 +17,7 @@ TEST(FunctionListData, EveryFunctionOfTheEngineOnceSortedAndDescribed)
         EXPECT_FALSE(item.description.isEmpty()) << item.caption.toStdString();
     }
     QStringList engineNames;
-    for (std::string_view name : MathExpression::FunctionNames())
+    for (std::string_view name : MathExpression::functionNames())
         engineNames << QString::fromLatin1(name.data(), qsizetype(name.size()));
     ASSERT_EQ(engineNames.size(), 93);
     // And the two words that stand for numbers.

@@ -205,14 +205,14 @@ TEST(FunctionList, DoubleClickPastesNameAndBracketsInTheirColours)
     auto* pad = controls::pad(*form);
     EXPECT_EQ(pad->toPlainText(), "sqrt()");
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(pad->CharColor(i), platform::FromQColor(form->state().colors.functionName)) << i;
-    EXPECT_EQ(pad->CharColor(4), platform::FromQColor(form->state().colors.text));
-    EXPECT_EQ(pad->CharColor(5), platform::FromQColor(form->state().colors.text));
-    for (int i = 0; i < 6; ++i) EXPECT_TRUE(pad->CharBold(i));
-    EXPECT_EQ(pad->SelStart(), 6);
-    EXPECT_EQ(pad->SelEnd(), 6);
+        EXPECT_EQ(pad->charColor(i), platform::fromQColor(form->state().colors.functionName)) << i;
+    EXPECT_EQ(pad->charColor(4), platform::fromQColor(form->state().colors.text));
+    EXPECT_EQ(pad->charColor(5), platform::fromQColor(form->state().colors.text));
+    for (int i = 0; i < 6; ++i) EXPECT_TRUE(pad->charBold(i));
+    EXPECT_EQ(pad->selStart(), 6);
+    EXPECT_EQ(pad->selEnd(), 6);
     EXPECT_TRUE(controls::functionList(*form)->hasFocus()) << "the focus stays in the list";
-    EXPECT_EQ(pad->InsertionColor(), platform::FromQColor(form->state().colors.text));
+    EXPECT_EQ(pad->insertionColor(), platform::fromQColor(form->state().colors.text));
     // A word that stands for a number comes without brackets.
     doubleClick(controls::functionList(*form)->viewport(), centreOf(*form, "pi"));
     EXPECT_EQ(pad->toPlainText(), "sqrt()pi");
@@ -221,12 +221,12 @@ TEST(FunctionList, DoubleClickPastesNameAndBracketsInTheirColours)
 TEST(FunctionList, PasteReplacesTheSelection)
 {
     auto form = activeForm();
-    insert(*form, "1+12*2", platform::FromQColor(form->state().colors.text));
-    controls::pad(*form)->SetSel(2, 4);
+    insert(*form, "1+12*2", platform::fromQColor(form->state().colors.text));
+    controls::pad(*form)->setSel(2, 4);
     controls::functionList(*form)->setCurrentItem(item(*form, "sin"));
     controls::button(*form, "pasteFunctionButton")->click();
     EXPECT_EQ(controls::pad(*form)->toPlainText(), "1+sin()*2");
-    EXPECT_EQ(controls::pad(*form)->SelStart(), 7);
+    EXPECT_EQ(controls::pad(*form)->selStart(), 7);
     EXPECT_TRUE(controls::pad(*form)->hasFocus());
     menutest::key(controls::pad(*form), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(controls::pad(*form)->toPlainText(), "1+12*2") << "one undo takes the paste back";
@@ -235,7 +235,7 @@ TEST(FunctionList, PasteReplacesTheSelection)
 TEST(FunctionList, PasteWithoutASelectedItemDoesNothing)
 {
     auto form = activeForm();
-    insert(*form, "12", platform::FromQColor(form->state().colors.text));
+    insert(*form, "12", platform::fromQColor(form->state().colors.text));
     controls::functionList(*form)->clearSelection();
     controls::action(*form, "pasteFunctionAction")->trigger();
     controls::button(*form, "pasteFunctionButton")->click();

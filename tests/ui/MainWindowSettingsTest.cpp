@@ -83,25 +83,25 @@ protected:
     {
         App();
         zembo::DecimalSeparator = '.';
-        MathExpression::ResetVars();
-        platform::SetExecutablePathForTesting(dir.filePath("zembocalc"));
+        MathExpression::resetVars();
+        platform::setExecutablePathForTesting(dir.filePath("zembocalc"));
     }
     void TearDown() override
     {
-        platform::SetExecutablePathForTesting(QString());
+        platform::setExecutablePathForTesting(QString());
         zembo::DecimalSeparator = '.';
-        MathExpression::ResetVars();
+        MathExpression::resetVars();
     }
 
     QString ini() const { return dir.filePath("zembocalc.ini"); }
     QString wrk() const { return dir.filePath("zembocalc.wrk"); }
     QString value(const char* section, const char* key) const
     {
-        return platform::IniSnapshot(ini()).ReadString(section, key, "<missing>");
+        return platform::IniSnapshot(ini()).readString(section, key, "<missing>");
     }
     QStringList keys(const char* section) const
     {
-        return platform::ProfileDocument(platform::ReadRegularFile(ini(), platform::kMaxSettingsFileBytes).data)
+        return platform::ProfileDocument(platform::readRegularFile(ini(), platform::kMaxSettingsFileBytes).data)
             .Keys(section);
     }
     void put(const QString& path, const QByteArray& bytes) const
@@ -137,14 +137,14 @@ protected:
     }
     static void type(MainWindow& form, const QString& text, platform::ColorRef color)
     {
-        controls::pad(form)->SetSel(-1, -1);
-        controls::pad(form)->SetInsertionAttributes(color, true);
-        controls::pad(form)->ReplaceSel(text);
+        controls::pad(form)->setSel(-1, -1);
+        controls::pad(form)->setInsertionAttributes(color, true);
+        controls::pad(form)->replaceSel(text);
     }
     static QString lines(const MainWindow& form)
     {
         QStringList out;
-        for (int i = 0; i < controls::pad(form)->LineCount(); ++i) out << controls::pad(form)->LineText(i);
+        for (int i = 0; i < controls::pad(form)->lineCount(); ++i) out << controls::pad(form)->lineText(i);
         return out.join(u'\n');
     }
 
@@ -157,10 +157,10 @@ TEST_F(MainWindowSettings, FirstStartHasTheDefaultsAndTheCloseWritesThem)
     EXPECT_EQ(form->frameGeometry().size(), QSize(300, 300));
     const QRect screen = form->screen()->availableGeometry();
     EXPECT_LE(std::abs(form->frameGeometry().center().x() - screen.center().x()), 1);
-    EXPECT_EQ(platform::FromQColor(form->state().colors.pad), 0x000000u);
-    EXPECT_EQ(platform::FromQColor(form->state().colors.text), 0xFFFFFFu);
-    EXPECT_EQ(platform::FromQColor(form->state().colors.answer), 0x00FFFFu);
-    EXPECT_EQ(platform::FromQColor(form->state().colors.functionName), 0x0000FFu);
+    EXPECT_EQ(platform::fromQColor(form->state().colors.pad), 0x000000u);
+    EXPECT_EQ(platform::fromQColor(form->state().colors.text), 0xFFFFFFu);
+    EXPECT_EQ(platform::fromQColor(form->state().colors.answer), 0x00FFFFu);
+    EXPECT_EQ(platform::fromQColor(form->state().colors.functionName), 0x0000FFu);
     EXPECT_TRUE(controls::action(*form, "saveWorkspaceAction")->isChecked());
     EXPECT_TRUE(controls::action(*form, "limitToOneInstanceAction")->isChecked());
     EXPECT_FALSE(controls::action(*form, "alwaysOnTopAction")->isChecked());
@@ -170,7 +170,7 @@ TEST_F(MainWindowSettings, FirstStartHasTheDefaultsAndTheCloseWritesThem)
                  || controls::action(*form, "resetToLineAfterAnswerAction")->isChecked());
     EXPECT_EQ(form->state().decimalPlaces, 10);
     EXPECT_EQ(controls::functionPanel(*form)->width(), 100);
-    EXPECT_EQ(controls::pad(*form)->font().family(), zembo::ScreenFamily("Verdana"));
+    EXPECT_EQ(controls::pad(*form)->font().family(), zembo::screenFamily("Verdana"));
     EXPECT_EQ(controls::pad(*form)->font().pointSize(), 10);
     EXPECT_TRUE(controls::pad(*form)->font().bold());
     EXPECT_EQ(controls::pad(*form)->palette().color(QPalette::Text), QColor(Qt::white));
@@ -236,10 +236,10 @@ TEST_F(MainWindowSettings, EveryKeySurvivesARestart)
 {
     {
         auto form = start();
-        uitest::changeState(*form, [&](WindowState& s) { s.colors.pad = platform::ToQColor(0x112233); });
-        uitest::changeState(*form, [&](WindowState& s) { s.colors.text = platform::ToQColor(0x00FF00); });
-        uitest::changeState(*form, [&](WindowState& s) { s.colors.answer = platform::ToQColor(0x0099FF); });
-        uitest::changeState(*form, [&](WindowState& s) { s.colors.functionName = platform::ToQColor(0xFF0000); });
+        uitest::changeState(*form, [&](WindowState& s) { s.colors.pad = platform::toQColor(0x112233); });
+        uitest::changeState(*form, [&](WindowState& s) { s.colors.text = platform::toQColor(0x00FF00); });
+        uitest::changeState(*form, [&](WindowState& s) { s.colors.answer = platform::toQColor(0x0099FF); });
+        uitest::changeState(*form, [&](WindowState& s) { s.colors.functionName = platform::toQColor(0xFF0000); });
         controls::action(*form, "resetToExpressionEndAction")->trigger();
         uitest::changeState(*form, [&](WindowState& s) { s.alwaysOnTop = true; });
         uitest::changeState(*form, [&](WindowState& s) { s.decimalPlaces = 4; });
@@ -252,14 +252,14 @@ TEST_F(MainWindowSettings, EveryKeySurvivesARestart)
     EXPECT_EQ(value("pad", "bkgcolor"), "332211");
     EXPECT_EQ(value("vars", "A"), "0.333333333333333");
     EXPECT_EQ(value("vars", "Z"), "-2.5E-20");
-    MathExpression::ResetVars();
+    MathExpression::resetVars();
 
     auto form = start();
-    EXPECT_EQ(platform::FromQColor(form->state().colors.pad), 0x112233u);
+    EXPECT_EQ(platform::fromQColor(form->state().colors.pad), 0x112233u);
     EXPECT_EQ(controls::pad(*form)->palette().color(QPalette::Base), QColor(0x33, 0x22, 0x11));
-    EXPECT_EQ(platform::FromQColor(form->state().colors.text), 0x00FF00u);
-    EXPECT_EQ(platform::FromQColor(form->state().colors.answer), 0x0099FFu);
-    EXPECT_EQ(platform::FromQColor(form->state().colors.functionName), 0xFF0000u);
+    EXPECT_EQ(platform::fromQColor(form->state().colors.text), 0x00FF00u);
+    EXPECT_EQ(platform::fromQColor(form->state().colors.answer), 0x0099FFu);
+    EXPECT_EQ(platform::fromQColor(form->state().colors.functionName), 0xFF0000u);
     EXPECT_EQ(int(form->state().caretReset), 1);
     EXPECT_TRUE(controls::action(*form, "resetToExpressionEndAction")->isChecked());
     EXPECT_FALSE(controls::action(*form, "resetToAnswerEndAction")->isChecked()
@@ -268,10 +268,10 @@ TEST_F(MainWindowSettings, EveryKeySurvivesARestart)
     EXPECT_EQ(form->state().decimalPlaces, 4);
     EXPECT_EQ(controls::functionPanel(*form)->width(), 150);
     EXPECT_EQ(form->state().functionPanelOpenWidth, 150);
-    EXPECT_EQ(controls::pad(*form)->font().family(), zembo::ScreenFamily("Tahoma"));
+    EXPECT_EQ(controls::pad(*form)->font().family(), zembo::screenFamily("Tahoma"));
     EXPECT_EQ(form->state().padFontName, "Tahoma");
-    EXPECT_EQ(MathExpression::variableValues[0], zembo::TextToFloat("0.333333333333333"));
-    EXPECT_EQ(MathExpression::variableValues[25], zembo::TextToFloat("-2.5E-20"));
+    EXPECT_EQ(MathExpression::variableValues[0], zembo::textToFloat("0.333333333333333"));
+    EXPECT_EQ(MathExpression::variableValues[25], zembo::textToFloat("-2.5E-20"));
     EXPECT_TRUE(controls::variablesBar(*form)->isVisibleTo(form.get()));
 }
 
@@ -307,10 +307,10 @@ TEST_F(MainWindowSettings, OddValuesOfTheSettingsFile)
              EXPECT_EQ(MathExpression::variableValues[1], 2);
          }},
         {"case and blanks", "[PAD]\n  COLOR = \"00ff00\"  \n",
-         [](MainWindow& f) { EXPECT_EQ(platform::FromQColor(f.state().colors.text), 0xFF00u); }},
+         [](MainWindow& f) { EXPECT_EQ(platform::fromQColor(f.state().colors.text), 0xFF00u); }},
         {"single quotes", "[pad]\ncolor='00ff00'\n[vars]\nA=2\n",
          [](MainWindow& f) {
-             EXPECT_EQ(platform::FromQColor(f.state().colors.text), 0xFF00u);
+             EXPECT_EQ(platform::fromQColor(f.state().colors.text), 0xFF00u);
              EXPECT_EQ(MathExpression::variableValues[0], 2);
          }},
         {"bounds without top are ignored", "[form]\nleft=10\nwidth=500\nheight=400\n",
@@ -326,7 +326,7 @@ TEST_F(MainWindowSettings, OddValuesOfTheSettingsFile)
     };
     for (const Case& c : cases) {
         put(ini(), c.file);
-        MathExpression::ResetVars();
+        MathExpression::resetVars();
         auto form = start();
         SCOPED_TRACE(c.name);
         c.check(*form);
@@ -363,7 +363,7 @@ TEST_F(MainWindowSettings, VariablesReadUnderEitherDecimalSeparator)
     }
     EXPECT_EQ(value("vars", "A"), "1,5") << "written with the locale's separator";
     zembo::DecimalSeparator = '.';
-    MathExpression::ResetVars();
+    MathExpression::resetVars();
     {
         auto form = start();
         EXPECT_EQ(MathExpression::variableValues[0], 1.5L);
@@ -371,7 +371,7 @@ TEST_F(MainWindowSettings, VariablesReadUnderEitherDecimalSeparator)
     }
     EXPECT_EQ(value("vars", "A"), "1.5");
     zembo::DecimalSeparator = ',';
-    MathExpression::ResetVars();
+    MathExpression::resetVars();
     auto form = start();
     EXPECT_EQ(MathExpression::variableValues[0], 1.5L);
 }
@@ -395,8 +395,8 @@ TEST_F(MainWindowSettings, VariablesBeyondTheDoubleRangeSurviveARestart)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
         zembo::DecimalSeparator = '.';
-        const zembo::Extended expected = zembo::TextToFloat(c.value);
-        MathExpression::ResetVars();
+        const zembo::Extended expected = zembo::textToFloat(c.value);
+        MathExpression::resetVars();
         zembo::DecimalSeparator = c.separator;
         {
             auto form = start();
@@ -405,14 +405,14 @@ TEST_F(MainWindowSettings, VariablesBeyondTheDoubleRangeSurviveARestart)
         }
         const char key[] = {char('A' + c.letter), '\0'};
         EXPECT_EQ(value("vars", key), c.stored);
-        MathExpression::ResetVars();
+        MathExpression::resetVars();
         // Read back under the other separator too.
         for (char separator : {c.separator, c.separator == '.' ? ',' : '.'}) {
             zembo::DecimalSeparator = separator;
             auto form = start();
             EXPECT_EQ(MathExpression::variableValues[c.letter], expected) << separator;
             form->hide();
-            MathExpression::ResetVars();
+            MathExpression::resetVars();
         }
     }
 }
@@ -530,17 +530,17 @@ TEST_F(MainWindowSettings, WorkspaceSurvivesARestartWithItsColours)
 {
     {
         auto form = start();
-        type(*form, "3+4", platform::FromQColor(form->state().colors.text));
-        type(*form, "\n 7", platform::FromQColor(form->state().colors.answer));
-        type(*form, "\n", platform::FromQColor(form->state().colors.text));
+        type(*form, "3+4", platform::fromQColor(form->state().colors.text));
+        type(*form, "\n 7", platform::fromQColor(form->state().colors.answer));
+        type(*form, "\n", platform::fromQColor(form->state().colors.text));
         EXPECT_EQ(stop(*form), QString());
     }
     auto form = start();
     EXPECT_EQ(lines(*form), "3+4\n 7\n");
-    EXPECT_EQ(controls::pad(*form)->CharColor(0), 0xFFFFFFu);
-    EXPECT_EQ(controls::pad(*form)->CharColor(5), 0x00FFFFu);
-    EXPECT_TRUE(controls::pad(*form)->CharBold(5));
-    EXPECT_EQ(controls::pad(*form)->SelStart(), controls::pad(*form)->TextLength()) << "typing goes on at the end";
+    EXPECT_EQ(controls::pad(*form)->charColor(0), 0xFFFFFFu);
+    EXPECT_EQ(controls::pad(*form)->charColor(5), 0x00FFFFu);
+    EXPECT_TRUE(controls::pad(*form)->charBold(5));
+    EXPECT_EQ(controls::pad(*form)->selStart(), controls::pad(*form)->textLength()) << "typing goes on at the end";
     EXPECT_FALSE(controls::pad(*form)->document()->isUndoAvailable());
 }
 
@@ -549,7 +549,7 @@ TEST_F(MainWindowSettings, WorkspaceSurvivesARestartWithItsColours)
 bool HasTheDesignFont(const QWidget& pad)
 {
     const QFont& font = pad.font();
-    return font.family() == zembo::ScreenFamily(QStringLiteral("Verdana")) && font.pixelSize() == 13 && font.bold();
+    return font.family() == zembo::screenFamily(QStringLiteral("Verdana")) && font.pixelSize() == 13 && font.bold();
 }
 
 // The first paint shows a stored workspace in the pad's own font; the stored font follows.
@@ -595,7 +595,7 @@ TEST_F(MainWindowSettings, PlainTextWorkspaceLoadsAsPlainText)
     put(wrk(), "1+1\n 2\n");
     auto form = start();
     EXPECT_EQ(lines(*form), "1+1\n 2\n");
-    EXPECT_EQ(controls::pad(*form)->CharColor(0), platform::FromQColor(form->state().colors.text));
+    EXPECT_EQ(controls::pad(*form)->charColor(0), platform::fromQColor(form->state().colors.text));
 }
 
 TEST_F(MainWindowSettings, WorkspaceIsLeftAloneWhenSavingIsOff)
@@ -604,7 +604,7 @@ TEST_F(MainWindowSettings, WorkspaceIsLeftAloneWhenSavingIsOff)
     put(wrk(), "{\\rtf1 kept}");
     auto form = start();
     EXPECT_EQ(lines(*form), "");
-    type(*form, "new", platform::FromQColor(form->state().colors.text));
+    type(*form, "new", platform::fromQColor(form->state().colors.text));
     EXPECT_EQ(stop(*form), QString());
     EXPECT_EQ(contents(wrk()), "{\\rtf1 kept}");
 }
@@ -620,7 +620,7 @@ TEST_F(MainWindowSettings, AShowStoppedByABadColourLosesNothingStored)
     EXPECT_EQ(boxes, "'$' is not a valid integer value");
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(lines(*form), "") << "the workspace was not reached";
-    type(*form, "typed after the error", platform::FromQColor(form->state().colors.text));
+    type(*form, "typed after the error", platform::fromQColor(form->state().colors.text));
     EXPECT_EQ(stop(*form), QString());
     EXPECT_EQ(contents(wrk()), "{\\rtf1 my tape\\par}");
     EXPECT_EQ(value("pad", "anscolor"), "XYZ");
@@ -654,11 +654,11 @@ TEST_F(MainWindowSettings, AShowStoppedEarlyLeavesReadableColours)
         QString boxes;
         auto form = start(&boxes);
         EXPECT_FALSE(boxes.isEmpty());
-        EXPECT_EQ(controls::pad(*form)->InsertionColor(), c.text);
+        EXPECT_EQ(controls::pad(*form)->insertionColor(), c.text);
         const QPalette list = controls::functionList(*form)->palette();
-        EXPECT_EQ(platform::FromQColor(list.color(QPalette::Text)), c.text);
+        EXPECT_EQ(platform::fromQColor(list.color(QPalette::Text)), c.text);
         EXPECT_NE(list.color(QPalette::Text), list.color(QPalette::Base));
-        EXPECT_NE(controls::pad(*form)->palette().color(QPalette::Base), platform::ToQColor(c.text));
+        EXPECT_NE(controls::pad(*form)->palette().color(QPalette::Base), platform::toQColor(c.text));
         EXPECT_TRUE(HasTheDesignFont(*controls::pad(*form))) << controls::pad(*form)->font().toString().toStdString();
         stop(*form);
     }
@@ -729,7 +729,7 @@ TEST_F(MainWindowSettings, OddSettingsFilesStopTheShowAndAreNeverReplaced)
         EXPECT_EQ(boxes, "Cannot open file \"" + ini() + "\". " + odd.reason);
         EXPECT_TRUE(form->isVisible());
         EXPECT_EQ(form->frameGeometry().size(), QSize(300, 300));
-        type(*form, "typed", platform::FromQColor(form->state().colors.text));
+        type(*form, "typed", platform::fromQColor(form->state().colors.text));
         EXPECT_EQ(stop(*form), QString()) << "nothing was read, so nothing is written";
         EXPECT_FALSE(form->isVisible());
         EXPECT_TRUE(SameKind(QFileInfo(ini()), before));
@@ -742,7 +742,7 @@ TEST_F(MainWindowSettings, ADamagedWorkspaceIsKeptOnceBeforeItIsReplaced)
     QTextDocument long_;
     QTextCursor cursor(&long_);
     for (int i = 0; i < 3000; ++i) cursor.insertText(QString("%1*3 line of the tape\n").arg(i));
-    const QByteArray whole = platform::WriteRtf(long_);
+    const QByteArray whole = platform::writeRtf(long_);
     ASSERT_GT(whole.size(), 64 * 1024);
     const QByteArray damaged = whole.left(whole.size() / 2); // cut off in the middle
     put(wrk(), damaged);
@@ -752,7 +752,7 @@ TEST_F(MainWindowSettings, ADamagedWorkspaceIsKeptOnceBeforeItIsReplaced)
         EXPECT_TRUE(controls::statusBar(*form)->panelText().contains(backup))
             << controls::statusBar(*form)->panelText().toStdString();
         EXPECT_TRUE(lines(*form).startsWith("0*3 line of the tape\n1*3"));
-        type(*form, "\nafter", platform::FromQColor(form->state().colors.text));
+        type(*form, "\nafter", platform::fromQColor(form->state().colors.text));
         EXPECT_EQ(stop(*form), QString());
     }
     EXPECT_EQ(contents(backup), damaged);
@@ -776,14 +776,14 @@ TEST_F(MainWindowSettings, ADamagedWorkspaceIsKeptOnceBeforeItIsReplaced)
 TEST_F(MainWindowSettings, AFailedSaveNamesTheSystemsReason)
 {
     auto form = start();
-    type(*form, "precious", platform::FromQColor(form->state().colors.text));
+    type(*form, "precious", platform::fromQColor(form->state().colors.text));
     for (const QString& full : {wrk(), ini()}) {
         SCOPED_TRACE(full.toStdString());
-        platform::SetWriteStepHookForTesting([&](platform::WriteStep step, const QString& file) {
+        platform::setWriteStepHookForTesting([&](platform::WriteStep step, const QString& file) {
             return step == platform::WriteStep::Write && file.startsWith(full + ".tmp-") ? ENOSPC : 0;
         });
         const QString box = stop(*form, QMessageBox::No);
-        platform::SetWriteStepHookForTesting({});
+        platform::setWriteStepHookForTesting({});
         const QString expected = full == wrk() ? "Cannot create file \"" + wrk() + "\". No space left on device"
                                                : "Unable to write to " + ini() + ". No space left on device";
         EXPECT_EQ(box, expected + "\n\nClose without saving?");
@@ -807,11 +807,11 @@ TEST_F(MainWindowSettings, SystemReasonsAreShownInTheUsersLanguage)
     QDir().rmdir(wrk());
 
     form = start();
-    platform::SetWriteStepHookForTesting([&](platform::WriteStep step, const QString& file) {
+    platform::setWriteStepHookForTesting([&](platform::WriteStep step, const QString& file) {
         return step == platform::WriteStep::Write && file.startsWith(ini() + ".tmp-") ? ENOSPC : 0;
     });
     const QString box = stop(*form, QMessageBox::Yes);
-    platform::SetWriteStepHookForTesting({});
+    platform::setWriteStepHookForTesting({});
     // "No space left on device"
     EXPECT_EQ(box, "Unable to write to " + ini()
                        + ". \u041d\u0430 \u0443\u0441\u0442\u0440\u043e\u0439\u0441\u0442\u0432\u0435 "
@@ -830,12 +830,12 @@ TEST_F(MainWindowSettings, TheCloseWritesEachFileOnceAndKeepsEveryOtherLine)
     // Closes the window, counting the files it writes.
     const auto close = [&] {
         writes.clear();
-        platform::SetWriteStepHookForTesting([&](platform::WriteStep step, const QString& file) {
+        platform::setWriteStepHookForTesting([&](platform::WriteStep step, const QString& file) {
             if (step == platform::WriteStep::Rename) ++writes[QFileInfo(file).fileName()];
             return 0;
         });
         EXPECT_EQ(stop(*form), QString());
-        platform::SetWriteStepHookForTesting({});
+        platform::setWriteStepHookForTesting({});
     };
     MathExpression::variableValues[1] = 2;
     close();
@@ -866,7 +866,7 @@ TEST_F(MainWindowSettings, AFontTextThatDoesNotConvertKeepsThePadFont)
 TEST_F(MainWindowSettings, AFailedSaveAsksAndKeepsTheWindowByDefault)
 {
     auto form = start();
-    type(*form, "precious", platform::FromQColor(form->state().colors.text));
+    type(*form, "precious", platform::fromQColor(form->state().colors.text));
     form->setFileNames(dir.filePath("missing/zembocalc.ini"), form->workspaceFile());
     const QString box = stop(*form, QMessageBox::No);
     EXPECT_EQ(box, "Unable to write to " + form->settingsFileName()
@@ -886,15 +886,15 @@ TEST_F(MainWindowSettings, AlwaysOnTopSavesAndReloadsEverything)
 {
     auto form = start();
     MathExpression::variableValues[0] = 1.0L / 3;
-    type(*form, "1/3", platform::FromQColor(form->state().colors.text));
+    type(*form, "1/3", platform::fromQColor(form->state().colors.text));
     EXPECT_EQ(Answer([&] { controls::action(*form, "alwaysOnTopAction")->trigger(); }), QString());
     EXPECT_TRUE(controls::action(*form, "alwaysOnTopAction")->isChecked());
     EXPECT_EQ(value("display", "alwaysontop"), "1");
-    EXPECT_EQ(MathExpression::variableValues[0], zembo::TextToFloat("0.333333333333333"));
+    EXPECT_EQ(MathExpression::variableValues[0], zembo::textToFloat("0.333333333333333"));
     EXPECT_EQ(lines(*form), "1/3");
 
     // A save that fails reads nothing back, so the pad keeps what is on it.
-    type(*form, "\nmore", platform::FromQColor(form->state().colors.text));
+    type(*form, "\nmore", platform::fromQColor(form->state().colors.text));
     form->setFileNames(form->settingsFileName(), dir.filePath("missing/zembocalc.wrk"));
     EXPECT_TRUE(
         Answer([&] { controls::action(*form, "alwaysOnTopAction")->trigger(); }).startsWith("Cannot create file"));
@@ -907,7 +907,7 @@ TEST_F(MainWindowSettings, TerminationSignalsSaveAsACloseDoes)
         SCOPED_TRACE(signo);
         auto form = start();
         const QString text = QString("kept by signal %1").arg(signo);
-        type(*form, text, platform::FromQColor(form->state().colors.text));
+        type(*form, text, platform::fromQColor(form->state().colors.text));
         std::raise(signo);
         QTest::qWait(50);
         EXPECT_FALSE(form->isVisible());
@@ -959,10 +959,10 @@ TEST_F(MainWindowSettings, ARestartGivesBackThePadAsItWasShown)
         EXPECT_EQ(CopiedPad(*form), before);
         // Typing goes on at the end in the typed look.
         QTest::keyClicks(controls::pad(*form), "9");
-        const int typed = controls::pad(*form)->TextLength() - 1;
-        EXPECT_EQ(controls::pad(*form)->LineText(controls::pad(*form)->LineCount() - 1), "9");
-        EXPECT_EQ(controls::pad(*form)->CharColor(typed), platform::FromQColor(form->state().colors.text));
-        EXPECT_TRUE(controls::pad(*form)->CharBold(typed));
+        const int typed = controls::pad(*form)->textLength() - 1;
+        EXPECT_EQ(controls::pad(*form)->lineText(controls::pad(*form)->lineCount() - 1), "9");
+        EXPECT_EQ(controls::pad(*form)->charColor(typed), platform::fromQColor(form->state().colors.text));
+        EXPECT_TRUE(controls::pad(*form)->charBold(typed));
         EXPECT_EQ(stop(*form), QString());
     }
 }

@@ -26,9 +26,9 @@ QAction* action(MainWindow& form, const char* name)
 
 void insert(MainWindow& form, const QString& text, platform::ColorRef color)
 {
-    controls::pad(form)->SetSel(-1, -1);
-    controls::pad(form)->SetInsertionAttributes(color, true);
-    controls::pad(form)->ReplaceSel(text);
+    controls::pad(form)->setSel(-1, -1);
+    controls::pad(form)->setInsertionAttributes(color, true);
+    controls::pad(form)->replaceSel(text);
 }
 
 bool answerInputDialog(const std::function<void()>& action, std::optional<QString> entry, InputDialogTexts* seen)

@@ -27,11 +27,11 @@ protected:
     void SetUp() override
     {
         zembo::DecimalSeparator = '.';
-        MathExpression::ResetVars();
+        MathExpression::resetVars();
         form = menutest::activeForm();
         pad = controls::pad(*form);
     }
-    void TearDown() override { MathExpression::ResetVars(); }
+    void TearDown() override { MathExpression::resetVars(); }
 
     void type(const QString& text) { QTest::keyClicks(pad, text); }
     void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) { QTest::keyClick(pad, key, modifiers); }
@@ -49,7 +49,7 @@ protected:
     {
         const QTextBlock block = pad->document()->findBlockByNumber(line);
         auto look = [](const QTextCharFormat& format) {
-            return QString::number(platform::FromQColor(format.foreground().color()), 16) + ":"
+            return QString::number(platform::fromQColor(format.foreground().color()), 16) + ":"
                    + (format.fontWeight() >= QFont::Bold ? "bold" : "normal");
         };
         if (block.length() <= 1) return ":" + look(block.charFormat());
@@ -58,10 +58,10 @@ protected:
             runs << it.fragment().text() + ":" + look(it.fragment().charFormat());
         return runs.join('|');
     }
-    QString typedLook() const { return QString::number(platform::FromQColor(form->state().colors.text), 16) + ":bold"; }
+    QString typedLook() const { return QString::number(platform::fromQColor(form->state().colors.text), 16) + ":bold"; }
     QString answerLook() const
     {
-        return QString::number(platform::FromQColor(form->state().colors.answer), 16) + ":bold";
+        return QString::number(platform::fromQColor(form->state().colors.answer), 16) + ":bold";
     }
 
     std::unique_ptr<MainWindow> form;
@@ -92,11 +92,11 @@ TEST_F(PadLookTest, TypingAfterAThemeChangeTakesTheNewThemesLookWhereverTheCaret
         key(Qt::Key_Up);
         key(Qt::Key_End);
         type("*2");
-        pad->SetSel(pad->LineIndex(3) + 1, pad->LineIndex(3) + 1);
+        pad->setSel(pad->lineIndex(3) + 1, pad->lineIndex(3) + 1);
         type("0");
-        pad->SetSel(pad->LineIndex(3) + 1, pad->LineIndex(3) + 3);
+        pad->setSel(pad->lineIndex(3) + 1, pad->lineIndex(3) + 3);
         type("7");
-        pad->SetSel(0, 0);
+        pad->setSel(0, 0);
         type("(");
         EXPECT_EQ(lines(), QStringList({"(1+1", " 2*2", "3+3", " 7"}));
         EXPECT_EQ(looks(0), "(1+1:" + typedLook());
@@ -163,18 +163,18 @@ TEST_F(PadLookTest, TextPutInByAssistiveTechnologyTakesTheTypedLook)
     ASSERT_NE(accessible, nullptr);
     QAccessibleEditableTextInterface* editable = accessible->editableTextInterface();
     ASSERT_NE(editable, nullptr);
-    editable->insertText(pad->TextLength(), "*2");
+    editable->insertText(pad->textLength(), "*2");
     QCoreApplication::processEvents();
     EXPECT_EQ(lines(), QStringList({"2+3", " 5*2"}));
     EXPECT_EQ(looks(1), " 5:" + answerLook() + "|*2:" + typedLook());
     // In front of an answer, at the start of its line, too.
-    editable->insertText(pad->LineIndex(1), "7");
+    editable->insertText(pad->lineIndex(1), "7");
     QCoreApplication::processEvents();
     EXPECT_EQ(looks(1), "7:" + typedLook() + "| 5:" + answerLook() + "|*2:" + typedLook());
     // Undo takes it back.
     for (int i = 0; i < 3 && lines() != QStringList({"2+3", " 5*2"}); ++i) ctrl(Qt::Key_Z);
     EXPECT_EQ(lines(), QStringList({"2+3", " 5*2"}));
-    pad->EraseText();
+    pad->eraseText();
     type("2+3");
     key(Qt::Key_Return);
     // The window's own insertions keep their looks.

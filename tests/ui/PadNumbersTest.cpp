@@ -17,13 +17,13 @@ protected:
     void SetUp() override
     {
         zembo::DecimalSeparator = '.';
-        MathExpression::ResetVars();
+        MathExpression::resetVars();
         form = uitest::shownForm();
     }
     void TearDown() override
     {
         zembo::DecimalSeparator = '.';
-        MathExpression::ResetVars();
+        MathExpression::resetVars();
     }
     std::unique_ptr<MainWindow> form;
 };

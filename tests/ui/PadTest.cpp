@@ -25,14 +25,14 @@ protected:
     void SetUp() override
     {
         zembo::DecimalSeparator = '.';
-        MathExpression::ResetVars();
+        MathExpression::resetVars();
         form = uitest::shownForm();
         pad = controls::pad(*form);
     }
     void TearDown() override
     {
         zembo::DecimalSeparator = '.';
-        MathExpression::ResetVars();
+        MathExpression::resetVars();
     }
 
     void type(const QString& text) { QTest::keyClicks(pad, text); }
@@ -44,9 +44,9 @@ protected:
     // Whether every character of a line in [from, to) is bold in the colour.
     bool lineIn(int line, int from, int to, platform::ColorRef color) const
     {
-        const int start = pad->LineIndex(line);
+        const int start = pad->lineIndex(line);
         for (int i = from; i < to; ++i)
-            if (pad->CharColor(start + i) != color || !pad->CharBold(start + i)) return false;
+            if (pad->charColor(start + i) != color || !pad->charBold(start + i)) return false;
         return true;
     }
 
@@ -94,13 +94,13 @@ TEST_F(PadTest, StartsWithTheDefaultsOfAnEmptySettingsFile)
     EXPECT_EQ(controls::functionPanel(*form)->width(), 100);
     EXPECT_EQ(controls::splitter(*form)->width(), 5);
     EXPECT_EQ(controls::statusBar(*form)->height(), 19);
-    EXPECT_EQ(platform::FromQColor(form->state().colors.pad), 0x000000u);
-    EXPECT_EQ(platform::FromQColor(form->state().colors.text), 0xFFFFFFu);
-    EXPECT_EQ(platform::FromQColor(form->state().colors.answer), 0x00FFFFu); // yellow, red in the low byte
-    EXPECT_EQ(platform::FromQColor(form->state().colors.functionName), 0x0000FFu);
+    EXPECT_EQ(platform::fromQColor(form->state().colors.pad), 0x000000u);
+    EXPECT_EQ(platform::fromQColor(form->state().colors.text), 0xFFFFFFu);
+    EXPECT_EQ(platform::fromQColor(form->state().colors.answer), 0x00FFFFu); // yellow, red in the low byte
+    EXPECT_EQ(platform::fromQColor(form->state().colors.functionName), 0x0000FFu);
     EXPECT_EQ(int(form->state().caretReset), 2);
     EXPECT_EQ(form->state().decimalPlaces, 10);
-    EXPECT_EQ(pad->font().family(), zembo::ScreenFamily("Verdana"));
+    EXPECT_EQ(pad->font().family(), zembo::screenFamily("Verdana"));
     EXPECT_TRUE(pad->font().bold());
     EXPECT_TRUE(pad->hasFocus());
 }
@@ -142,9 +142,9 @@ TEST_F(PadTest, EnterEvaluatesTheLineAboveTheCaret)
         EXPECT_EQ(lines(), c.lines);
         EXPECT_EQ(status(), c.status);
         EXPECT_EQ(caret(), c.caret);
-        EXPECT_TRUE(lineIn(0, 0, int(c.typed.size()), platform::FromQColor(form->state().colors.text)));
+        EXPECT_TRUE(lineIn(0, 0, int(c.typed.size()), platform::fromQColor(form->state().colors.text)));
         if (c.status == "ok") {
-            EXPECT_TRUE(lineIn(1, 0, int(c.lines[1].size()), platform::FromQColor(form->state().colors.answer)));
+            EXPECT_TRUE(lineIn(1, 0, int(c.lines[1].size()), platform::fromQColor(form->state().colors.answer)));
         }
     }
 }
@@ -163,8 +163,8 @@ TEST_F(PadTest, EnterInTheMiddleOfALineWritesTheAnswerInFrontOfTheRest)
     uitest::setPad(*form, "12+34", {0, 3});
     enter();
     EXPECT_EQ(lines(), QStringList({"12+", " 1234"}));
-    EXPECT_TRUE(lineIn(1, 0, 3, platform::FromQColor(form->state().colors.answer)));
-    EXPECT_TRUE(lineIn(1, 3, 5, platform::FromQColor(form->state().colors.text)));
+    EXPECT_TRUE(lineIn(1, 0, 3, platform::fromQColor(form->state().colors.answer)));
+    EXPECT_TRUE(lineIn(1, 3, 5, platform::fromQColor(form->state().colors.text)));
     EXPECT_EQ(caret(), (Caret{1, 5}));
 }
 
@@ -261,8 +261,8 @@ TEST_F(PadTest, TypingBehindAnAnswerIsInTheTextColour)
     enter();
     type("*2");
     EXPECT_EQ(lines()[1], " 5*2");
-    EXPECT_TRUE(lineIn(1, 0, 2, platform::FromQColor(form->state().colors.answer)));
-    EXPECT_TRUE(lineIn(1, 2, 4, platform::FromQColor(form->state().colors.text)));
+    EXPECT_TRUE(lineIn(1, 0, 2, platform::fromQColor(form->state().colors.answer)));
+    EXPECT_TRUE(lineIn(1, 2, 4, platform::fromQColor(form->state().colors.text)));
     enter();
     EXPECT_EQ(lines()[2], " 10");
 }
@@ -279,7 +279,7 @@ TEST_F(PadTest, TextTypedAfterEscCarriesTheInsertionAttributes)
     cursor.setPosition(1);
     const QTextCharFormat format = cursor.charFormat();
     ASSERT_TRUE(format.hasProperty(QTextFormat::ForegroundBrush));
-    EXPECT_EQ(platform::FromQColor(format.foreground().color()), platform::FromQColor(form->state().colors.text));
+    EXPECT_EQ(platform::fromQColor(format.foreground().color()), platform::fromQColor(form->state().colors.text));
     EXPECT_EQ(format.fontWeight(), QFont::Bold);
 }
 
@@ -354,7 +354,7 @@ TEST_F(PadTest, BarePointsGetALeadingZeroOneKindPerRelease)
         uitest::setPad(*form, c.text, c.at);
         for (const QString& expected : c.after) {
             QTest::keyClick(pad, Qt::Key(c.key));
-            EXPECT_EQ(pad->LineText(c.caret.line), expected);
+            EXPECT_EQ(pad->lineText(c.caret.line), expected);
         }
         EXPECT_EQ(caret(), c.caret);
         EXPECT_EQ(status(), "ready");
@@ -431,7 +431,7 @@ TEST_F(PadTest, OneEscClearsWhateverKeyCameBefore)
         type("2+3");
         c.keys();
         QTest::keyClick(pad, Qt::Key_Escape);
-        EXPECT_EQ(pad->TextLength(), 0);
+        EXPECT_EQ(pad->textLength(), 0);
     }
 }
 
@@ -478,8 +478,8 @@ TEST_F(PadTest, AFixKeepsTheColoursOfTheLine)
     enter();
     type("+.5");
     EXPECT_EQ(lines()[1], " 5+0.5");
-    EXPECT_TRUE(lineIn(1, 0, 2, platform::FromQColor(form->state().colors.answer)));
-    EXPECT_TRUE(lineIn(1, 2, 6, platform::FromQColor(form->state().colors.text)));
+    EXPECT_TRUE(lineIn(1, 0, 2, platform::fromQColor(form->state().colors.answer)));
+    EXPECT_TRUE(lineIn(1, 2, 6, platform::fromQColor(form->state().colors.text)));
 }
 
 TEST_F(PadTest, TypographicOperatorsCountAndOtherCharactersShowABoxNamingThem)
@@ -498,7 +498,7 @@ TEST_F(PadTest, TypographicOperatorsCountAndOtherCharactersShowABoxNamingThem)
     EXPECT_EQ(status(), "before");
 }
 
-TEST(SetCaretAtPos, ClampsToTheLineAndTreatsTheLastLineAsTheEnd)
+TEST(setCaretAtPos, ClampsToTheLineAndTreatsTheLastLineAsTheEnd)
 {
     auto form = uitest::shownForm();
     controls::pad(*form)->setPlainText("abc\nde\nfghij");
@@ -507,8 +507,8 @@ TEST(SetCaretAtPos, ClampsToTheLineAndTreatsTheLastLineAsTheEnd)
         int position;
     } cases[] = {{1, 0, 1}, {9, 0, 3}, {2, 1, 6}, {0, 2, 12}, {1, 2, 12}};
     for (const Case& c : cases) {
-        SetCaretAtPos(controls::pad(*form), c.column, c.line);
-        EXPECT_EQ(controls::pad(*form)->SelStart(), c.position) << c.column << "," << c.line;
+        setCaretAtPos(controls::pad(*form), c.column, c.line);
+        EXPECT_EQ(controls::pad(*form)->selStart(), c.position) << c.column << "," << c.line;
     }
 }
 

@@ -21,14 +21,14 @@ protected:
     void SetUp() override
     {
         zembo::DecimalSeparator = '.';
-        MathExpression::ResetVars();
+        MathExpression::resetVars();
         form = uitest::shownForm();
         pad = controls::pad(*form);
     }
     void TearDown() override
     {
         zembo::DecimalSeparator = '.';
-        MathExpression::ResetVars();
+        MathExpression::resetVars();
     }
 
     void click(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) { QTest::keyClick(pad, key, modifiers); }
@@ -44,23 +44,23 @@ protected:
     // answer up to a "|", behind which typed text follows.
     void setPad(const QStringList& padLines)
     {
-        pad->EraseText();
+        pad->eraseText();
         QTextCursor cursor(pad->document());
         for (qsizetype i = 0; i < padLines.size(); ++i) {
-            if (i > 0) cursor.insertText("\n", format(platform::FromQColor(form->state().colors.text)));
+            if (i > 0) cursor.insertText("\n", format(platform::fromQColor(form->state().colors.text)));
             const QString& line = padLines[i];
             const qsizetype bar = line.indexOf('|');
             const QString answer = line.startsWith(' ') ? line.left(bar) : QString();
-            cursor.insertText(answer, format(platform::FromQColor(form->state().colors.answer)));
+            cursor.insertText(answer, format(platform::fromQColor(form->state().colors.answer)));
             cursor.insertText(line.mid(answer.size() + (bar >= 0 && !answer.isEmpty() ? 1 : 0)),
-                              format(platform::FromQColor(form->state().colors.text)));
+                              format(platform::fromQColor(form->state().colors.text)));
         }
         pad->document()->clearUndoRedoStacks();
     }
     static QTextCharFormat format(platform::ColorRef color)
     {
         QTextCharFormat f;
-        f.setForeground(platform::ToQColor(color));
+        f.setForeground(platform::toQColor(color));
         f.setFontWeight(QFont::Bold);
         return f;
     }
@@ -69,9 +69,9 @@ protected:
     // Whether every character of a line in [from, to) is bold in the colour.
     bool lineIn(int line, int from, int to, platform::ColorRef color) const
     {
-        const int start = pad->LineIndex(line);
+        const int start = pad->lineIndex(line);
         for (int i = from; i < to; ++i)
-            if (pad->CharColor(start + i) != color || !pad->CharBold(start + i)) return false;
+            if (pad->charColor(start + i) != color || !pad->charBold(start + i)) return false;
         return true;
     }
 
@@ -90,13 +90,13 @@ TEST_F(Recalculate, AnEditedAssignmentUpdatesEveryAnswerBelowWithOneKey)
     click(Qt::Key_F5);
     EXPECT_EQ(lines(), QStringList({"a=6", "a*2", " 12", "a+1", " 7"}));
     EXPECT_EQ(status(), "<ok> 2 answers changed");
-    EXPECT_TRUE(lineIn(2, 0, 3, platform::FromQColor(form->state().colors.answer)));
-    EXPECT_TRUE(lineIn(4, 0, 2, platform::FromQColor(form->state().colors.answer)));
+    EXPECT_TRUE(lineIn(2, 0, 3, platform::fromQColor(form->state().colors.answer)));
+    EXPECT_TRUE(lineIn(4, 0, 2, platform::fromQColor(form->state().colors.answer)));
     EXPECT_EQ(MathExpression::variableValues[0], 6);
     EXPECT_TRUE(controls::variablesBar(*form)->isVisible());
     EXPECT_EQ(uitest::caret(*form), (Caret{0, 3})) << "the caret stays where it was";
     QTest::keyClicks(pad, "0");
-    EXPECT_TRUE(lineIn(0, 3, 4, platform::FromQColor(form->state().colors.text)))
+    EXPECT_TRUE(lineIn(0, 3, 4, platform::fromQColor(form->state().colors.text)))
         << "typing goes on in the text colour";
 
     // A second recalculation finds nothing to change and adds no undo step.
@@ -156,7 +156,7 @@ TEST_F(Recalculate, EachLineAsEnterWouldEvaluateItNow)
         SCOPED_TRACE(c.name);
         SetUp();
         MathExpression::variableValues[1] = 4;
-        MathExpression::SetLastAnswer("100");
+        MathExpression::setLastAnswer("100");
         uitest::changeState(*form, [&](WindowState& s) { s.decimalPlaces = c.decimalPlaces; });
         zembo::DecimalSeparator = c.separator;
         setPad(c.before);
@@ -177,14 +177,14 @@ TEST_F(Recalculate, TenThousandLinesInOneUndoStep)
     before << "";
     after << "";
     setPad(before);
-    ASSERT_EQ(pad->LineCount(), 10000);
-    pad->SetSel(3, 3);
+    ASSERT_EQ(pad->lineCount(), 10000);
+    pad->setSel(3, 3);
     click(Qt::Key_Backspace);
     QTest::keyClicks(pad, "2");
     click(Qt::Key_F5);
     EXPECT_EQ(status(), "<ok> 4999 answers changed");
     EXPECT_EQ(lines(), after);
-    EXPECT_TRUE(lineIn(9998, 0, 5, platform::FromQColor(form->state().colors.answer)));
+    EXPECT_TRUE(lineIn(9998, 0, 5, platform::fromQColor(form->state().colors.answer)));
 
     click(Qt::Key_Z, Qt::ControlModifier);
     before[0] = "a=2";

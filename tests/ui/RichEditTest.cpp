@@ -33,50 +33,50 @@ struct RichEditTest : ::testing::Test {
 
 TEST_F(RichEditTest, LinesAndPositions)
 {
-    EXPECT_EQ(edit->LineCount(), 4);
-    EXPECT_EQ(edit->TextLength(), 13);
+    EXPECT_EQ(edit->lineCount(), 4);
+    EXPECT_EQ(edit->textLength(), 13);
     const struct {
         int line, index, length;
         const char* text;
     } lines[] = {{0, 0, 3, "abc"}, {1, 4, 2, "de"}, {2, 7, 0, ""}, {3, 8, 5, "fghij"}, {4, -1, 0, ""}};
     for (const auto& l : lines) {
-        EXPECT_EQ(edit->LineIndex(l.line), l.index) << l.line;
-        EXPECT_EQ(edit->LineLength(l.line), l.length) << l.line;
-        EXPECT_EQ(edit->LineText(l.line), l.text) << l.line;
+        EXPECT_EQ(edit->lineIndex(l.line), l.index) << l.line;
+        EXPECT_EQ(edit->lineLength(l.line), l.length) << l.line;
+        EXPECT_EQ(edit->lineText(l.line), l.text) << l.line;
     }
-    EXPECT_EQ(edit->LineFromChar(5), 1);
-    EXPECT_EQ(edit->LineFromChar(7), 2);
-    EXPECT_EQ(edit->LineFromChar(99), 3);
+    EXPECT_EQ(edit->lineFromChar(5), 1);
+    EXPECT_EQ(edit->lineFromChar(7), 2);
+    EXPECT_EQ(edit->lineFromChar(99), 3);
     // -1: the caret's line, or the start of the selection.
-    edit->SetSel(9, 2);
-    EXPECT_EQ(edit->SelStart(), 2);
-    EXPECT_EQ(edit->LineFromChar(-1), 0);
-    EXPECT_EQ(edit->LineIndex(-1), 0);
+    edit->setSel(9, 2);
+    EXPECT_EQ(edit->selStart(), 2);
+    EXPECT_EQ(edit->lineFromChar(-1), 0);
+    EXPECT_EQ(edit->lineIndex(-1), 0);
 }
 
 TEST_F(RichEditTest, ANegativePositionIsTheEnd)
 {
-    edit->SetSel(-1, -1);
-    EXPECT_EQ(edit->SelStart(), 13);
-    edit->SetSel(0, -1);
-    EXPECT_EQ(edit->SelEnd(), 13);
-    EXPECT_EQ(edit->SelStart(), 0);
+    edit->setSel(-1, -1);
+    EXPECT_EQ(edit->selStart(), 13);
+    edit->setSel(0, -1);
+    EXPECT_EQ(edit->selEnd(), 13);
+    EXPECT_EQ(edit->selStart(), 0);
 }
 
 TEST_F(RichEditTest, ReplacedTextTakesTheInsertionAttributes)
 {
-    edit->SetSel(4, 6);
-    edit->SetSel(6, 6);
-    edit->SetInsertionAttributes(0x00FFFF, true);
-    edit->ReplaceSel("XY");
-    EXPECT_EQ(edit->LineText(1), "deXY");
-    EXPECT_EQ(edit->CharColor(6), 0x00FFFFu);
-    EXPECT_TRUE(edit->CharBold(7));
-    EXPECT_EQ(edit->InsertionColor(), 0x00FFFFu);
+    edit->setSel(4, 6);
+    edit->setSel(6, 6);
+    edit->setInsertionAttributes(0x00FFFF, true);
+    edit->replaceSel("XY");
+    EXPECT_EQ(edit->lineText(1), "deXY");
+    EXPECT_EQ(edit->charColor(6), 0x00FFFFu);
+    EXPECT_TRUE(edit->charBold(7));
+    EXPECT_EQ(edit->insertionColor(), 0x00FFFFu);
     // A selection keeps its colours when only the insertion point is asked to change.
-    edit->SetSel(6, 8);
-    edit->SetInsertionAttributes(0xFFFFFF, false);
-    EXPECT_EQ(edit->CharColor(6), 0x00FFFFu);
+    edit->setSel(6, 8);
+    edit->setInsertionAttributes(0xFFFFFF, false);
+    EXPECT_EQ(edit->charColor(6), 0x00FFFFu);
 }
 
 TEST_F(RichEditTest, EveryLineStaysOneParagraph)
@@ -85,8 +85,8 @@ TEST_F(RichEditTest, EveryLineStaysOneParagraph)
     QTest::keyClicks(edit.get(), "1+2");
     QTest::keyClick(edit.get(), Qt::Key_Return, Qt::ShiftModifier);
     QTest::keyClicks(edit.get(), "3");
-    EXPECT_EQ(edit->LineCount(), 2);
-    EXPECT_EQ(edit->LineText(1), "3");
+    EXPECT_EQ(edit->lineCount(), 2);
+    EXPECT_EQ(edit->lineText(1), "3");
 
     auto* pasted = new QMimeData;
     pasted->setHtml("<table><tr><td>4</td></tr></table>");
@@ -111,7 +111,7 @@ TEST_F(RichEditTest, ReceiversSeeQtKeysAndMayTakeAKey)
     QTest::keyClick(edit.get(), Qt::Key_X);
     QTest::keyClick(edit.get(), Qt::Key_Return);
     QTest::keyClick(edit.get(), Qt::Key_Period);
-    edit->SendEndKey();
+    edit->sendEndKey();
     EXPECT_EQ(down, (std::vector<int>{Qt::Key_A, Qt::Key_X, Qt::Key_Return, Qt::Key_Period, Qt::Key_End}));
     EXPECT_EQ(up, (std::vector<int>{Qt::Key_A, Qt::Key_X, Qt::Key_Return, Qt::Key_Period}));
     EXPECT_EQ(edit->toPlainText(), "a\n.");
@@ -121,7 +121,7 @@ TEST_F(RichEditTest, AReceiverThatFailsAndTakesTheKeyShowsItsMessageAndTheKeyIsD
 {
     edit->setPlainText("");
     QObject::connect(edit.get(), &platform::RichEdit::keyPressed, [&](QKeyEvent* event) {
-        if (!platform::RunGuarded(edit.get(), [] { throw std::runtime_error("handler failed"); })) event->accept();
+        if (!platform::runGuarded(edit.get(), [] { throw std::runtime_error("handler failed"); })) event->accept();
     });
     const QString message = uitest::answerModalBox([&] { QTest::keyClick(edit.get(), Qt::Key_A); });
     EXPECT_EQ(message, "handler failed");

@@ -20,7 +20,7 @@ QApplication& app()
     static QApplication* instance = new QApplication(argc, argv);
     // The settings and workspace of the tests stay in a folder of their own.
     static QTemporaryDir folder;
-    static const bool placed = (platform::SetExecutablePathForTesting(folder.filePath("zembocalc")), true);
+    static const bool placed = (platform::setExecutablePathForTesting(folder.filePath("zembocalc")), true);
     (void)placed;
     return *instance;
 }
@@ -39,7 +39,7 @@ std::unique_ptr<MainWindow> shownForm()
 QStringList padText(const platform::RichEdit& edit)
 {
     QStringList lines;
-    for (int i = 0; i < edit.LineCount(); ++i) lines << edit.LineText(i);
+    for (int i = 0; i < edit.lineCount(); ++i) lines << edit.lineText(i);
     return lines;
 }
 
@@ -47,17 +47,17 @@ QStringList padLines(const MainWindow& form) { return padText(*controls::pad(for
 
 Caret caret(const MainWindow& form)
 {
-    const int position = controls::pad(form)->SelStart();
-    const int line = controls::pad(form)->LineFromChar(position);
-    return {line, position - controls::pad(form)->LineIndex(line)};
+    const int position = controls::pad(form)->selStart();
+    const int line = controls::pad(form)->lineFromChar(position);
+    return {line, position - controls::pad(form)->lineIndex(line)};
 }
 
 void setPad(MainWindow& form, const QString& text, Caret at)
 {
     controls::pad(form)->setPlainText(text);
-    const int position = controls::pad(form)->LineIndex(at.line) + at.column;
-    controls::pad(form)->SetSel(position, position);
-    controls::pad(form)->SetInsertionAttributes(platform::FromQColor(form.state().colors.text), true);
+    const int position = controls::pad(form)->lineIndex(at.line) + at.column;
+    controls::pad(form)->setSel(position, position);
+    controls::pad(form)->setInsertionAttributes(platform::fromQColor(form.state().colors.text), true);
 }
 
 QString answerModalBox(const std::function<void()>& action)

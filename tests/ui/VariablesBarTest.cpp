@@ -50,7 +50,7 @@ TEST(VariablesBar, ListsTheVariablesThatAreNotZero)
     auto form = uitest::shownForm();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        MathExpression::ResetVars();
+        MathExpression::resetVars();
         for (auto [letter, value] : c.values) MathExpression::variableValues[std::size_t(letter - 'A')] = value;
         zembo::DecimalSeparator = c.separator;
         form->updateVariablesBar();
@@ -59,7 +59,7 @@ TEST(VariablesBar, ListsTheVariablesThatAreNotZero)
         EXPECT_EQ(controls::variablesBar(*form)->isVisible(), !c.text.isEmpty());
     }
     zembo::DecimalSeparator = '.';
-    MathExpression::ResetVars();
+    MathExpression::resetVars();
 }
 
 TEST(VariablesBar, LongBarTextsNeverWidenTheWindow)
@@ -74,7 +74,7 @@ TEST(VariablesBar, LongBarTextsNeverWidenTheWindow)
     EXPECT_EQ(form->width(), width);
     EXPECT_EQ(controls::variablesBar(*form)->toolTip(), controls::variablesBar(*form)->panelText())
         << "the hint still shows it all";
-    MathExpression::ResetVars();
+    MathExpression::resetVars();
 }
 
 } // namespace
