@@ -141,7 +141,7 @@ public:
             line = fixed_;
         }
         answer_.clear();
-        MathExpression::CalcError code = MathExpression::ceNoError;
+        MathExpression::CalcError code = MathExpression::CalcError::NoError;
         try {
             code = MathExpression::calcExpression(line, answer_);
         } catch (const zembo::EMathError& e) {
@@ -158,12 +158,13 @@ public:
         // A line of blanks is "<ok>"; a number that is its own answer prints as
         // any answer does, so that a script reads a number.
         const bool blank = zembo::isOwnAnswer(line, answer_) && zembo::isOwnAnswer(answer_, "");
-        const bool ok = blank || code == MathExpression::ceNoError || code == MathExpression::ceAssignedVariable;
+        const bool ok =
+            blank || code == MathExpression::CalcError::NoError || code == MathExpression::CalcError::AssignedVariable;
         if (options_.raw) {
             emit(std::to_string(int(code)) + "\t" + answer_);
         } else if (blank) {
             emit("<ok>");
-        } else if (code != MathExpression::ceNoError) {
+        } else if (code != MathExpression::CalcError::NoError) {
             emit(MathExpression::calcErrorToStr(code));
         } else {
             answer_ = zembo::formatAnswer(std::move(answer_), options_.decimals);

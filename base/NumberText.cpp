@@ -277,15 +277,15 @@ Rounded15 round15(Extended value)
 {
     const StoredExtended x = unpack(value);
     if (x.field == 0x7fff)
-        return {(x.mantissa << 1) != 0 ? Rounded15::kNan : Rounded15::kInfinity, x.negative, 0, 0, 0, 0};
-    if (x.field == 0) return {Rounded15::kZero, false, 0, 0, 0, 0};       // zero, or too small to be normalised
-    if (!(x.mantissa >> 63)) return {Rounded15::kNan, false, 0, 0, 0, 0}; // not a valid extended encoding
+        return {(x.mantissa << 1) != 0 ? Rounded15::Kind::Nan : Rounded15::Kind::Infinity, x.negative, 0, 0, 0, 0};
+    if (x.field == 0) return {Rounded15::Kind::Zero, false, 0, 0, 0, 0};       // zero, or too small to be normalised
+    if (!(x.mantissa >> 63)) return {Rounded15::Kind::Nan, false, 0, 0, 0, 0}; // not a valid extended encoding
 
     // Whole numbers below 10^15 are written as they are.
     const int binExp = x.field - 16383 - 63;
     if (binExp < 0 && binExp > -64 && (x.mantissa & ((std::uint64_t(1) << -binExp) - 1)) == 0) {
         const std::uint64_t whole = x.mantissa >> -binExp;
-        if (whole < kPow10[15]) return {Rounded15::kWhole, x.negative, whole, 0, 0, 0};
+        if (whole < kPow10[15]) return {Rounded15::Kind::Whole, x.negative, whole, 0, 0, 0};
     }
     // The bits are split once: storing an extended value and loading its parts stalls.
     Digits18 d18;
@@ -294,7 +294,7 @@ Rounded15 round15(Extended value)
     const int exp10 = roundTo15(d18, digits);
     int count;
     const std::uint64_t stripped = stripTrailingZeros(digits, count);
-    return {Rounded15::kDigits, x.negative, digits, stripped, count, exp10 + 15};
+    return {Rounded15::Kind::Digits, x.negative, digits, stripped, count, exp10 + 15};
 }
 
 namespace {
@@ -304,9 +304,9 @@ namespace {
 Reread rereadOf(const Rounded15& r, Extended value)
 {
     switch (r.kind) {
-    case Rounded15::kZero: return {0.0L, true};
-    case Rounded15::kWhole: return {value, true};
-    case Rounded15::kDigits: {
+    case Rounded15::Kind::Zero: return {0.0L, true};
+    case Rounded15::Kind::Whole: return {value, true};
+    case Rounded15::Kind::Digits: {
         const int x = r.e - r.count;
         if (x < -kMaxExactPow10 || x > kMaxExactPow10) return {0, false};
         const long double d = static_cast<long double>(r.stripped);
@@ -317,17 +317,17 @@ Reread rereadOf(const Rounded15& r, Extended value)
     }
 }
 
-// NAN, INF, 0 and whole numbers: the text of the kinds other than kDigits.
+// NAN, INF, 0 and whole numbers: the text of the kinds other than Digits.
 std::size_t writeOtherKind(const Rounded15& r, char* out)
 {
     char* p = out;
     switch (r.kind) {
-    case Rounded15::kNan: std::memcpy(p, "NAN", 3); return 3;
-    case Rounded15::kInfinity:
+    case Rounded15::Kind::Nan: std::memcpy(p, "NAN", 3); return 3;
+    case Rounded15::Kind::Infinity:
         if (r.negative) *p++ = '-';
         std::memcpy(p, "INF", 3);
         return std::size_t(p - out) + 3;
-    case Rounded15::kZero: *p = '0'; return 1;
+    case Rounded15::Kind::Zero: *p = '0'; return 1;
     default: break;
     }
     if (r.negative) *p++ = '-';
@@ -409,7 +409,7 @@ char* writeScientific(const char* digits, int count, int e, char* p)
 
 std::size_t writeRounded(const Rounded15& r, char* out)
 {
-    if (r.kind != Rounded15::kDigits) return writeOtherKind(r, out);
+    if (r.kind != Rounded15::Kind::Digits) return writeOtherKind(r, out);
     char* p = out;
     if (r.negative) *p++ = '-';
     char digits[16];
@@ -429,7 +429,7 @@ std::size_t formatFloat(Extended value, char* out, Reread* reread)
 Reread roundTrip(const Rounded15& r, Extended value)
 {
     Reread reread = rereadOf(r, value);
-    if (reread.known || r.kind != Rounded15::kDigits) return reread;
+    if (reread.known || r.kind != Rounded15::Kind::Digits) return reread;
     char text[kMaxFloatText];
     const std::size_t n = writeRounded(r, text);
     reread.known = tryTextToFloat(std::string_view(text, n), reread.value);

@@ -30,12 +30,12 @@ std::size_t formatFloat(Extended value, char* out, Reread* reread = nullptr);
 // A value rounded to the 15 significant digits of its text, once for both the
 // value its text reads back as and the text itself.
 struct Rounded15 {
-    enum Kind { kZero, kWhole, kDigits, kInfinity, kNan } kind;
+    enum class Kind { Zero, Whole, Digits, Infinity, Nan } kind;
     bool negative;
-    std::uint64_t digits;   // kWhole: the whole number; kDigits: 15 digits, 10^14 <= digits < 10^15
-    std::uint64_t stripped; // kDigits: the digits without trailing zeros
-    int count;              // kDigits: how many those are
-    int e;                  // kDigits: value = 0.d1d2... * 10^e
+    std::uint64_t digits;   // Whole: the whole number; Digits: 15 digits, 10^14 <= digits < 10^15
+    std::uint64_t stripped; // Digits: the digits without trailing zeros
+    int count;              // Digits: how many those are
+    int e;                  // Digits: value = 0.d1d2... * 10^e
 };
 Rounded15 round15(Extended value);
 // What textToFloat of the text gives, without the text: known is false when the

@@ -25,11 +25,11 @@ struct Argument {
 
 // A formula of the argument value; its faults come from the floating-point flags.
 using Formula = Extended (*)(Extended);
-// A row that checks its argument: no value means ceFunctionError.
+// A row that checks its argument: no value means CalcError::FunctionError.
 using CheckedFormula = std::optional<Extended> (*)(const Argument&);
-// A conversion whose answer is a text: no value means ceFunctionError.
+// A conversion whose answer is a text: no value means CalcError::FunctionError.
 using TextConversion = std::optional<std::string> (*)(const Argument&);
-// A text in another base read as a number: no value means ceFunctionError.
+// A text in another base read as a number: no value means CalcError::FunctionError.
 // Integer work only, so it runs outside the flag test: vectorised integer code
 // may set the invalid-operation flag.
 using TextToNumber = std::optional<std::int32_t> (*)(std::string_view);
@@ -506,13 +506,13 @@ struct Evaluate {
     CalcError operator()(Formula f) const
     {
         value = zembo::Guarded(f, argument.value);
-        return ceNoError;
+        return CalcError::NoError;
     }
 
     CalcError operator()(const Scaling& s) const
     {
         value = zembo::Guarded([&s](Extended x) { return Scale(s, x); }, argument.value);
-        return ceNoError;
+        return CalcError::NoError;
     }
 
     CalcError operator()(CheckedFormula f) const
@@ -525,23 +525,23 @@ struct Evaluate {
                 return result.value_or(0);
             },
             argument.value);
-        return checked ? ceNoError : ceFunctionError;
+        return checked ? CalcError::NoError : CalcError::FunctionError;
     }
 
     CalcError operator()(TextToNumber f) const
     {
         const auto n = f(argument.text);
-        if (!n) return ceFunctionError;
+        if (!n) return CalcError::FunctionError;
         value = *n;
-        return ceNoError;
+        return CalcError::NoError;
     }
 
     CalcError operator()(TextConversion f) const
     {
         auto result = f(argument);
-        if (!result) return ceFunctionError;
+        if (!result) return CalcError::FunctionError;
         textResult = std::move(*result);
-        return ceNoError;
+        return CalcError::NoError;
     }
 };
 
@@ -554,7 +554,7 @@ CalcError doFuncCalc(const std::string& name, const std::string& argumentText, E
     textResult.clear();
     if (name.size() > 1 && name[1] == '=') return assignVariable(name, argumentValue);
     const Row* row = findRow(name);
-    if (!row) return ceUnknownFunction;
+    if (!row) return CalcError::UnknownFunction;
     const Argument argument{argumentText, argumentValue};
     return std::visit(Evaluate{argument, value, textResult}, row->compute);
 }

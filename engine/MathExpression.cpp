@@ -294,7 +294,7 @@ private:
     std::string negated_;
     Kind last_ = Kind::Start;
     bool lastNameKnown_ = false;
-    CalcError error_ = ceNoError;
+    CalcError error_ = CalcError::NoError;
     std::size_t count_ = 0;
     Cls firstCls_ = Cls::None;
 };
@@ -311,7 +311,7 @@ bool Tokeniser<Text, Sink>::Check(std::string_view text, Cls cls)
     case Cls::Power:
     case Cls::Factorial:
         // "//", "^^", "!!": no rule joins them.
-        if (text.size() != 1) return fail(ceExpressionError);
+        if (text.size() != 1) return fail(CalcError::ExpressionError);
         kind = cls == Cls::Factorial ? Kind::Factorial : Kind::Operator;
         break;
     case Cls::Group:
@@ -322,9 +322,10 @@ bool Tokeniser<Text, Sink>::Check(std::string_view text, Cls cls)
         if (isFunction(text)) kind = Kind::Name;
         break;
     }
-    if (last_ == Kind::Name && kind != Kind::Operand) return fail(lastNameKnown_ ? ceFunctionError : ceUnknownFunction);
+    if (last_ == Kind::Name && kind != Kind::Operand)
+        return fail(lastNameKnown_ ? CalcError::FunctionError : CalcError::UnknownFunction);
     if ((last_ == Kind::Operand || last_ == Kind::Factorial) && (kind == Kind::Operand || kind == Kind::Name))
-        return fail(ceExpressionError);
+        return fail(CalcError::ExpressionError);
     if (kind == Kind::Name) lastNameKnown_ = text.size() <= kLongestName && isFunctionName(text);
     signJoins_ = kind == Kind::Name || (kind == Kind::Operator && isProductOperator(text));
     last_ = kind;
@@ -417,7 +418,7 @@ bool Tokeniser<Text, Sink>::Run()
     }
     // A name with nothing to apply to (a text in square brackets on its own is verbatim).
     if (last_ == Kind::Name && !(count_ == 1 && firstCls_ == Cls::Group))
-        return fail(lastNameKnown_ ? ceFunctionError : ceUnknownFunction);
+        return fail(lastNameKnown_ ? CalcError::FunctionError : CalcError::UnknownFunction);
     return true;
 }
 
@@ -494,7 +495,7 @@ Pass passOf(std::string_view text)
     return text.size() == 1 ? passOfSign(text[0]) : Pass::None;
 }
 
-// One operation of the chain into r; ceNoError, or the code the passes report
+// One operation of the chain into r; CalcError::NoError, or the code the passes report
 // for an operation they refuse. Power throws the EMathError family. Inline: each
 // operation of a long line passes here.
 inline CalcError operate(char op, Extended a, Extended b, Extended& r)
@@ -502,16 +503,16 @@ inline CalcError operate(char op, Extended a, Extended b, Extended& r)
     switch (op) {
     case '^':
         // A root of a negative number.
-        if (b > 0 && b < 1 && a < 0) return ceExpressionError;
+        if (b > 0 && b < 1 && a < 0) return CalcError::ExpressionError;
         r = Power(a, b);
-        return ceNoError;
+        return CalcError::NoError;
     case '/':
-        if (b == 0) return ceDivisionByZero;
+        if (b == 0) return CalcError::DivisionByZero;
         r = a / b;
-        return ceNoError;
-    case '*': r = a * b; return ceNoError;
-    case '-': r = a - b; return ceNoError;
-    default: r = a + b; return ceNoError;
+        return CalcError::NoError;
+    case '*': r = a * b; return CalcError::NoError;
+    case '-': r = a - b; return CalcError::NoError;
+    default: r = a + b; return CalcError::NoError;
     }
 }
 
@@ -572,7 +573,7 @@ private:
         bool set = false;
         Pass pass = Pass::None;
         std::size_t order = 0;
-        CalcError code = ceNoError;
+        CalcError code = CalcError::NoError;
         std::exception_ptr fault;
     };
     static constexpr int kDepth = 8; // one operator per precedence level, five levels
@@ -694,8 +695,8 @@ void Stream::fail(Operand& o, Pass pass, std::size_t order, CalcError code, std:
 void Stream::failUnread(Operand& o, Pass pass, std::size_t order, const Operand& unread)
 {
     const std::string text = textOf(unread);
-    if (!isNumber(text)) fail(o, pass, order, ceIncorrectNumber);
-    else fail(o, pass, order, ceNoError, convertFault(text));
+    if (!isNumber(text)) fail(o, pass, order, CalcError::IncorrectNumber);
+    else fail(o, pass, order, CalcError::NoError, convertFault(text));
 }
 
 void Stream::detach()
@@ -763,16 +764,16 @@ void Stream::apply(std::string_view argument)
     Extended argumentValue = 0;
     if (isNumber(argument) && !tryTextToFloat(argument, argumentValue)) {
         if (zembo::isNumberText(argument) && !readsArgumentText(name))
-            return fail(o, Pass::Functions, order, ceNoError, convertFault(argument));
+            return fail(o, Pass::Functions, order, CalcError::NoError, convertFault(argument));
         argumentValue = 0;
     }
     Extended value = 0;
     std::string textResult;
     try {
         const CalcError code = doFuncCalc(name, std::string(argument), value, argumentValue, textResult);
-        if (code != ceNoError) return fail(o, Pass::Functions, order, code);
+        if (code != CalcError::NoError) return fail(o, Pass::Functions, order, code);
     } catch (const zembo::Exception&) {
-        return fail(o, Pass::Functions, order, ceNoError, std::current_exception());
+        return fail(o, Pass::Functions, order, CalcError::NoError, std::current_exception());
     }
     if (textResult.empty()) return setResult(o, value);
     // A text the passes would apply as a function again, or take for an operator.
@@ -793,11 +794,11 @@ void Stream::applyFactorial()
     if (o.failed) return;
     Extended v;
     if (!valueOf(o, v)) return failUnread(o, Pass::Factorials, order, o);
-    if (v < 0) return fail(o, Pass::Factorials, order, ceExpressionError);
+    if (v < 0) return fail(o, Pass::Factorials, order, CalcError::ExpressionError);
     try {
         setResult(o, factorialOf(v));
     } catch (const zembo::Exception&) {
-        fail(o, Pass::Factorials, order, ceNoError, std::current_exception());
+        fail(o, Pass::Factorials, order, CalcError::NoError, std::current_exception());
     }
 }
 
@@ -823,24 +824,24 @@ void Stream::reduce()
     if (!readLeft || !readRight) {
         // As the passes test them: both texts first, then the left one is read.
         const std::string left = textOf(a);
-        if (!isNumber(left) || !isNumber(textOf(right))) return fail(a, pass, order, ceIncorrectNumber);
-        return fail(a, pass, order, ceNoError, convertFault(readLeft ? textOf(right) : left));
+        if (!isNumber(left) || !isNumber(textOf(right))) return fail(a, pass, order, CalcError::IncorrectNumber);
+        return fail(a, pass, order, CalcError::NoError, convertFault(readLeft ? textOf(right) : left));
     }
     Extended r = 0;
     try {
-        if (const CalcError code = operate(op, x, y, r); code != ceNoError) return fail(a, pass, order, code);
+        if (const CalcError code = operate(op, x, y, r); code != CalcError::NoError) return fail(a, pass, order, code);
     } catch (const zembo::Exception&) {
-        return fail(a, pass, order, ceNoError, std::current_exception());
+        return fail(a, pass, order, CalcError::NoError, std::current_exception());
     }
-    if (std::isinf(r)) return fail(a, pass, order, ceNoError, std::make_exception_ptr(zembo::EOverflow()));
-    if (std::isnan(r)) return fail(a, pass, order, ceNoError, std::make_exception_ptr(zembo::EInvalidOp()));
+    if (std::isinf(r)) return fail(a, pass, order, CalcError::NoError, std::make_exception_ptr(zembo::EOverflow()));
+    if (std::isnan(r)) return fail(a, pass, order, CalcError::NoError, std::make_exception_ptr(zembo::EInvalidOp()));
     setResult(a, r);
 }
 
 bool Stream::finish(std::string& result, CalcError& code)
 {
     if (gaveUp_ || !function_.empty()) return false;
-    code = ceNoError;
+    code = CalcError::NoError;
     if (count_ == 0) {
         result.clear();
         return true;
@@ -936,25 +937,25 @@ bool plainDigits(std::string_view term)
 CalcError loneTermCode(Cls cls, const std::string& term)
 {
     Extended value;
-    if (plainDigits(term)) return ceNoError;
+    if (plainDigits(term)) return CalcError::NoError;
     if (cls == Cls::Number || cls == Cls::None) {
         // "." reads as 0 inside an operation, but is no number on its own.
         const bool digit = std::any_of(term.begin(), term.end(), [](char c) { return isDigit(c); });
-        if (!digit || !isNumber(term)) return ceIncorrectNumber;
+        if (!digit || !isNumber(term)) return CalcError::IncorrectNumber;
         if (!tryTextToFloat(term, value)) {
             // Beyond the range: the same fault as in an operation.
             if (zembo::isNumberText(term)) textToFloat(term);
-            return ceIncorrectNumber;
+            return CalcError::IncorrectNumber;
         }
     }
-    return ceNoError;
+    return CalcError::NoError;
 }
 
 CalcError loneTerm(Cls cls, std::string& term)
 {
     const CalcError code = loneTermCode(cls, term);
     // What failed is no answer, nor the line's own text.
-    if (code != ceNoError) term.clear();
+    if (code != CalcError::NoError) term.clear();
     return code;
 }
 
@@ -986,7 +987,7 @@ private:
         bool inGroup = false;                   // the tokeniser's group state there
         std::size_t closed = std::string::npos; // where the last "]" ended a group
         std::size_t cut = 0;                    // the last place to cut before, 0 for none
-        CalcError error = ceNoError;            // entries that cannot stand side by side
+        CalcError error = CalcError::NoError;   // entries that cannot stand side by side
     };
     // The bracket-free top level after doCalc with pieces: the answer, or false
     // when the stream gave up and the line must be evaluated again by the passes.
@@ -1050,11 +1051,11 @@ bool Evaluator::applyFactorial(std::uint32_t cur, CalcError& code)
     if (!isOperatorText(chain_.Text(chain_.Next(cur)), '!')) return false;
     const std::string_view text = chain_.Text(cur);
     if (!isNumber(text)) {
-        code = ceIncorrectNumber;
+        code = CalcError::IncorrectNumber;
         return false;
     }
     if (textToFloat(text) < 0) {
-        code = ceExpressionError;
+        code = CalcError::ExpressionError;
         return false;
     }
     const Extended r = Factorial(text);
@@ -1073,14 +1074,14 @@ bool Evaluator::applyOperator(char op, std::uint32_t& cur, std::uint32_t prev, C
     Extended a;
     const bool known = chain_.cachedValue(prev, a);
     if ((!known && !isNumber(chain_.Text(prev))) || !isNumber(right)) {
-        code = ceIncorrectNumber;
+        code = CalcError::IncorrectNumber;
         return false;
     }
     if (!known) a = textToFloat(chain_.Text(prev));
     const Extended b = textToFloat(right);
     Extended r = 0;
     code = operate(op, a, b, r);
-    if (code != ceNoError) return false;
+    if (code != CalcError::NoError) return false;
     if (std::isinf(r)) throw zembo::EOverflow();
     if (std::isnan(r)) throw zembo::EInvalidOp();
     chain_.killPV(prev, cur);
@@ -1099,14 +1100,14 @@ void Evaluator::countCandidates(PassCounts& counts) const
 
 CalcError Evaluator::solveChain(std::string& result)
 {
-    CalcError code = ceNoError;
+    CalcError code = CalcError::NoError;
     // A reduction of any pass but the functions removes exactly one entry that its
     // pass matches and leaves numbers; only a function may write any text, so the
     // functions pass recounts.
     PassCounts counts;
     countCandidates(counts);
     Pass pass = Pass::Functions;
-    while (chain_.Count() > 1 && code == ceNoError && pass != Pass::None) {
+    while (chain_.Count() > 1 && code == CalcError::NoError && pass != Pass::None) {
         std::size_t& candidates = counts[std::size_t(pass)];
         if (candidates == 0) {
             pass = nextPass(pass);
@@ -1120,7 +1121,7 @@ CalcError Evaluator::solveChain(std::string& result)
             if ((++steps & 0xFFFF) == 0) checkInterrupt();
             if (applyPass(pass, cur, prev, code)) ++reductions;
             prev = cur;
-            if (code != ceNoError) break;
+            if (code != CalcError::NoError) break;
             if (chain_.Next(cur) != ExprChain::none) cur = chain_.Next(cur);
         }
         if (reductions == 0) pass = nextPass(pass);
@@ -1134,7 +1135,7 @@ CalcError Evaluator::solveChain(std::string& result)
 CalcError Evaluator::doMathCalc(std::string& buffer, std::size_t from, std::string& result)
 {
     result.clear();
-    if (buffer.size() == from) return ceNoError;
+    if (buffer.size() == from) return CalcError::NoError;
     if (rewrite_ || !streamEnabled) buffer.resize(from + rewrite(&buffer[from], buffer.size() - from));
     const std::string_view text = std::string_view(buffer).substr(from);
     Cls lone = Cls::None;
@@ -1145,11 +1146,11 @@ CalcError Evaluator::doMathCalc(std::string& buffer, std::size_t from, std::stri
         const bool ran = tokens.Run();
         // Entries that cannot stand side by side are found before anything is
         // evaluated, by the stream's cutting as by the passes'.
-        if (tokens.Error() != ceNoError) return tokens.Error();
-        CalcError code = ceNoError;
+        if (tokens.Error() != CalcError::NoError) return tokens.Error();
+        CalcError code = CalcError::NoError;
         if (ran && stream_.finish(result, code)) {
-            if (code != ceNoError) return code;
-            return tokens.Lone(lone) ? loneTerm(lone, result) : ceNoError;
+            if (code != CalcError::NoError) return code;
+            return tokens.Lone(lone) ? loneTerm(lone, result) : CalcError::NoError;
         }
     }
     std::string& store = chain_.reset(text.size());
@@ -1157,10 +1158,10 @@ CalcError Evaluator::doMathCalc(std::string& buffer, std::size_t from, std::stri
     ChainBuilder builder{chain_};
     Tokeniser tokens(store, builder);
     tokens.Run();
-    if (tokens.Error() != ceNoError) return tokens.Error();
-    if (chain_.Count() == 0) return ceNoError;
+    if (tokens.Error() != CalcError::NoError) return tokens.Error();
+    if (chain_.Count() == 0) return CalcError::NoError;
     const CalcError code = solveChain(result);
-    if (code == ceNoError && tokens.Lone(lone)) return loneTerm(lone, result);
+    if (code == CalcError::NoError && tokens.Lone(lone)) return loneTerm(lone, result);
     return code;
 }
 
@@ -1203,14 +1204,14 @@ CalcError Evaluator::doCalc(std::string_view text, std::string& failed, bool pie
                 continue;
             }
         } else if (c == ')') {
-            if (starts_.Empty()) continue; // unbalanced: such a line ends before, as ceBrackets
+            if (starts_.Empty()) continue; // unbalanced: such a line ends before, as CalcError::Brackets
             const std::size_t start = starts_.pop();
             if (start == lastStart && out.size() == lastEnd) continue;
             const std::string_view inside = std::string_view(out).substr(start);
             if (plainNumber(inside)) {
                 // One number entry that no pass touches: its own value.
                 value.assign(inside);
-            } else if (const CalcError code = doMathCalc(out, start, value); code != ceNoError) {
+            } else if (const CalcError code = doMathCalc(out, start, value); code != CalcError::NoError) {
                 failed = value;
                 return code;
             }
@@ -1235,7 +1236,7 @@ CalcError Evaluator::doCalc(std::string_view text, std::string& failed, bool pie
         }
         // What stands outside every group is final: a long front goes to the top level.
         if (pieces && starts_.Empty()) {
-            if (pieces_.error != ceNoError) {
+            if (pieces_.error != CalcError::NoError) {
                 // The top level cannot stand: only a group may still fail before it.
                 out.clear();
                 lastStart = lastEnd = std::string::npos;
@@ -1248,7 +1249,7 @@ CalcError Evaluator::doCalc(std::string_view text, std::string& failed, bool pie
             }
         }
     }
-    return ceNoError;
+    return CalcError::NoError;
 }
 
 // Finds the last place in the finished output before which it can be cut into two
@@ -1307,8 +1308,8 @@ void Evaluator::feedPiece(std::size_t end)
 bool Evaluator::finishPieces(std::string& result, CalcError& code)
 {
     if (!pieces_.fed) return false;
-    if (!top_.GaveUp() && pieces_.error == ceNoError && !groups_.empty()) feedPiece(groups_.size());
-    if (pieces_.error != ceNoError) {
+    if (!top_.GaveUp() && pieces_.error == CalcError::NoError && !groups_.empty()) feedPiece(groups_.size());
+    if (pieces_.error != CalcError::NoError) {
         // As the passes find it in the whole text, before they evaluate anything.
         result.clear();
         code = pieces_.error;
@@ -1320,11 +1321,11 @@ bool Evaluator::finishPieces(std::string& result, CalcError& code)
 CalcError Evaluator::evaluateGroups(std::string_view text, std::string& result)
 {
     CalcError code = doCalc(text, result, true);
-    if (code != ceNoError) return code;
+    if (code != CalcError::NoError) return code;
     if (finishPieces(result, code)) return code;
     if (pieces_.fed) {
         // The stream gave up after pieces of the text were dropped: the whole again.
-        if (const CalcError again = doCalc(text, result, false); again != ceNoError) return again;
+        if (const CalcError again = doCalc(text, result, false); again != CalcError::NoError) return again;
     }
     return doMathCalc(groups_, 0, result);
 }
@@ -1356,10 +1357,10 @@ CalcError calcExpression(std::string_view input, std::string& answer)
     std::string& text = eval.Line();
     const CompactText compacted = substituteCompacted(input, text);
     answer.clear();
-    if (input.empty()) return ceEmptyExpression;
-    if (!compacted.balanced) return ceBrackets;
+    if (input.empty()) return CalcError::EmptyExpression;
+    if (!compacted.balanced) return CalcError::Brackets;
     eval.setRewriting(compacted.rewriting);
-    if (text.empty()) return ceEmptyExpression;
+    if (text.empty()) return CalcError::EmptyExpression;
 
     // A letter, "=" and a rest: the rest is a whole expression whose number is stored.
     const bool assignment = text.size() > 2 && isLowerLetter(text[0]) && text[1] == '=';
@@ -1367,7 +1368,7 @@ CalcError calcExpression(std::string_view input, std::string& answer)
     // Without groups the text is its own result of the bracket pass.
     const CalcError code =
         compacted.groups ? eval.evaluateGroups(expr, answer) : eval.doMathCalc(text, assignment ? 2 : 0, answer);
-    if (code != ceNoError) {
+    if (code != CalcError::NoError) {
         // What the evaluation left behind is no answer.
         answer.clear();
         return code;
@@ -1390,7 +1391,7 @@ CalcError calcExpression(std::string_view input, std::string& answer)
     }
     if (!isNumber(answer) || !tryTextToFloat(answer, value)) {
         answer.clear();
-        return ceFunctionError;
+        return CalcError::FunctionError;
     }
     return assignVariable(text, value);
 }

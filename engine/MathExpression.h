@@ -15,16 +15,16 @@ namespace MathExpression {
 
 using zembo::Extended;
 
-enum CalcError : std::int16_t {
-    ceNoError = 0,
-    ceBrackets = 1,
-    ceEmptyExpression = 2,
-    ceUnknownFunction = 3,
-    ceFunctionError = 4,
-    ceDivisionByZero = 5,
-    ceExpressionError = 6,
-    ceIncorrectNumber = 7,
-    ceAssignedVariable = 8,
+enum class CalcError : std::int16_t {
+    NoError = 0,
+    Brackets = 1,
+    EmptyExpression = 2,
+    UnknownFunction = 3,
+    FunctionError = 4,
+    DivisionByZero = 5,
+    ExpressionError = 6,
+    IncorrectNumber = 7,
+    AssignedVariable = 8,
 };
 
 // Evaluates one line. Throws EConvertError and the EMathError family.
@@ -40,6 +40,7 @@ inline void checkInterrupt()
         throw zembo::EInterrupted();
 }
 std::string calcErrorToStr(int code);
+inline std::string calcErrorToStr(CalcError code) { return calcErrorToStr(int(code)); }
 
 // calcExpression by the reduction passes alone, without the streaming way that
 // evaluates the common lines; both give the same answers, codes and faults.

@@ -384,9 +384,9 @@ CompactText substituteCompacted(std::string_view text, std::string& out)
 
 CalcError assignVariable(std::string_view name, Extended value)
 {
-    if (name.empty() || !zembo::isLowerLetter(name[0])) return ceFunctionError;
+    if (name.empty() || !zembo::isLowerLetter(name[0])) return CalcError::FunctionError;
     variableValues[std::size_t(name[0] - 'a')] = value;
-    return ceAssignedVariable;
+    return CalcError::AssignedVariable;
 }
 
 void resetVars() { variableValues.fill(0); }

@@ -127,10 +127,10 @@ struct StyleWord {
     FontStyle style;
 };
 constexpr std::array<StyleWord, 4> kStyleWords{{
-    {"Bold", fsBold},
-    {"Italic", fsItalic},
-    {"Underline", fsUnderline},
-    {"Strikeout", fsStrikeOut},
+    {"Bold", FontStyle::Bold},
+    {"Italic", FontStyle::Italic},
+    {"Underline", FontStyle::Underline},
+    {"Strikeout", FontStyle::StrikeOut},
 }};
 
 // Stand-ins for the families a Linux desktop usually lacks, metric-compatible ones
@@ -159,7 +159,7 @@ std::string fontToString(const FontRecord& font)
 {
     std::string styles;
     for (const StyleWord& s : kStyleWords)
-        if (font.styles & s.style) styles += std::string("|") + s.word;
+        if (hasStyle(font.styles, s.style)) styles += std::string("|") + s.word;
     if (!styles.empty() && styles.front() == '|') styles.erase(0, 1);
     return "\"" + font.name + "\", " + std::to_string(font.size) + ", [" + styles + "], [" + colorToString(font.color)
            + "]";
@@ -186,7 +186,7 @@ void stringToFont(std::string_view text, FontRecord& font)
 
     font.styles = 0;
     for (const StyleWord& s : kStyleWords)
-        if (styles.find(std::string("|") + s.word) != std::string::npos) font.styles |= s.style;
+        if (styles.find(std::string("|") + s.word) != std::string::npos) font.styles |= styleBit(s.style);
 }
 
 std::string colorToHex(ColorRef color)

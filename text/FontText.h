@@ -11,19 +11,26 @@ namespace zembo {
 // A 32-bit colour value: low byte red, then green, then blue.
 using ColorRef = std::uint32_t;
 
-enum FontStyle : unsigned {
-    fsBold = 1u << 0,
-    fsItalic = 1u << 1,
-    fsUnderline = 1u << 2,
-    fsStrikeOut = 1u << 3,
+enum class FontStyle : unsigned {
+    Bold = 1u << 0,
+    Italic = 1u << 1,
+    Underline = 1u << 2,
+    StrikeOut = 1u << 3,
 };
+
+// A set of font styles, one bit each.
+using FontStyles = unsigned;
+constexpr FontStyles styleBit(FontStyle style) { return static_cast<FontStyles>(style); }
+constexpr FontStyles operator|(FontStyle a, FontStyle b) { return styleBit(a) | styleBit(b); }
+constexpr FontStyles operator|(FontStyles a, FontStyle b) { return a | styleBit(b); }
+constexpr bool hasStyle(FontStyles styles, FontStyle style) { return (styles & styleBit(style)) != 0; }
 
 // The four font properties the font text carries.
 struct FontRecord {
     std::string name;
     int size = 10; // points
     ColorRef color = 0;
-    unsigned styles = 0; // FontStyle bits
+    FontStyles styles = 0;
     bool operator==(const FontRecord&) const = default;
 };
 

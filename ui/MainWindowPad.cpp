@@ -60,7 +60,7 @@ void MainWindow::onPadKeyUp(int key, Qt::KeyboardModifiers modifiers)
     if (expr.empty()) return;
 
     std::string answer;
-    MathExpression::CalcError code = MathExpression::ceNoError;
+    MathExpression::CalcError code = MathExpression::CalcError::NoError;
     bool fault = false;
     try {
         code = MathExpression::calcExpression(expr, answer);
@@ -71,7 +71,7 @@ void MainWindow::onPadKeyUp(int key, Qt::KeyboardModifiers modifiers)
     const bool same = zembo::isOwnAnswer(expr, answer);
     answer = zembo::formatAnswer(answer, windowState.decimalPlaces);
 
-    if (code != MathExpression::ceNoError || same || fault) {
+    if (code != MathExpression::CalcError::NoError || same || fault) {
         if (same) widgets.statusBar->setPanelText(QStringLiteral("<ok>"));
         else if (!fault) widgets.statusBar->setPanelText(QString::fromLatin1(MathExpression::calcErrorToStr(code)));
     } else {

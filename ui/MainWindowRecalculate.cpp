@@ -75,8 +75,9 @@ Outcome evaluate(const QString& line, int decimalPlaces, std::string& answer)
         std::string expr = line.toStdString();
         zembo::toEngineText(expr);
         const MathExpression::CalcError code = MathExpression::calcExpression(expr, answer);
-        if (zembo::isOwnAnswer(expr, answer) || code == MathExpression::ceAssignedVariable) return Outcome::none;
-        if (code != MathExpression::ceNoError) return Outcome::failed;
+        if (zembo::isOwnAnswer(expr, answer) || code == MathExpression::CalcError::AssignedVariable)
+            return Outcome::none;
+        if (code != MathExpression::CalcError::NoError) return Outcome::failed;
         answer = zembo::formatAnswer(answer, decimalPlaces);
         return Outcome::answer;
     } catch (const zembo::Exception&) {

@@ -102,10 +102,10 @@ QFont toQFont(const zembo::FontRecord& record)
     // Sizes beyond what a pad can show are cut, so a bad setting cannot stall the layout.
     if (record.size > 0) font.setPointSize(std::min(record.size, 1638));
     else if (record.size < 0) font.setPixelSize(std::min(-record.size, 2000));
-    font.setBold(record.styles & zembo::fsBold);
-    font.setItalic(record.styles & zembo::fsItalic);
-    font.setUnderline(record.styles & zembo::fsUnderline);
-    font.setStrikeOut(record.styles & zembo::fsStrikeOut);
+    font.setBold(zembo::hasStyle(record.styles, zembo::FontStyle::Bold));
+    font.setItalic(zembo::hasStyle(record.styles, zembo::FontStyle::Italic));
+    font.setUnderline(zembo::hasStyle(record.styles, zembo::FontStyle::Underline));
+    font.setStrikeOut(zembo::hasStyle(record.styles, zembo::FontStyle::StrikeOut));
     return font;
 }
 
@@ -115,8 +115,10 @@ zembo::FontRecord toFontRecord(const QFont& font, platform::ColorRef color)
     record.name = font.family().toStdString();
     record.size = font.pointSize() > 0 ? font.pointSize() : font.pixelSize() > 0 ? -font.pixelSize() : 10;
     record.color = color;
-    record.styles = (font.bold() ? zembo::fsBold : 0u) | (font.italic() ? zembo::fsItalic : 0u)
-                    | (font.underline() ? zembo::fsUnderline : 0u) | (font.strikeOut() ? zembo::fsStrikeOut : 0u);
+    record.styles = (font.bold() ? zembo::styleBit(zembo::FontStyle::Bold) : 0u)
+                    | (font.italic() ? zembo::styleBit(zembo::FontStyle::Italic) : 0u)
+                    | (font.underline() ? zembo::styleBit(zembo::FontStyle::Underline) : 0u)
+                    | (font.strikeOut() ? zembo::styleBit(zembo::FontStyle::StrikeOut) : 0u);
     return record;
 }
 

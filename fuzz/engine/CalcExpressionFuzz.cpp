@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::string fault;
         int passesCode = -1;
         try {
-            passesCode = MathExpression::calcExpressionByPasses(line, byPasses);
+            passesCode = int(MathExpression::calcExpressionByPasses(line, byPasses));
         } catch (const zembo::Exception& e) {
             fault = std::string(e.className()) + e.Message();
         }
@@ -82,17 +82,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::string answer;
         try {
             const MathExpression::CalcError code = MathExpression::calcExpression(line, answer);
-            if (!fault.empty() || code != passesCode || answer != byPasses) std::abort();
-            if (code < MathExpression::ceNoError || code > MathExpression::ceAssignedVariable) std::abort();
-            if ((code == MathExpression::ceEmptyExpression || code == MathExpression::ceBrackets) && !answer.empty())
+            if (!fault.empty() || int(code) != passesCode || answer != byPasses) std::abort();
+            if (code < MathExpression::CalcError::NoError || code > MathExpression::CalcError::AssignedVariable)
+                std::abort();
+            if ((code == MathExpression::CalcError::EmptyExpression || code == MathExpression::CalcError::Brackets)
+                && !answer.empty())
                 std::abort();
             // A number the engine answers, typed back, answers the same (a hexadecimal
             // text such as "4E3" only looks like one).
-            if (code == MathExpression::ceNoError && IsWrittenNumber(answer) && line.find('[') == std::string_view::npos
-                && !HasHex(line)) {
+            if (code == MathExpression::CalcError::NoError && IsWrittenNumber(answer)
+                && line.find('[') == std::string_view::npos && !HasHex(line)) {
                 const std::string savedAgain = MathExpression::LastAnswer();
                 std::string again;
-                if (MathExpression::calcExpression(answer, again) != MathExpression::ceNoError || again != answer)
+                if (MathExpression::calcExpression(answer, again) != MathExpression::CalcError::NoError
+                    || again != answer)
                     std::abort();
                 MathExpression::setLastAnswer(savedAgain);
             }

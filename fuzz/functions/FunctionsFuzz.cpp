@@ -32,8 +32,8 @@ Outcome RunRow(std::string_view name, Extended x)
     Outcome outcome;
     try {
         std::string text;
-        outcome.ok =
-            MathExpression::doFuncCalc(std::string(name), "", outcome.value, x, text) == MathExpression::ceNoError;
+        outcome.ok = MathExpression::doFuncCalc(std::string(name), "", outcome.value, x, text)
+                     == MathExpression::CalcError::NoError;
     } catch (const zembo::Exception& e) {
         outcome.fault = e.className();
     }

@@ -37,7 +37,7 @@ void ExpectCases(const std::vector<Case>& cases)
 {
     for (const Case& c : cases) {
         std::string answer = "stale";
-        CalcError code = ceNoError;
+        CalcError code = CalcError::NoError;
         ASSERT_NO_THROW(code = calcExpression(c.line, answer)) << c.line;
         EXPECT_EQ(code, c.code) << c.line;
         if (c.answer) {
@@ -65,59 +65,59 @@ void ExpectThrows(const char* line, const std::string& message)
 TEST_F(Engine, PrecedenceAndDirection)
 {
     ExpectCases({
-        {"2+3*4", ceNoError, "14"},
-        {"(2+3)*4", ceNoError, "20"},
-        {"7-2-1", ceNoError, "4"},
-        {"8/2/2", ceNoError, "2"},
-        {"2^3^2", ceNoError, "64"},
-        {"-3^2", ceNoError, "-9"},
-        {"(-3)^2", ceNoError, "9"},
-        {"2**3", ceNoError, "8"},
-        {"6:4", ceNoError, "1.5"},
-        {"5--3", ceNoError, "8"},
-        {"5+-3", ceNoError, "2"},
-        {"5-+-+-3", ceNoError, "2"},
-        {"2*(-3)", ceNoError, "-6"},
-        {"2^(-1)", ceNoError, "0.5"},
-        {"((1+1)*2)", ceNoError, "4"},
-        {" 1 + 2 ", ceNoError, "3"},
+        {"2+3*4", CalcError::NoError, "14"},
+        {"(2+3)*4", CalcError::NoError, "20"},
+        {"7-2-1", CalcError::NoError, "4"},
+        {"8/2/2", CalcError::NoError, "2"},
+        {"2^3^2", CalcError::NoError, "64"},
+        {"-3^2", CalcError::NoError, "-9"},
+        {"(-3)^2", CalcError::NoError, "9"},
+        {"2**3", CalcError::NoError, "8"},
+        {"6:4", CalcError::NoError, "1.5"},
+        {"5--3", CalcError::NoError, "8"},
+        {"5+-3", CalcError::NoError, "2"},
+        {"5-+-+-3", CalcError::NoError, "2"},
+        {"2*(-3)", CalcError::NoError, "-6"},
+        {"2^(-1)", CalcError::NoError, "0.5"},
+        {"((1+1)*2)", CalcError::NoError, "4"},
+        {" 1 + 2 ", CalcError::NoError, "3"},
     });
 }
 
 TEST_F(Engine, EveryIntermediateResultIsFifteenDigitText)
 {
     ExpectCases({
-        {"7/2", ceNoError, "3.5"},
-        {"1/3", ceNoError, "0.333333333333333"},
-        {"1/3*3", ceNoError, "0.999999999999999"},
-        {"0.1+0.2", ceNoError, "0.3"},
-        {"2^0.5", ceNoError, "1.4142135623731"},
-        {"10^14", ceNoError, "100000000000000"},
-        {"10^15", ceNoError, "1E15"},
-        {"1/10^4", ceNoError, "0.0001"},
-        {"1/10^5", ceNoError, "1E-5"},
-        {"123456789*987654321", ceNoError, "1.21932631112635E17"},
-        {"2^-16000", ceNoError, "3.3118402219455E-4817"},
-        {"10^-5000", ceNoError, "0"}, // below the smallest normal value
-        {"0.5^20000", ceNoError, "0"},
+        {"7/2", CalcError::NoError, "3.5"},
+        {"1/3", CalcError::NoError, "0.333333333333333"},
+        {"1/3*3", CalcError::NoError, "0.999999999999999"},
+        {"0.1+0.2", CalcError::NoError, "0.3"},
+        {"2^0.5", CalcError::NoError, "1.4142135623731"},
+        {"10^14", CalcError::NoError, "100000000000000"},
+        {"10^15", CalcError::NoError, "1E15"},
+        {"1/10^4", CalcError::NoError, "0.0001"},
+        {"1/10^5", CalcError::NoError, "1E-5"},
+        {"123456789*987654321", CalcError::NoError, "1.21932631112635E17"},
+        {"2^-16000", CalcError::NoError, "3.3118402219455E-4817"},
+        {"10^-5000", CalcError::NoError, "0"}, // below the smallest normal value
+        {"0.5^20000", CalcError::NoError, "0"},
     });
 }
 
 TEST_F(Engine, FactorialIsTheTrueFactorialOfTheTruncatedCount)
 {
     ExpectCases({
-        {"5!", ceNoError, "120"},
-        {"0!", ceNoError, "1"},
-        {"1!", ceNoError, "1"},
-        {"2.9!", ceNoError, "2"},
-        {"13!", ceNoError, "6227020800"},
-        {"20!", ceNoError, "2.43290200817664E18"},
-        {"1754!", ceNoError, "1.97926189010501E4930"},
-        {"2^3!", ceNoError, "64"},
-        {"3!!", ceExpressionError, nullptr},
-        {"(-3)!", ceExpressionError, nullptr},
-        {"(-0.5)!", ceExpressionError, nullptr},
-        {"(1.2.3)!", ceIncorrectNumber, nullptr},
+        {"5!", CalcError::NoError, "120"},
+        {"0!", CalcError::NoError, "1"},
+        {"1!", CalcError::NoError, "1"},
+        {"2.9!", CalcError::NoError, "2"},
+        {"13!", CalcError::NoError, "6227020800"},
+        {"20!", CalcError::NoError, "2.43290200817664E18"},
+        {"1754!", CalcError::NoError, "1.97926189010501E4930"},
+        {"2^3!", CalcError::NoError, "64"},
+        {"3!!", CalcError::ExpressionError, nullptr},
+        {"(-3)!", CalcError::ExpressionError, nullptr},
+        {"(-0.5)!", CalcError::ExpressionError, nullptr},
+        {"(1.2.3)!", CalcError::IncorrectNumber, nullptr},
     });
     ExpectThrows<zembo::EOverflow>("1755!", "Floating point overflow");
     ExpectThrows<zembo::EOverflow>("99999999999999999999999!", "Floating point overflow");
@@ -126,22 +126,22 @@ TEST_F(Engine, FactorialIsTheTrueFactorialOfTheTruncatedCount)
 TEST_F(Engine, DetectedFailuresEndTheEvaluation)
 {
     ExpectCases({
-        {"1/0", ceDivisionByZero, nullptr},
-        {"1/(2-2)", ceDivisionByZero, nullptr},
-        {"((1/0)+2)", ceDivisionByZero, nullptr},
-        {"(-8)^(1/3)", ceExpressionError, nullptr},
-        {"1.2.3+1", ceIncorrectNumber, nullptr},
-        {"1..2+1", ceIncorrectNumber, nullptr},
-        {"*2", ceIncorrectNumber, nullptr},
-        {"()+1", ceIncorrectNumber, nullptr},
-        {"", ceEmptyExpression, ""},
-        {"   ", ceEmptyExpression, ""},
-        {"(1+2", ceBrackets, ""},
-        {")(", ceBrackets, ""},
-        {"(()", ceBrackets, ""},
-        {"[(]", ceBrackets, ""}, // square brackets do not count
-        {"1e5", ceNoError, "100000"},
-        {"foo(1)", ceUnknownFunction, nullptr},
+        {"1/0", CalcError::DivisionByZero, nullptr},
+        {"1/(2-2)", CalcError::DivisionByZero, nullptr},
+        {"((1/0)+2)", CalcError::DivisionByZero, nullptr},
+        {"(-8)^(1/3)", CalcError::ExpressionError, nullptr},
+        {"1.2.3+1", CalcError::IncorrectNumber, nullptr},
+        {"1..2+1", CalcError::IncorrectNumber, nullptr},
+        {"*2", CalcError::IncorrectNumber, nullptr},
+        {"()+1", CalcError::IncorrectNumber, nullptr},
+        {"", CalcError::EmptyExpression, ""},
+        {"   ", CalcError::EmptyExpression, ""},
+        {"(1+2", CalcError::Brackets, ""},
+        {")(", CalcError::Brackets, ""},
+        {"(()", CalcError::Brackets, ""},
+        {"[(]", CalcError::Brackets, ""}, // square brackets do not count
+        {"1e5", CalcError::NoError, "100000"},
+        {"foo(1)", CalcError::UnknownFunction, nullptr},
     });
 }
 
@@ -161,12 +161,12 @@ TEST_F(Engine, FaultsOfArithmeticRaise)
 TEST_F(Engine, PowerFollowsItsSteps)
 {
     ExpectCases({
-        {"0^0", ceNoError, "1"},
-        {"0^5", ceNoError, "0"},
-        {"(-2)^3", ceNoError, "-8"},
-        {"(-2)^(-2)", ceNoError, "0.25"},
-        {"2^10", ceNoError, "1024"},
-        {"4^0.5", ceNoError, "2"},
+        {"0^0", CalcError::NoError, "1"},
+        {"0^5", CalcError::NoError, "0"},
+        {"(-2)^3", CalcError::NoError, "-8"},
+        {"(-2)^(-2)", CalcError::NoError, "0.25"},
+        {"2^10", CalcError::NoError, "1024"},
+        {"4^0.5", CalcError::NoError, "2"},
     });
     EXPECT_EQ(Power(3, 4), 81);
     EXPECT_EQ(Power(2, -3), 0.125L);
@@ -176,16 +176,16 @@ TEST_F(Engine, PowerFollowsItsSteps)
 TEST_F(Engine, SignAfterTimesDivideOrPowerBelongsToTheOperand)
 {
     ExpectCases({
-        {"2*-3", ceNoError, "-6"},
-        {"2^-1", ceNoError, "0.5"},
-        {"6/-4", ceNoError, "-1.5"},
-        {"2*+3", ceNoError, "6"},
-        {"2*-(1+2)", ceNoError, "-6"},
-        {"2*-(0-3)", ceNoError, "6"},
-        {"2*--3", ceNoError, "6"},
-        {"2:-4", ceNoError, "-0.5"},
-        {"2**-2", ceNoError, "0.25"},
-        {"-2*-2", ceNoError, "4"},
+        {"2*-3", CalcError::NoError, "-6"},
+        {"2^-1", CalcError::NoError, "0.5"},
+        {"6/-4", CalcError::NoError, "-1.5"},
+        {"2*+3", CalcError::NoError, "6"},
+        {"2*-(1+2)", CalcError::NoError, "-6"},
+        {"2*-(0-3)", CalcError::NoError, "6"},
+        {"2*--3", CalcError::NoError, "6"},
+        {"2:-4", CalcError::NoError, "-0.5"},
+        {"2**-2", CalcError::NoError, "0.25"},
+        {"-2*-2", CalcError::NoError, "4"},
     });
 }
 
@@ -193,16 +193,16 @@ TEST_F(Engine, TermsThatNoOperationTouchedStayAsTyped)
 {
     const std::string big = "1" + std::string(299, '0');
     ExpectCases({
-        {"5", ceNoError, "5"},
-        {"007", ceNoError, "007"},
-        {"1.50", ceNoError, "1.50"},
-        {"2+", ceNoError, "2"},
-        {"2*", ceNoError, "2"},
-        {"()", ceNoError, ""},
-        {"[2+3]", ceNoError, "2+3"},
-        {"[[3]]", ceNoError, "3"},
-        {"[1e3]*2", ceNoError, "2000"},
-        {(big + "+0").c_str(), ceNoError, "1E299"},
+        {"5", CalcError::NoError, "5"},
+        {"007", CalcError::NoError, "007"},
+        {"1.50", CalcError::NoError, "1.50"},
+        {"2+", CalcError::NoError, "2"},
+        {"2*", CalcError::NoError, "2"},
+        {"()", CalcError::NoError, ""},
+        {"[2+3]", CalcError::NoError, "2+3"},
+        {"[[3]]", CalcError::NoError, "3"},
+        {"[1e3]*2", CalcError::NoError, "2000"},
+        {(big + "+0").c_str(), CalcError::NoError, "1E299"},
     });
 }
 
@@ -210,23 +210,23 @@ TEST_F(Engine, CommaAsDecimalSeparator)
 {
     zembo::DecimalSeparator = ',';
     ExpectCases({
-        {"7/2", ceNoError, "3,5"},
-        {"1,5*2", ceNoError, "3"},
+        {"7/2", CalcError::NoError, "3,5"},
+        {"1,5*2", CalcError::NoError, "3"},
     });
     ExpectThrows<zembo::EConvertError>("1.5*2", "'1.5' is not a valid floating point value");
 }
 
 TEST_F(Engine, ErrorTexts)
 {
-    EXPECT_EQ(calcErrorToStr(ceNoError), "<!> no error");
-    EXPECT_EQ(calcErrorToStr(ceBrackets), "<!> could not parse brackets");
-    EXPECT_EQ(calcErrorToStr(ceEmptyExpression), "<!> empty expression");
-    EXPECT_EQ(calcErrorToStr(ceUnknownFunction), "<!> unknown function");
-    EXPECT_EQ(calcErrorToStr(ceFunctionError), "<!> error while evaluating function");
-    EXPECT_EQ(calcErrorToStr(ceDivisionByZero), "<!> division by zero");
-    EXPECT_EQ(calcErrorToStr(ceExpressionError), "<!> error while evaluating expression");
-    EXPECT_EQ(calcErrorToStr(ceIncorrectNumber), "<!> incorrect number");
-    EXPECT_EQ(calcErrorToStr(ceAssignedVariable), "<ok> assigned variable");
+    EXPECT_EQ(calcErrorToStr(CalcError::NoError), "<!> no error");
+    EXPECT_EQ(calcErrorToStr(CalcError::Brackets), "<!> could not parse brackets");
+    EXPECT_EQ(calcErrorToStr(CalcError::EmptyExpression), "<!> empty expression");
+    EXPECT_EQ(calcErrorToStr(CalcError::UnknownFunction), "<!> unknown function");
+    EXPECT_EQ(calcErrorToStr(CalcError::FunctionError), "<!> error while evaluating function");
+    EXPECT_EQ(calcErrorToStr(CalcError::DivisionByZero), "<!> division by zero");
+    EXPECT_EQ(calcErrorToStr(CalcError::ExpressionError), "<!> error while evaluating expression");
+    EXPECT_EQ(calcErrorToStr(CalcError::IncorrectNumber), "<!> incorrect number");
+    EXPECT_EQ(calcErrorToStr(CalcError::AssignedVariable), "<ok> assigned variable");
     EXPECT_EQ(calcErrorToStr(9), "Unknown error");
     EXPECT_EQ(calcErrorToStr(-1), "Unknown error");
 }
@@ -258,25 +258,25 @@ TEST_F(Engine, DeepNestingAndLongLines)
     const std::size_t depth = 1000000;
     std::string nested = std::string(depth, '(') + "1+1" + std::string(depth, ')');
     std::string answer;
-    EXPECT_EQ(calcExpression(nested, answer), ceNoError);
+    EXPECT_EQ(calcExpression(nested, answer), CalcError::NoError);
     EXPECT_EQ(answer, "2");
 
     std::string deepError = std::string(depth, '(') + "1/0" + std::string(depth, ')');
-    EXPECT_EQ(calcExpression(deepError, answer), ceDivisionByZero);
+    EXPECT_EQ(calcExpression(deepError, answer), CalcError::DivisionByZero);
 
     // Deep nesting around one long verbatim value.
     const std::string digits(1000000, '7');
     std::string wrapped = std::string(100000, '(') + "[" + digits + "]" + std::string(100000, ')');
-    EXPECT_EQ(calcExpression(wrapped, answer), ceNoError);
+    EXPECT_EQ(calcExpression(wrapped, answer), CalcError::NoError);
     EXPECT_EQ(answer, digits);
-    EXPECT_EQ(calcExpression("((((2]))))", answer), ceIncorrectNumber); // "2]" is no number
-    EXPECT_EQ(calcExpression("(((1+-1)))", answer), ceNoError);
+    EXPECT_EQ(calcExpression("((((2]))))", answer), CalcError::IncorrectNumber); // "2]" is no number
+    EXPECT_EQ(calcExpression("(((1+-1)))", answer), CalcError::NoError);
     EXPECT_EQ(answer, "0");
 
     std::string sum;
     for (int i = 0; i < 500000; ++i) sum += "1+";
     sum += "1";
-    EXPECT_EQ(calcExpression(sum, answer), ceNoError);
+    EXPECT_EQ(calcExpression(sum, answer), CalcError::NoError);
     EXPECT_EQ(answer, "500001");
 }
 

@@ -54,7 +54,7 @@ TEST(FunctionTable, AcceptsEveryName)
             EXPECT_TRUE(isFunctionName(name)) << name;
             Extended value = -7;
             std::string text = "stale";
-            EXPECT_EQ(doFuncCalc(std::string(name), "1", value, 1, text), ceNoError) << name;
+            EXPECT_EQ(doFuncCalc(std::string(name), "1", value, 1, text), CalcError::NoError) << name;
         }
     }
 }
@@ -64,7 +64,7 @@ TEST(FunctionTable, ComparesNamesExactly)
     for (const char* name : {"Sin", "SIN", "sin ", "si", "sine", "", "log", "$sin", "=sin"}) {
         Extended value = 7;
         std::string text = "stale";
-        EXPECT_EQ(doFuncCalc(name, "1", value, 1, text), ceUnknownFunction) << name;
+        EXPECT_EQ(doFuncCalc(name, "1", value, 1, text), CalcError::UnknownFunction) << name;
         EXPECT_EQ(value, 0) << name;
         EXPECT_EQ(text, "") << name;
         EXPECT_FALSE(isFunctionName(name)) << name;
@@ -76,11 +76,11 @@ TEST(FunctionTable, AssignsThroughTheVariables)
     resetVars();
     Extended value = 7;
     std::string text = "stale";
-    EXPECT_EQ(doFuncCalc("b=", "5", value, 5, text), ceAssignedVariable);
+    EXPECT_EQ(doFuncCalc("b=", "5", value, 5, text), CalcError::AssignedVariable);
     EXPECT_EQ(variableValues['b' - 'a'], 5);
     EXPECT_EQ(text, "");
     for (const char* name : {"$=", "==", "B="}) {
-        EXPECT_EQ(doFuncCalc(name, "6", value, 6, text), ceFunctionError) << name;
+        EXPECT_EQ(doFuncCalc(name, "6", value, 6, text), CalcError::FunctionError) << name;
         EXPECT_EQ(variableValues['b' - 'a'], 5) << name;
     }
 }
@@ -89,9 +89,9 @@ TEST(FunctionTable, FailedRowsLeaveTheValueAtZero)
 {
     Extended value = 7;
     std::string text = "stale";
-    EXPECT_EQ(doFuncCalc("ln", "-1", value, -1, text), ceFunctionError);
+    EXPECT_EQ(doFuncCalc("ln", "-1", value, -1, text), CalcError::FunctionError);
     EXPECT_EQ(value, 0);
-    EXPECT_EQ(doFuncCalc("dechex", "2.5", value, 2.5L, text), ceFunctionError);
+    EXPECT_EQ(doFuncCalc("dechex", "2.5", value, 2.5L, text), CalcError::FunctionError);
     EXPECT_EQ(text, "");
 }
 

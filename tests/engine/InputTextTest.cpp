@@ -45,7 +45,7 @@ TEST(InputText, TypographicOperatorsReadAsWhatTheyMean)
         const std::string engine = Mapped(c.typed);
         EXPECT_EQ(engine, c.engine) << c.typed;
         std::string answer;
-        EXPECT_EQ(MathExpression::calcExpression(engine, answer), MathExpression::ceNoError) << c.typed;
+        EXPECT_EQ(MathExpression::calcExpression(engine, answer), MathExpression::CalcError::NoError) << c.typed;
         EXPECT_EQ(answer, c.answer) << c.typed;
     }
     // Everything the expression language uses passes unchanged.

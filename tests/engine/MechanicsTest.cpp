@@ -19,7 +19,7 @@ protected:
     }
     void TearDown() override { resetVars(); }
 
-    static std::string Answer(const char* line, CalcError expected = ceNoError)
+    static std::string Answer(const char* line, CalcError expected = CalcError::NoError)
     {
         std::string answer;
         EXPECT_EQ(calcExpression(line, answer), expected) << line;
@@ -91,12 +91,12 @@ TEST_F(Mechanics, ArgumentValueAndResultOfAFunctionEntry)
 {
     EXPECT_EQ(Answer("twice(4)"), "8");
     EXPECT_EQ(Answer("1+twice 4*2"), "17");
-    EXPECT_EQ(Answer("twice[1.2.3]"), "0");             // not a number: the value is 0
-    EXPECT_EQ(Answer("twice[1.23.4]"), "0");            // a number by the quick test only
-    EXPECT_EQ(Answer("upper[ab1]"), "AB1");             // a text result replaces the entry
-    EXPECT_EQ(Answer("twice.", ceUnknownFunction), ""); // nothing to apply to
+    EXPECT_EQ(Answer("twice[1.2.3]"), "0");                      // not a number: the value is 0
+    EXPECT_EQ(Answer("twice[1.23.4]"), "0");                     // a number by the quick test only
+    EXPECT_EQ(Answer("upper[ab1]"), "AB1");                      // a text result replaces the entry
+    EXPECT_EQ(Answer("twice.", CalcError::UnknownFunction), ""); // nothing to apply to
     EXPECT_TRUE(recording::calls.size() == 5);
-    EXPECT_EQ(Answer("nosuch(1)+5", ceUnknownFunction), ""); // a failure leaves no answer
+    EXPECT_EQ(Answer("nosuch(1)+5", CalcError::UnknownFunction), ""); // a failure leaves no answer
     // A sign before a word keeps standing alone.
     std::string answer;
     EXPECT_THROW(calcExpression("2*-twice(3)", answer), zembo::EConvertError);

@@ -19,14 +19,14 @@ CalcError doFuncCalc(const std::string& name, const std::string& argumentText, E
     if (name.size() > 1 && name[1] == '=') return assignVariable(name, argumentValue);
     if (name == "twice" || name == "log10" || name == "log2" || name == "hexdec") {
         value = 2 * argumentValue;
-        return ceNoError;
+        return CalcError::NoError;
     }
     if (name == "upper") {
         textResult = argumentText;
         std::transform(textResult.begin(), textResult.end(), textResult.begin(), ::toupper);
-        return ceNoError;
+        return CalcError::NoError;
     }
-    return ceUnknownFunction;
+    return CalcError::UnknownFunction;
 }
 
 bool isFunctionName(std::string_view name)

@@ -23,7 +23,7 @@ int main()
         MathExpression::Extended value = 0;
         std::string text;
         try {
-            const int code = MathExpression::doFuncCalc(name, argument, value, x, text);
+            const int code = int(MathExpression::doFuncCalc(name, argument, value, x, text));
             std::printf("%d\t%La\n", code, value);
         } catch (const zembo::Exception& e) {
             std::printf("%s\t\n", e.className());

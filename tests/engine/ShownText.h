@@ -19,7 +19,7 @@ inline std::string ShownText(std::string_view line)
 {
     using namespace MathExpression;
     std::string answer;
-    CalcError code = ceNoError;
+    CalcError code = CalcError::NoError;
     try {
         code = calcExpression(line, answer);
     } catch (const zembo::EMathError& e) {
@@ -30,6 +30,6 @@ inline std::string ShownText(std::string_view line)
         return "<!> " + e.Message();
     }
     if (TrimmedForCompare(answer) == TrimmedForCompare(line)) return "<ok>";
-    if (code != ceNoError) return calcErrorToStr(code);
+    if (code != CalcError::NoError) return calcErrorToStr(code);
     return answer;
 }

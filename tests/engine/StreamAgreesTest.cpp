@@ -37,7 +37,7 @@ Outcome Evaluated(const std::string& line, const std::array<zembo::Extended, Var
     variableValues = start;
     Outcome o;
     try {
-        o.code = evaluate(line, o.answer);
+        o.code = int(evaluate(line, o.answer));
     } catch (const zembo::Exception& e) {
         o.fault = std::string(e.className()) + ": " + e.Message();
         o.answer.clear();

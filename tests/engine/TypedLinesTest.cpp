@@ -42,7 +42,7 @@ void ExpectCases(const std::vector<Case>& cases)
 {
     for (const Case& c : cases) {
         std::string answer;
-        CalcError code = ceNoError;
+        CalcError code = CalcError::NoError;
         ASSERT_NO_THROW(code = calcExpression(c.line, answer)) << c.line;
         EXPECT_EQ(code, c.code) << c.line;
         if (c.answer) {
@@ -51,7 +51,7 @@ void ExpectCases(const std::vector<Case>& cases)
         // The reduction passes alone agree.
         std::string byPasses;
         EXPECT_EQ(calcExpressionByPasses(c.line, byPasses), code) << c.line;
-        if (code == ceNoError) {
+        if (code == CalcError::NoError) {
             EXPECT_EQ(byPasses, answer) << c.line;
         }
     }
@@ -62,7 +62,7 @@ std::string Answer(const std::string& line, CalcError* code = nullptr)
     std::string answer;
     const CalcError got = calcExpression(line, answer);
     if (code) *code = got;
-    return got == ceNoError ? answer : "<" + std::to_string(got) + ">";
+    return got == CalcError::NoError ? answer : "<" + std::to_string(int(got)) + ">";
 }
 
 } // namespace
@@ -70,25 +70,25 @@ std::string Answer(const std::string& line, CalcError* code = nullptr)
 TEST_F(TypedLines, ScientificNotationIsOneNumber)
 {
     ExpectCases({
-        {"1.5E-20*2", ceNoError, "3E-20"},
-        {"6.02e+23/2", ceNoError, "3.01E23"},
-        {"2e3", ceNoError, "2000"},
-        {"1e3", ceNoError, "1000"},
-        {"1.2676506002E30", ceNoError, "1.2676506002E30"},
-        {"1.2676506002E+30", ceNoError, "1.2676506002E30"},
-        {".5e1", ceNoError, "5"},
-        {"5.e-1", ceNoError, "0.5"},
-        {"-2.5E20", ceNoError, "-2.5E20"},
-        {"2*-1e2", ceNoError, "-200"},
-        {"(1e2)^2", ceNoError, "10000"},
-        {"sin(1e0)", ceNoError, "0.841470984807897"},
-        {"e+1", ceNoError, "1"}, // elsewhere E is the variable E
-        {"2*e", ceNoError, "0"},
-        {"hexdec(1e3)", ceNoError, "483"}, // a base conversion reads its text
-        {"1e", ceExpressionError, nullptr},
-        {"2e+", ceExpressionError, nullptr},
-        {"1e3.5", ceExpressionError, nullptr},
-        {"1.2.3e4", ceExpressionError, nullptr},
+        {"1.5E-20*2", CalcError::NoError, "3E-20"},
+        {"6.02e+23/2", CalcError::NoError, "3.01E23"},
+        {"2e3", CalcError::NoError, "2000"},
+        {"1e3", CalcError::NoError, "1000"},
+        {"1.2676506002E30", CalcError::NoError, "1.2676506002E30"},
+        {"1.2676506002E+30", CalcError::NoError, "1.2676506002E30"},
+        {".5e1", CalcError::NoError, "5"},
+        {"5.e-1", CalcError::NoError, "0.5"},
+        {"-2.5E20", CalcError::NoError, "-2.5E20"},
+        {"2*-1e2", CalcError::NoError, "-200"},
+        {"(1e2)^2", CalcError::NoError, "10000"},
+        {"sin(1e0)", CalcError::NoError, "0.841470984807897"},
+        {"e+1", CalcError::NoError, "1"}, // elsewhere E is the variable E
+        {"2*e", CalcError::NoError, "0"},
+        {"hexdec(1e3)", CalcError::NoError, "483"}, // a base conversion reads its text
+        {"1e", CalcError::ExpressionError, nullptr},
+        {"2e+", CalcError::ExpressionError, nullptr},
+        {"1e3.5", CalcError::ExpressionError, nullptr},
+        {"1.2.3e4", CalcError::ExpressionError, nullptr},
     });
 }
 
@@ -96,9 +96,9 @@ TEST_F(TypedLines, ScientificNotationWithTheLocalesSeparator)
 {
     zembo::DecimalSeparator = ',';
     ExpectCases({
-        {"1,5E3", ceNoError, "1500"},
-        {"1,5e-1*2", ceNoError, "0,3"},
-        {"2,5E20", ceNoError, "2,5E20"},
+        {"1,5E3", CalcError::NoError, "1500"},
+        {"1,5e-1*2", CalcError::NoError, "0,3"},
+        {"2,5E20", CalcError::NoError, "2,5E20"},
     });
 }
 
@@ -106,41 +106,41 @@ TEST_F(TypedLines, EntriesSideBySideAreAnError)
 {
     variableValues['a' - 'a'] = 5;
     ExpectCases({
-        {"2(3)", ceExpressionError, nullptr},
-        {"(2)(3)", ceExpressionError, nullptr},
-        {"2sin(1)+1", ceExpressionError, nullptr},
-        {"3!!", ceExpressionError, nullptr},
-        {"3!2", ceExpressionError, nullptr},
-        {"3!(2)", ceExpressionError, nullptr},
-        {" 42sin(1)+0.5", ceExpressionError, nullptr},
-        {"12//12", ceExpressionError, nullptr},
-        {"100//0.1", ceExpressionError, nullptr},
-        {"2^^3", ceExpressionError, nullptr},
-        {"2a", ceExpressionError, nullptr},
-        {"(1+1)2", ceExpressionError, nullptr},
+        {"2(3)", CalcError::ExpressionError, nullptr},
+        {"(2)(3)", CalcError::ExpressionError, nullptr},
+        {"2sin(1)+1", CalcError::ExpressionError, nullptr},
+        {"3!!", CalcError::ExpressionError, nullptr},
+        {"3!2", CalcError::ExpressionError, nullptr},
+        {"3!(2)", CalcError::ExpressionError, nullptr},
+        {" 42sin(1)+0.5", CalcError::ExpressionError, nullptr},
+        {"12//12", CalcError::ExpressionError, nullptr},
+        {"100//0.1", CalcError::ExpressionError, nullptr},
+        {"2^^3", CalcError::ExpressionError, nullptr},
+        {"2a", CalcError::ExpressionError, nullptr},
+        {"(1+1)2", CalcError::ExpressionError, nullptr},
         // Kept: a trailing operator, blanks between digits, a factorial before an operator.
-        {"2+", ceNoError, "2"},
-        {"1+2+", ceNoError, "3"},
-        {"2*", ceNoError, "2"},
-        {"2 3", ceNoError, "23"},
-        {"3!+1", ceNoError, "7"},
-        {"2^3!", ceNoError, "64"},
+        {"2+", CalcError::NoError, "2"},
+        {"1+2+", CalcError::NoError, "3"},
+        {"2*", CalcError::NoError, "2"},
+        {"2 3", CalcError::NoError, "23"},
+        {"3!+1", CalcError::NoError, "7"},
+        {"2^3!", CalcError::NoError, "64"},
     });
 }
 
 TEST_F(TypedLines, ALoneTermThatIsNoNumberIsAnError)
 {
     ExpectCases({
-        {"1..2", ceIncorrectNumber, nullptr},
-        {"1.2.3", ceIncorrectNumber, nullptr},
-        {".", ceIncorrectNumber, nullptr},
-        {"1.23.4", ceIncorrectNumber, nullptr},
-        {"5", ceNoError, "5"},
-        {"1.50", ceNoError, "1.50"},
-        {"007", ceNoError, "007"},
-        {"5.", ceNoError, "5."},
-        {"[2+3]", ceNoError, "2+3"}, // square brackets hold a verbatim text
-        {"()", ceNoError, ""},
+        {"1..2", CalcError::IncorrectNumber, nullptr},
+        {"1.2.3", CalcError::IncorrectNumber, nullptr},
+        {".", CalcError::IncorrectNumber, nullptr},
+        {"1.23.4", CalcError::IncorrectNumber, nullptr},
+        {"5", CalcError::NoError, "5"},
+        {"1.50", CalcError::NoError, "1.50"},
+        {"007", CalcError::NoError, "007"},
+        {"5.", CalcError::NoError, "5."},
+        {"[2+3]", CalcError::NoError, "2+3"}, // square brackets hold a verbatim text
+        {"()", CalcError::NoError, ""},
     });
 }
 
@@ -149,31 +149,31 @@ TEST_F(TypedLines, NamesTakeTheSignedNumberAfterThem)
     variableValues['h' - 'a'] = 5;
     variableValues['t' - 'a'] = 7;
     ExpectCases({
-        {"sqrt -4", ceFunctionError, nullptr}, // as sqrt(-4)
-        {"cosh -1", ceNoError, "1.54308063481524"},
-        {"cosh-1", ceNoError, "1.54308063481524"},
-        {"sinh -0.5", ceNoError, "-0.521095305493747"},
-        {"sin+1", ceNoError, "0.841470984807897"},
-        {"sqrt+4*2", ceNoError, "4"},
-        {"2*sin -1", ceNoError, "-1.68294196961579"},
-        {"sin", ceFunctionError, nullptr}, // a name with nothing to apply to
-        {"sin+", ceFunctionError, nullptr},
-        {"sin*2", ceFunctionError, nullptr},
-        {"1+cos", ceFunctionError, nullptr},
-        {"foo", ceUnknownFunction, nullptr},
-        {"sin-cos1", ceFunctionError, nullptr},
+        {"sqrt -4", CalcError::FunctionError, nullptr}, // as sqrt(-4)
+        {"cosh -1", CalcError::NoError, "1.54308063481524"},
+        {"cosh-1", CalcError::NoError, "1.54308063481524"},
+        {"sinh -0.5", CalcError::NoError, "-0.521095305493747"},
+        {"sin+1", CalcError::NoError, "0.841470984807897"},
+        {"sqrt+4*2", CalcError::NoError, "4"},
+        {"2*sin -1", CalcError::NoError, "-1.68294196961579"},
+        {"sin", CalcError::FunctionError, nullptr}, // a name with nothing to apply to
+        {"sin+", CalcError::FunctionError, nullptr},
+        {"sin*2", CalcError::FunctionError, nullptr},
+        {"1+cos", CalcError::FunctionError, nullptr},
+        {"foo", CalcError::UnknownFunction, nullptr},
+        {"sin-cos1", CalcError::FunctionError, nullptr},
     });
 }
 
 TEST_F(TypedLines, PiAndTheLastAnswer)
 {
     ExpectCases({
-        {"ans", ceNoError, "0"}, // before the first answer
-        {"pi", ceNoError, "3.14159265358979"},
-        {"pi*2", ceNoError, "6.28318530717959"},
-        {"PI/pi", ceNoError, "1"},
-        {"pi2", ceUnknownFunction, nullptr},
-        {"spin", ceUnknownFunction, nullptr},
+        {"ans", CalcError::NoError, "0"}, // before the first answer
+        {"pi", CalcError::NoError, "3.14159265358979"},
+        {"pi*2", CalcError::NoError, "6.28318530717959"},
+        {"PI/pi", CalcError::NoError, "1"},
+        {"pi2", CalcError::UnknownFunction, nullptr},
+        {"spin", CalcError::UnknownFunction, nullptr},
     });
     EXPECT_EQ(Answer("6*7"), "42");
     EXPECT_EQ(Answer("ans+1"), "43");
@@ -201,10 +201,10 @@ TEST_F(TypedLines, ANumberBeyondTheRangeIsNeverZero)
     // A word or another text that is no number still counts as 0; a base conversion
     // reads its own text.
     ExpectCases({
-        {"hexdec(1e4940)", ceNoError, "1984832"},
-        {"bindec(1e4940)", ceFunctionError, nullptr},
-        {"cos[xyz]", ceNoError, "1"},
-        {"1e-5000", ceNoError, "0"},
+        {"hexdec(1e4940)", CalcError::NoError, "1984832"},
+        {"bindec(1e4940)", CalcError::FunctionError, nullptr},
+        {"cos[xyz]", CalcError::NoError, "1"},
+        {"1e-5000", CalcError::NoError, "0"},
     });
 }
 
@@ -244,10 +244,10 @@ TEST_F(TypedLines, AnswersTypedBackAnswerTheSame)
             } catch (const zembo::Exception&) {
                 continue;
             }
-            if (code != ceNoError) continue;
+            if (code != CalcError::NoError) continue;
             std::string again;
             ASSERT_NO_THROW(code = calcExpression(answer, again)) << line << " answered " << answer;
-            EXPECT_EQ(code, ceNoError) << line << " answered " << answer;
+            EXPECT_EQ(code, CalcError::NoError) << line << " answered " << answer;
             EXPECT_EQ(again, answer) << line;
         }
     }

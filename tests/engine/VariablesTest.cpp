@@ -89,24 +89,24 @@ TEST_F(Variables, ReadInExpressions)
         const char* answer;
     };
     const Case cases[] = {
-        {"a+b", ceNoError, "5"},
-        {"A*B", ceNoError, "6"},
-        {"a!", ceNoError, "2"},
-        {"b-n", ceNoError, "6"},
-        {"b+n", ceNoError, "0"},
-        {"2a", ceExpressionError, nullptr}, // no digits of the value join the number
-        {"2 a", ceExpressionError, nullptr},
-        {"a + b", ceNoError, "5"},
-        {"n^2", ceNoError, "9"}, // the value is one term, as (n) is
-        {"-n^2", ceNoError, "-9"},
-        {"(n)^2", ceNoError, "9"},
-        {"n!", ceExpressionError, nullptr},
-        {"2*n", ceNoError, "-6"},
-        {"2-n", ceNoError, "5"},
-        {"2^n", ceNoError, "0.125"},
-        {"2*(n)", ceNoError, "-6"},
-        {"sin+1", ceNoError, "0.841470984807897"}, // the name takes the signed number
-        {"1e", ceExpressionError, nullptr},
+        {"a+b", CalcError::NoError, "5"},
+        {"A*B", CalcError::NoError, "6"},
+        {"a!", CalcError::NoError, "2"},
+        {"b-n", CalcError::NoError, "6"},
+        {"b+n", CalcError::NoError, "0"},
+        {"2a", CalcError::ExpressionError, nullptr}, // no digits of the value join the number
+        {"2 a", CalcError::ExpressionError, nullptr},
+        {"a + b", CalcError::NoError, "5"},
+        {"n^2", CalcError::NoError, "9"}, // the value is one term, as (n) is
+        {"-n^2", CalcError::NoError, "-9"},
+        {"(n)^2", CalcError::NoError, "9"},
+        {"n!", CalcError::ExpressionError, nullptr},
+        {"2*n", CalcError::NoError, "-6"},
+        {"2-n", CalcError::NoError, "5"},
+        {"2^n", CalcError::NoError, "0.125"},
+        {"2*(n)", CalcError::NoError, "-6"},
+        {"sin+1", CalcError::NoError, "0.841470984807897"}, // the name takes the signed number
+        {"1e", CalcError::ExpressionError, nullptr},
     };
     for (const Case& c : cases) {
         std::string answer;
@@ -122,13 +122,13 @@ TEST_F(Variables, ScientificValuesAreUsable)
     Set('a', 1e20L);
     Set('c', 1.5e-7L);
     std::string answer;
-    EXPECT_EQ(Calc("a*2", &answer), ceNoError);
+    EXPECT_EQ(Calc("a*2", &answer), CalcError::NoError);
     EXPECT_EQ(answer, "2E20");
-    EXPECT_EQ(Calc("c*2+a", &answer), ceNoError);
+    EXPECT_EQ(Calc("c*2+a", &answer), CalcError::NoError);
     EXPECT_EQ(answer, "1E20");
-    EXPECT_EQ(Calc("2*-a", &answer), ceNoError);
+    EXPECT_EQ(Calc("2*-a", &answer), CalcError::NoError);
     EXPECT_EQ(answer, "-2E20");
-    EXPECT_EQ(Calc("(c)/3", &answer), ceNoError);
+    EXPECT_EQ(Calc("(c)/3", &answer), CalcError::NoError);
     EXPECT_EQ(answer, "5E-8");
 }
 
@@ -141,24 +141,24 @@ TEST_F(Variables, AssignmentTakesTheWholeRest)
         Extended stored;
     };
     const Case cases[] = {
-        {"a=5", ceAssignedVariable, 'a', 5},
-        {"A = 5", ceAssignedVariable, 'a', 5},
-        {"a=(2+3)", ceAssignedVariable, 'a', 5},
-        {"a=2+3", ceAssignedVariable, 'a', 5},
-        {"a=-5", ceAssignedVariable, 'a', -5},
-        {"a=(-5)", ceAssignedVariable, 'a', -5},
-        {"a=b", ceAssignedVariable, 'a', 3},
-        {"a=a*a+1", ceAssignedVariable, 'a', 5},
-        {"z=1/3", ceAssignedVariable, 'z', 0.333333333333333L},
-        {"q=1e3*2", ceAssignedVariable, 'q', 2000},
-        {"q=2(3)", ceExpressionError, 'q', 0}, // the rest fails: nothing stored
-        {"q=1/0", ceDivisionByZero, 'q', 0},
-        {"q=()", ceFunctionError, 'q', 0}, // no number
-        {"q=[ff]", ceFunctionError, 'q', 0},
-        {"2+q=5", ceAssignedVariable, 'q', 5}, // any other shape keeps the old rule
-        {"ab=5", ceUnknownFunction, 'a', 2},
-        {"$=5", ceFunctionError, 'a', 2},
-        {"==5", ceFunctionError, 'a', 2},
+        {"a=5", CalcError::AssignedVariable, 'a', 5},
+        {"A = 5", CalcError::AssignedVariable, 'a', 5},
+        {"a=(2+3)", CalcError::AssignedVariable, 'a', 5},
+        {"a=2+3", CalcError::AssignedVariable, 'a', 5},
+        {"a=-5", CalcError::AssignedVariable, 'a', -5},
+        {"a=(-5)", CalcError::AssignedVariable, 'a', -5},
+        {"a=b", CalcError::AssignedVariable, 'a', 3},
+        {"a=a*a+1", CalcError::AssignedVariable, 'a', 5},
+        {"z=1/3", CalcError::AssignedVariable, 'z', 0.333333333333333L},
+        {"q=1e3*2", CalcError::AssignedVariable, 'q', 2000},
+        {"q=2(3)", CalcError::ExpressionError, 'q', 0}, // the rest fails: nothing stored
+        {"q=1/0", CalcError::DivisionByZero, 'q', 0},
+        {"q=()", CalcError::FunctionError, 'q', 0}, // no number
+        {"q=[ff]", CalcError::FunctionError, 'q', 0},
+        {"2+q=5", CalcError::AssignedVariable, 'q', 5}, // any other shape keeps the old rule
+        {"ab=5", CalcError::UnknownFunction, 'a', 2},
+        {"$=5", CalcError::FunctionError, 'a', 2},
+        {"==5", CalcError::FunctionError, 'a', 2},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -173,8 +173,8 @@ TEST_F(Variables, AssignmentTakesTheWholeRest)
 TEST_F(Variables, StoredThirdGivesTheRoundedProduct)
 {
     std::string answer;
-    EXPECT_EQ(Calc("x=(1/3)"), ceAssignedVariable);
-    EXPECT_EQ(Calc("x*3", &answer), ceNoError);
+    EXPECT_EQ(Calc("x=(1/3)"), CalcError::AssignedVariable);
+    EXPECT_EQ(Calc("x*3", &answer), CalcError::NoError);
     EXPECT_EQ(answer, "0.999999999999999");
 }
 
@@ -182,13 +182,13 @@ TEST_F(Variables, StoreOperations)
 {
     EXPECT_EQ(variableValues[0], 2);
     EXPECT_EQ(variableValues[1], 3);
-    EXPECT_EQ(assignVariable("k=", 7), ceAssignedVariable);
+    EXPECT_EQ(assignVariable("k=", 7), CalcError::AssignedVariable);
     EXPECT_EQ(variableValues['k' - 'a'], 7);
-    EXPECT_EQ(assignVariable("K", 8), ceFunctionError); // only lower case through here
-    EXPECT_EQ(assignVariable("", 8), ceFunctionError);
+    EXPECT_EQ(assignVariable("K", 8), CalcError::FunctionError); // only lower case through here
+    EXPECT_EQ(assignVariable("", 8), CalcError::FunctionError);
     EXPECT_EQ(variableValues['k' - 'a'], 7);
     resetVars();
     std::string answer;
-    EXPECT_EQ(Calc("a+b", &answer), ceNoError);
+    EXPECT_EQ(Calc("a+b", &answer), CalcError::NoError);
     EXPECT_EQ(answer, "0");
 }

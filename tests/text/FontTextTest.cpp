@@ -12,7 +12,7 @@ using namespace zembo;
 
 namespace {
 
-FontRecord Font(std::string name, int size, ColorRef color, unsigned styles)
+FontRecord Font(std::string name, int size, ColorRef color, FontStyles styles)
 {
     FontRecord f;
     f.name = std::move(name);
@@ -20,6 +20,11 @@ FontRecord Font(std::string name, int size, ColorRef color, unsigned styles)
     f.color = color;
     f.styles = styles;
     return f;
+}
+
+FontRecord Font(std::string name, int size, ColorRef color, FontStyle style)
+{
+    return Font(std::move(name), size, color, styleBit(style));
 }
 
 std::string ConvertError(auto&& call)
@@ -39,12 +44,15 @@ TEST(FontText, WrittenAndReadBack)
         const char* text;
     };
     const Case cases[] = {
-        {Font("Verdana", 10, 0xFFFFFF, fsBold), "\"Verdana\", 10, [Bold], [clWhite]"},
-        {Font("Arial", 12, 0x0099FF, fsBold | fsUnderline), "\"Arial\", 12, [Bold|Underline], [$000099FF]"},
+        {Font("Verdana", 10, 0xFFFFFF, FontStyle::Bold), "\"Verdana\", 10, [Bold], [clWhite]"},
+        {Font("Arial", 12, 0x0099FF, FontStyle::Bold | FontStyle::Underline),
+         "\"Arial\", 12, [Bold|Underline], [$000099FF]"},
         {Font("Sans", 8, 0x000000, 0), "\"Sans\", 8, [], [clBlack]"},
-        {Font("DejaVu Sans Mono", 72, 0xFF00000F, fsBold | fsItalic | fsUnderline | fsStrikeOut),
+        {Font("DejaVu Sans Mono", 72, 0xFF00000F,
+              FontStyle::Bold | FontStyle::Italic | FontStyle::Underline | FontStyle::StrikeOut),
          "\"DejaVu Sans Mono\", 72, [Bold|Italic|Underline|Strikeout], [clBtnFace]"},
-        {Font("Serif", 9, 0x00A4A0A0, fsItalic | fsStrikeOut), "\"Serif\", 9, [Italic|Strikeout], [clMedGray]"},
+        {Font("Serif", 9, 0x00A4A0A0, FontStyle::Italic | FontStyle::StrikeOut),
+         "\"Serif\", 9, [Italic|Strikeout], [clMedGray]"},
         {Font("x", 10, 0xFF000019, 0), "\"x\", 10, [], [$FF000019]"}, // index 25 has no name
         {Font("x", 10, 0x1FFFFFFF, 0), "\"x\", 10, [], [clNone]"},
         {Font("x", 10, 0x20000000, 0), "\"x\", 10, [], [clDefault]"},
@@ -53,7 +61,7 @@ TEST(FontText, WrittenAndReadBack)
     };
     for (const Case& c : cases) {
         EXPECT_EQ(fontToString(c.font), c.text);
-        FontRecord read = Font("other", 1, 0x123456, fsItalic);
+        FontRecord read = Font("other", 1, 0x123456, FontStyle::Italic);
         stringToFont(c.text, read);
         EXPECT_EQ(read, c.font) << c.text;
     }
@@ -66,15 +74,15 @@ TEST(FontText, LenientReading)
         FontRecord expected;
     };
     const Case cases[] = {
-        {"\"Verdana\", 10, [Bold], [clwhite]", Font("Verdana", 10, 0xFFFFFF, fsBold)},
-        {"\"Verdana\",  10, [Bold], [CLWHITE]", Font("Verdana", 10, 0xFFFFFF, fsBold)},
-        {"Verdana, 10, [Bold], [clWhite]", Font("erdan", 10, 0xFFFFFF, fsBold)},
-        {"\"\", 10, [], [255]", Font("before", 10, 0x0000FF, 0)},           // an empty name keeps the old one
-        {"\"x\", 10, [bold|Italic], [$FF]", Font("x", 10, 0xFF, fsItalic)}, // the words are case-sensitive
-        {"\"x\", 10, [Strikeout|Bold|Bold], [0x10]", Font("x", 10, 0x10, fsBold | fsStrikeOut)},
+        {"\"Verdana\", 10, [Bold], [clwhite]", Font("Verdana", 10, 0xFFFFFF, FontStyle::Bold)},
+        {"\"Verdana\",  10, [Bold], [CLWHITE]", Font("Verdana", 10, 0xFFFFFF, FontStyle::Bold)},
+        {"Verdana, 10, [Bold], [clWhite]", Font("erdan", 10, 0xFFFFFF, FontStyle::Bold)},
+        {"\"\", 10, [], [255]", Font("before", 10, 0x0000FF, 0)},                    // an empty name keeps the old one
+        {"\"x\", 10, [bold|Italic], [$FF]", Font("x", 10, 0xFF, FontStyle::Italic)}, // the words are case-sensitive
+        {"\"x\", 10, [Strikeout|Bold|Bold], [0x10]", Font("x", 10, 0x10, FontStyle::Bold | FontStyle::StrikeOut)},
     };
     for (const Case& c : cases) {
-        FontRecord read = Font("before", 1, 0, fsUnderline);
+        FontRecord read = Font("before", 1, 0, FontStyle::Underline);
         stringToFont(c.text, read);
         EXPECT_EQ(read, c.expected) << c.text;
     }
@@ -87,19 +95,20 @@ TEST(FontText, ConversionErrorsKeepTheFieldsReadBefore)
         const char* message;
         FontRecord after;
     };
-    const FontRecord before = Font("before", 1, 0x111111, fsUnderline);
+    const FontRecord before = Font("before", 1, 0x111111, FontStyle::Underline);
     const Case cases[] = {
         {"\"Verdana\", 10 , [Bold], [clWhite]", "'10 ' is not a valid integer value",
-         Font("Verdana", 1, 0x111111, fsUnderline)},
+         Font("Verdana", 1, 0x111111, FontStyle::Underline)},
         {"\"Ver,dana\", 10, [Bold], [clWhite]", "'ana\"' is not a valid integer value",
-         Font("Ve", 1, 0x111111, fsUnderline)},
+         Font("Ve", 1, 0x111111, FontStyle::Underline)},
         {"\"Verdana\"", "'' is not a valid integer value", before},
         {"", "'' is not a valid integer value", before},
         {"\"Verdana\", 10, [Bold], [clPink]", "'clPink' is not a valid integer value",
-         Font("Verdana", 10, 0x111111, fsUnderline)},
-        {"\"Verdana\", 10, [Bold]", "'Bold' is not a valid integer value", Font("Verdana", 10, 0x111111, fsUnderline)},
+         Font("Verdana", 10, 0x111111, FontStyle::Underline)},
+        {"\"Verdana\", 10, [Bold]", "'Bold' is not a valid integer value",
+         Font("Verdana", 10, 0x111111, FontStyle::Underline)},
         {"\"Verdana\", ten, [Bold], [clWhite]", "'ten' is not a valid integer value",
-         Font("Verdana", 1, 0x111111, fsUnderline)},
+         Font("Verdana", 1, 0x111111, FontStyle::Underline)},
     };
     for (const Case& c : cases) {
         FontRecord read = before;
