@@ -103,7 +103,7 @@ public:
         }
         buffer_.clear();
     }
-    bool Failed() const { return failed_; }
+    bool failed() const { return failed_; }
 
 private:
     static constexpr std::size_t kBlock = 1 << 16;
@@ -129,8 +129,8 @@ public:
             size = zembo::toEngineText(data, size);
         } catch (const zembo::EConvertError& e) {
             // Already UTF-8: it names what the user typed.
-            if (options_.raw) output_.Line(std::string(e.className()) + "\t" + e.Message());
-            else output_.Line("<!> " + e.Message());
+            if (options_.raw) output_.Line(std::string(e.className()) + "\t" + e.message());
+            else output_.Line("<!> " + e.message());
             return false;
         }
         std::string_view line(data, size);
@@ -148,11 +148,11 @@ public:
             // The pad reports these in its status panel.
             const bool same = zembo::isOwnAnswer(line, answer_);
             if (options_.raw) emitFault(e);
-            else emit(same ? std::string("<ok>") : "<!> " + lower(e.Message()));
+            else emit(same ? std::string("<ok>") : "<!> " + lower(e.message()));
             return same;
         } catch (const zembo::Exception& e) {
             if (options_.raw) emitFault(e);
-            else emit("<!> " + e.Message());
+            else emit("<!> " + e.message());
             return false;
         }
         // A line of blanks is "<ok>"; a number that is its own answer prints as
@@ -174,7 +174,7 @@ public:
     }
 
 private:
-    void emitFault(const zembo::Exception& e) { emit(std::string(e.className()) + "\t" + e.Message()); }
+    void emitFault(const zembo::Exception& e) { emit(std::string(e.className()) + "\t" + e.message()); }
 
     // A text of the engine: 8-bit, its only byte beyond ASCII the decimal separator.
     void emit(std::string_view text)
@@ -205,7 +205,7 @@ public:
 
     // The next line without its end ("\n", "\r\n" or the end of the input), in the
     // reader's buffer until the next call; false at the end or on a read error.
-    bool Next(char*& data, std::size_t& size)
+    bool next(char*& data, std::size_t& size)
     {
         for (;;) {
             char* end = filled_ > scanned_
@@ -217,11 +217,11 @@ public:
                 if (begin_ == filled_) return false;
                 return take(buffer_ + filled_, filled_, data, size);
             }
-            Fill();
+            fill();
         }
     }
     // The error that ended the input early, or 0.
-    int Error() const { return error_; }
+    int error() const { return error_; }
 
 private:
     bool take(char* end, std::size_t next, char*& data, std::size_t& size)
@@ -241,7 +241,7 @@ private:
         return true;
     }
 
-    void Fill()
+    void fill()
     {
         if (begin_ > 0) {
             // The unfinished line to the front.
@@ -415,7 +415,7 @@ int main(int argc, char** argv)
         bool allOk = true;
         for (std::string& line : commandLine.expressions) allOk &= printer.Run(line.data(), line.size());
         output.flush();
-        return allOk && !output.Failed() ? 0 : 1;
+        return allOk && !output.failed() ? 0 : 1;
     }
     bool allOk = true;
     bool typed = false;
@@ -423,11 +423,11 @@ int main(int argc, char** argv)
     if (isatty(STDIN_FILENO) == 1 && (terminalOut || isatty(STDERR_FILENO) == 1)) {
         // A person at a terminal: a prompt, line editing and the history.
         evalterm::TerminalInput input(terminalOut ? stdout : stderr);
-        if (input.Ready()) {
+        if (input.ready()) {
             typed = true;
             Output eachLine(true);
             LinePrinter interactive(commandLine.options, eachLine);
-            for (std::string line; input.Next(line);) allOk &= interactive.Run(line.data(), line.size());
+            for (std::string line; input.next(line);) allOk &= interactive.Run(line.data(), line.size());
         }
     }
 #endif
@@ -435,14 +435,14 @@ int main(int argc, char** argv)
         LineReader reader(output);
         char* data;
         std::size_t size;
-        while (reader.Next(data, size)) allOk &= printer.Run(data, size);
-        if (reader.Error() != 0) {
+        while (reader.next(data, size)) allOk &= printer.Run(data, size);
+        if (reader.error() != 0) {
             output.flush();
             std::fprintf(stderr, "zembocalc-eval: cannot read standard input: %s\n",
-                         zembo::systemReason(reader.Error()).c_str());
+                         zembo::systemReason(reader.error()).c_str());
             allOk = false;
         }
     }
     output.flush();
-    return allOk && !output.Failed() ? 0 : 1;
+    return allOk && !output.failed() ? 0 : 1;
 }

@@ -66,7 +66,7 @@ bool makeFolders(const std::string& path)
     return true;
 }
 
-TerminalInput* Self(EditLine* el)
+TerminalInput* self(EditLine* el)
 {
     void* self = nullptr;
     el_get(el, EL_CLIENTDATA, &self);
@@ -131,7 +131,7 @@ TerminalInput::TerminalInput(std::FILE* out) : out_(out), in_(fileno(stdin)), hi
     std::setlocale(LC_CTYPE, "");
     el_ = el_init("zembocalc-eval", stdin, out, stderr);
     history_ = history_init();
-    if (!Ready()) return;
+    if (!ready()) return;
     HistEvent event;
     history(history_, &event, H_SETSIZE, kHistoryLines);
     el_set(el_, EL_HIST, history, history_);
@@ -187,7 +187,7 @@ TerminalInput::~TerminalInput()
     if (history_) history_end(history_);
 }
 
-bool TerminalInput::Next(std::string& line)
+bool TerminalInput::next(std::string& line)
 {
     for (;;) {
         // A Ctrl+C that came during the last line is spent.
@@ -196,10 +196,10 @@ bool TerminalInput::Next(std::string& line)
         lastTab_.clear();
         hasTaken_ = false;
         atPrompt = 1;
-        if (bracketedPaste_) Write("\x1b[?2004h");
+        if (bracketedPaste_) write("\x1b[?2004h");
         int count = 0;
         const char* typed = el_gets(el_, &count);
-        if (bracketedPaste_) Write("\x1b[?2004l");
+        if (bracketedPaste_) write("\x1b[?2004l");
         atPrompt = 0;
         if (hasTaken_) {
             line = std::move(taken_);
@@ -211,7 +211,7 @@ bool TerminalInput::Next(std::string& line)
             // As shells do: the line is dropped and a fresh prompt starts below it;
             // so are the lines of a paste still to come.
             if (!interruptShown_) {
-                Write("^C\n");
+                write("^C\n");
                 pending_.clear();
                 at_ = 0;
             }
@@ -221,7 +221,7 @@ bool TerminalInput::Next(std::string& line)
             continue;
         } else {
             // Ctrl+D: the shell's prompt goes on a line of its own.
-            Write("\n");
+            write("\n");
             return false;
         }
         remember(line);
@@ -229,11 +229,11 @@ bool TerminalInput::Next(std::string& line)
     }
 }
 
-int TerminalInput::readChar(EditLine* el, wchar_t* c) { return Self(el)->readWide(*c); }
+int TerminalInput::readChar(EditLine* el, wchar_t* c) { return self(el)->readWide(*c); }
 
-unsigned char TerminalInput::onTab(EditLine* el, int) { return Self(el)->complete(); }
+unsigned char TerminalInput::onTab(EditLine* el, int) { return self(el)->complete(); }
 
-unsigned char TerminalInput::onPaste(EditLine* el, int) { return Self(el)->paste(); }
+unsigned char TerminalInput::onPaste(EditLine* el, int) { return self(el)->paste(); }
 
 unsigned char TerminalInput::onSuspend(EditLine*, int)
 {
@@ -272,7 +272,7 @@ int TerminalInput::nextByte()
 {
     if (replayAt_ < replay_.size()) return static_cast<unsigned char>(replay_[replayAt_++]);
     if (at_ == pending_.size()) {
-        const int filled = Fill();
+        const int filled = fill();
         if (filled <= 0) return filled == 0 ? -2 : -1;
     }
     return static_cast<unsigned char>(pending_[at_++]);
@@ -280,7 +280,7 @@ int TerminalInput::nextByte()
 
 // Waits for the terminal and reads what it has: 1, 0 at the end, -1 with errno.
 // Ctrl+C blocked until the wait starts: one that came just before still ends it.
-int TerminalInput::Fill()
+int TerminalInput::fill()
 {
     if (historyChanged_) {
         historyChanged_ = false;
@@ -342,7 +342,7 @@ bool TerminalInput::readPaste(std::string* text)
         const std::size_t keep = std::min(pending_.size() - at_, kPasteEnd.size() - 1);
         if (text) text->append(pending_, at_, pending_.size() - keep - at_);
         at_ = pending_.size() - keep;
-        if (Fill() <= 0) return false;
+        if (fill() <= 0) return false;
     }
 }
 
@@ -354,7 +354,7 @@ unsigned char TerminalInput::paste()
             if (interruptSeen) {
                 // Ctrl+C: the rest of the paste, still coming, is no typing. A
                 // second Ctrl+C stops the wait for its end.
-                Write("^C\n");
+                write("^C\n");
                 interruptShown_ = true;
                 interruptSeen = 0;
                 // The editor's own handler has given the terminal back its echo.
@@ -390,7 +390,7 @@ unsigned char TerminalInput::paste()
         // Its beginning and its length stand for it on the screen.
         std::size_t shown = 40;
         while (shown < text.size() && isUtf8Continuation(text[shown])) ++shown;
-        Write(std::string(text.substr(0, shown)) + "... (" + std::to_string(characterCount(text))
+        write(std::string(text.substr(0, shown)) + "... (" + std::to_string(characterCount(text))
               + " characters pasted)\n");
         if (!more) dropPaste();
         else replay_ = kPasteStart;
@@ -460,10 +460,10 @@ void TerminalInput::listCandidates(const Completion& completion)
         text += listed[i].description;
         text += '\n';
     }
-    Write(text);
+    write(text);
 }
 
-void TerminalInput::Write(std::string_view text)
+void TerminalInput::write(std::string_view text)
 {
     std::fwrite(text.data(), 1, text.size(), out_);
     std::fflush(out_);

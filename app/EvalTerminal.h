@@ -39,9 +39,9 @@ public:
     TerminalInput& operator=(const TerminalInput&) = delete;
 
     // False when the editor could not be set up: the terminal is then read as a pipe.
-    bool Ready() const { return el_ && history_; }
+    bool ready() const { return el_ && history_; }
     // The next line, kept in the history; false at the end (Ctrl+D on an empty line).
-    bool Next(std::string& line);
+    bool next(std::string& line);
 
 private:
     static int readChar(editline* el, wchar_t* c);
@@ -51,14 +51,14 @@ private:
 
     int readWide(wchar_t& c);
     int nextByte();
-    int Fill();
+    int fill();
     bool readPaste(std::string* text);
     unsigned char complete();
     unsigned char paste();
     void dropPaste();
     void insertText(std::string_view text);
     void listCandidates(const Completion& completion);
-    void Write(std::string_view text);
+    void write(std::string_view text);
     void remember(const std::string& line);
     void saveHistory();
 

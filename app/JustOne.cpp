@@ -80,7 +80,7 @@ xcb_connection_t* x11Connection()
     return x11 ? x11->connection() : nullptr;
 }
 
-xcb_atom_t Atom(xcb_connection_t* connection, const char* name)
+xcb_atom_t atom(xcb_connection_t* connection, const char* name)
 {
     xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
         connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
@@ -121,8 +121,8 @@ void endStartupSequence(xcb_connection_t* connection, xcb_window_t root, const Q
     event.response_type = XCB_CLIENT_MESSAGE;
     event.format = 8;
     event.window = root;
-    event.type = Atom(connection, "_NET_STARTUP_INFO_BEGIN");
-    const xcb_atom_t more = Atom(connection, "_NET_STARTUP_INFO");
+    event.type = atom(connection, "_NET_STARTUP_INFO_BEGIN");
+    const xcb_atom_t more = atom(connection, "_NET_STARTUP_INFO");
     for (qsizetype sent = 0; sent < message.size(); sent += 20) {
         std::memset(event.data.data8, 0, sizeof event.data.data8);
         std::memcpy(event.data.data8, message.constData() + sent, std::min<qsizetype>(20, message.size() - sent));
@@ -147,14 +147,14 @@ void requestActivation(QWidget* window, const QByteArray& startupId)
     const xcb_window_t root = rootOf(connection, id);
     if (root == XCB_WINDOW_NONE) return;
     if (!startupId.isEmpty())
-        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, Atom(connection, "_NET_STARTUP_ID"),
-                            Atom(connection, "UTF8_STRING"), 8, static_cast<uint32_t>(startupId.size()),
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, atom(connection, "_NET_STARTUP_ID"),
+                            atom(connection, "UTF8_STRING"), 8, static_cast<uint32_t>(startupId.size()),
                             startupId.constData());
     xcb_client_message_event_t event{};
     event.response_type = XCB_CLIENT_MESSAGE;
     event.format = 32;
     event.window = id;
-    event.type = Atom(connection, "_NET_ACTIVE_WINDOW");
+    event.type = atom(connection, "_NET_ACTIVE_WINDOW");
     event.data.data32[0] = 2; // source: pager, that is the user
     event.data.data32[1] = startupTime(startupId);
     xcb_send_event(connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
@@ -254,7 +254,7 @@ bool SingleInstanceGuard::handOverTo(std::uint32_t target, Clock::time_point dea
     const std::vector<platform::HandOverRecord> records = platform::handOverRecords(ownLaunchTokens());
     for (;;) {
         const int wait = std::min(remainingMs(deadline), kHandOverTryMs);
-        if (platform::sendHandOverRecords(block_.Folder(), target, records, wait)) return true;
+        if (platform::sendHandOverRecords(block_.folder(), target, records, wait)) return true;
         if (block_.instanceState(target) == platform::SharedBlock::Instance::Gone || remainingMs(deadline) == 0)
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -267,11 +267,12 @@ void SingleInstanceGuard::registerInstance()
     endpoint_ = std::make_unique<platform::HandOverEndpoint>();
     QObject::connect(endpoint_.get(), &platform::HandOverEndpoint::secondaryStarted, endpoint_.get(),
                      [this](const LaunchTokens& tokens) { onSecondaryStarted(tokens); });
-    if ((error = endpoint_->Create()) != 0) Error("OneInstance failed to create window class", error);
+    if ((error = endpoint_->create()) != 0) fail("OneInstance failed to create window class", error);
     const auto id = static_cast<std::uint32_t>(getpid());
-    if ((error = endpoint_->Listen(block_.Folder(), id)) != 0) Error("OneInstance failed to create window", error);
+    if ((error = endpoint_->startListening(block_.folder(), id)) != 0)
+        fail("OneInstance failed to create window", error);
     // Alive before it is named, so that a start never finds its name dead.
-    if ((error = block_.holdInstanceLock(id, oneInstance_)) != 0) Error("OneInstance failed to create window", error);
+    if ((error = block_.holdInstanceLock(id, oneInstance_)) != 0) fail("OneInstance failed to create window", error);
     block_.setInstanceId(id);
 }
 
@@ -286,17 +287,17 @@ void SingleInstanceGuard::giveUp(const char* what, std::uint32_t target)
     throw HandOverTimedOut(message);
 }
 
-bool SingleInstanceGuard::Initialize()
+bool SingleInstanceGuard::initialize()
 {
     oneInstance_ =
-        platform::getProfileInt(platform::SettingsFileName(), QStringLiteral("form"), QStringLiteral("oneinstance"), 1)
+        platform::getProfileInt(platform::settingsFileName(), QStringLiteral("form"), QStringLiteral("oneinstance"), 1)
         != 0;
 
     int error = 0;
     const QString folder = platform::SharedBlock::sessionFolder(graphicalSession(), error);
-    if (folder.isEmpty()) Error("OneInstance failed to create file mapping", error);
-    if ((error = block_.Open(folder)) != 0) Error("OneInstance failed to create file mapping", error);
-    if ((error = block_.map()) != 0) Error("OneInstance failed to map file view", error);
+    if (folder.isEmpty()) fail("OneInstance failed to create file mapping", error);
+    if ((error = block_.open(folder)) != 0) fail("OneInstance failed to create file mapping", error);
+    if ((error = block_.map()) != 0) fail("OneInstance failed to map file view", error);
 
     if (!oneInstance_) {
         registerInstance();
@@ -308,7 +309,7 @@ bool SingleInstanceGuard::Initialize()
     for (;;) {
         if ((error = block_.lockStart(remainingMs(deadline))) == ETIMEDOUT)
             giveUp("the starts before this one did not finish", 0);
-        if (error != 0) Error("OneInstance failed to create file mapping", error);
+        if (error != 0) fail("OneInstance failed to create file mapping", error);
         const std::uint32_t target = liveTarget();
         if (target == 0) {
             const auto unlock = qScopeGuard([this] { block_.unlockStart(); });
@@ -369,10 +370,10 @@ void forceForegroundWindow(QWidget* window, const LaunchTokens& tokens)
 void SingleInstanceGuard::cleanup()
 {
     endpoint_.reset();
-    block_.Close();
+    block_.close();
 }
 
-void SingleInstanceGuard::Error(const char* step, int error)
+void SingleInstanceGuard::fail(const char* step, int error)
 {
     char message[160];
     std::snprintf(message, sizeof message, "%s, Error #%d", step, error);
@@ -383,7 +384,7 @@ void SingleInstanceGuard::Error(const char* step, int error)
 std::optional<int> SingleInstanceGuard::runGuard()
 {
     try {
-        if (Initialize()) return std::nullopt;
+        if (initialize()) return std::nullopt;
         cleanup();
         return 0;
     } catch (const HandOverTimedOut& e) {

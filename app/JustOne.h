@@ -61,16 +61,16 @@ public:
     // starts), false when it has handed over to a running instance and is to end
     // with exit code 0. A failing step throws the error built by Error, with
     // everything released.
-    bool Initialize();
+    bool initialize();
 
-    // Initialize with its outcome turned into what the process does. Returns the
+    // initialize with its outcome turned into what the process does. Returns the
     // exit code 0 when the process has handed over and is to end now, nothing when
     // start-up goes on. A guard that cannot be set up writes its error to standard
     // error and lets the program start unguarded: a calculator that runs twice
     // beats one that does not run.
     std::optional<int> runGuard();
 
-    // Releases what Initialize acquired; any number of times, also after a partial start.
+    // Releases what initialize acquired; any number of times, also after a partial start.
     void cleanup();
 
     // The window that a hand-over brings to the front: the main window.
@@ -78,7 +78,7 @@ public:
 
 private:
     // Releases everything and throws zembo::Exception "<step>, Error #<error>".
-    [[noreturn]] void Error(const char* step, int error);
+    [[noreturn]] void fail(const char* step, int error);
     [[noreturn]] void giveUp(const char* what, std::uint32_t target);
     void registerInstance();
     std::uint32_t liveTarget();

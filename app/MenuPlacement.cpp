@@ -31,7 +31,7 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::Show)
-            if (auto* menu = qobject_cast<QMenu*>(watched); menu && ofWindow(menu)) Place(menu);
+            if (auto* menu = qobject_cast<QMenu*>(watched); menu && ofWindow(menu)) place(menu);
         return false;
     }
 
@@ -45,7 +45,7 @@ private:
         return false;
     }
 
-    void Place(QMenu* menu)
+    void place(QMenu* menu)
     {
         if (!window_) return;
         const QRect bounds(window_->mapToGlobal(QPoint(0, 0)), window_->size());

@@ -9,8 +9,8 @@ namespace zembo {
 constexpr bool isDigit(char c) { return c >= '0' && c <= '9'; }
 constexpr bool isLowerLetter(char c) { return c >= 'a' && c <= 'z'; }
 constexpr bool isUpperLetter(char c) { return c >= 'A' && c <= 'Z'; }
-constexpr bool IsLetter(char c) { return isLowerLetter(c) || isUpperLetter(c); }
-constexpr bool isLetterOrDigit(char c) { return IsLetter(c) || isDigit(c); }
+constexpr bool isLetter(char c) { return isLowerLetter(c) || isUpperLetter(c); }
+constexpr bool isLetterOrDigit(char c) { return isLetter(c) || isDigit(c); }
 
 constexpr char toLowerLetter(char c) { return isUpperLetter(c) ? char(c + ('a' - 'A')) : c; }
 constexpr char toUpperLetter(char c) { return isLowerLetter(c) ? char(c - ('a' - 'A')) : c; }

@@ -11,7 +11,7 @@ class Exception : public std::exception {
 public:
     explicit Exception(std::string message) : message_(std::move(message)) {}
     const char* what() const noexcept override { return message_.c_str(); }
-    const std::string& Message() const noexcept { return message_; }
+    const std::string& message() const noexcept { return message_; }
     // The class name as the command-line evaluator prints it in raw mode.
     virtual const char* className() const noexcept { return "Exception"; }
 

@@ -23,7 +23,7 @@ constexpr std::array<std::string_view, 16> binaryGroups = {"0000", "0001", "0010
 constexpr std::array<int, 16> groupValues = {0,    1,    10,   11,   100,  101,  110,  111,
                                              1000, 1001, 1010, 1011, 1100, 1101, 1110, 1111};
 
-void Require(bool condition, const char* what)
+void require(bool condition, const char* what)
 {
     if (!condition) throw zembo::EAssertionFailed(std::string("Assertion failed: ") + what + " (convertNums)");
 }
@@ -65,7 +65,7 @@ char convertWeightToChar(int weight)
 
 std::int64_t anyBaseToInt(std::string_view s, int base)
 {
-    Require(base >= 2 && base <= 36, "base from 2 to 36");
+    require(base >= 2 && base <= 36, "base from 2 to 36");
     std::uint64_t v = 0; // wraps modulo 2^64
     for (char c : s) v = v * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(convertCharToWeight(c));
     return static_cast<std::int64_t>(v);
@@ -73,8 +73,8 @@ std::int64_t anyBaseToInt(std::string_view s, int base)
 
 std::string intToAnyBase(std::int64_t value, int base, int minimumDigits)
 {
-    Require(base >= 2 && base <= 36, "base from 2 to 36");
-    Require(value >= 0, "value not negative");
+    require(base >= 2 && base <= 36, "base from 2 to 36");
+    require(value >= 0, "value not negative");
     std::string text;
     do {
         text.insert(text.begin(), convertWeightToChar(static_cast<int>(value % base)));
@@ -241,7 +241,7 @@ void binToOct(std::string_view s, std::string& message, std::string& result)
 // the last digit and the splitting would overflow.
 Extended farhToCels(Extended x)
 {
-    return zembo::Guarded(
+    return zembo::guarded(
         [](Extended v) {
             constexpr Extended fiveNinths = 5.0L / 9.0L;
             const Extended d = v - 32;
@@ -257,57 +257,57 @@ Extended farhToCels(Extended x)
 // sum near -17.78 °C would cancel down to that rounding error.
 Extended celsToFarh(Extended x)
 {
-    return zembo::Guarded([](Extended v) { return zembo::Ratio(v, 9, 160, 5); }, x);
+    return zembo::guarded([](Extended v) { return zembo::ratio(v, 9, 160, 5); }, x);
 }
 
 Extended yardToMeter(Extended x)
 {
-    return zembo::Guarded([](Extended v) { return v * 0.9144L; }, x);
+    return zembo::guarded([](Extended v) { return v * 0.9144L; }, x);
 }
 
 Extended meterToYard(Extended x)
 {
-    return zembo::Guarded([](Extended v) { return v * 1.0936132983377L; }, x);
+    return zembo::guarded([](Extended v) { return v * 1.0936132983377L; }, x);
 }
 
 Extended feetToMeter(Extended x)
 {
-    return zembo::Guarded([](Extended v) { return v * 3.2808398950131L; }, x);
+    return zembo::guarded([](Extended v) { return v * 3.2808398950131L; }, x);
 }
 
 Extended meterToFeet(Extended x)
 {
-    return zembo::Guarded([](Extended v) { return v * 0.3048L; }, x);
+    return zembo::guarded([](Extended v) { return v * 0.3048L; }, x);
 }
 
 Extended mileToFeet(Extended x)
 {
-    return zembo::Guarded([](Extended v) { return v * 5280; }, x);
+    return zembo::guarded([](Extended v) { return v * 5280; }, x);
 }
 
 Extended feetToMile(Extended x)
 {
-    return zembo::Guarded([](Extended v) { return v / 5280; }, x);
+    return zembo::guarded([](Extended v) { return v / 5280; }, x);
 }
 
 Extended mileToMeter(Extended x)
 {
-    return zembo::Guarded([](Extended v) { return v * 1609.344L; }, x);
+    return zembo::guarded([](Extended v) { return v * 1609.344L; }, x);
 }
 
 Extended meterToMile(Extended x)
 {
-    return zembo::Guarded([](Extended v) { return v / 1609.344L; }, x);
+    return zembo::guarded([](Extended v) { return v / 1609.344L; }, x);
 }
 
 Extended yardToMile(Extended x)
 {
-    return zembo::Guarded([](Extended v) { return v / 1760; }, x);
+    return zembo::guarded([](Extended v) { return v / 1760; }, x);
 }
 
 Extended mileToYard(Extended x)
 {
-    return zembo::Guarded([](Extended v) { return v * 1760; }, x);
+    return zembo::guarded([](Extended v) { return v * 1760; }, x);
 }
 
 } // namespace convertNums

@@ -57,7 +57,7 @@ inline SplitScaling splitScale(Extended x)
 // x * (hi + lo), for a constant c = hi + lo to 128 bits, rounded once: the
 // product with hi alone would be off by the rounding of c, one unit in the
 // last place for many arguments.
-inline Extended TimesPair(Extended x, Extended hi, Extended lo)
+inline Extended timesPair(Extended x, Extended hi, Extended lo)
 {
     // Zeros keep their sign, which the sums of the splitting would drop.
     if (x == 0 || !std::isfinite(x)) return x * hi;
@@ -70,7 +70,7 @@ inline Extended TimesPair(Extended x, Extended hi, Extended lo)
 // (n x + m) / k rounded once, for whole numbers n, m and k of a few bits: the
 // factor n/k is exact, and near the zero of n x + m nothing cancels but the
 // exact argument itself.
-inline Extended Ratio(Extended x, Extended n, Extended m, Extended k)
+inline Extended ratio(Extended x, Extended n, Extended m, Extended k)
 {
     if (x == 0 || !std::isfinite(x)) return m == 0 ? x * n / k : (x * n + m) / k;
     const SplitScaling scale = splitScale(x);

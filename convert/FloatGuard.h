@@ -61,7 +61,7 @@ inline void clearFloatFlags()
 // Computes f(x) and raises the fault it caused. The volatile accesses keep the
 // computation between the clearing and the testing of the flags.
 template <class F>
-Extended Guarded(F&& f, Extended x)
+Extended guarded(F&& f, Extended x)
 {
     clearFloatFlags();
     volatile Extended in = x;

@@ -61,25 +61,25 @@ struct Scaling {
     Extended second = 0; // a pair's lo; a ratio's denominator
 };
 
-constexpr Scaling Times(Extended factor) { return {Step::times, factor}; }
+constexpr Scaling times(Extended factor) { return {Step::times, factor}; }
 
-constexpr Scaling Over(Extended divisor) { return {Step::over, divisor}; }
+constexpr Scaling over(Extended divisor) { return {Step::over, divisor}; }
 
-constexpr Scaling Plus(Extended addend) { return {Step::plus, addend}; }
+constexpr Scaling plus(Extended addend) { return {Step::plus, addend}; }
 
-constexpr Scaling Times(Pair factor) { return {Step::timesPair, factor.hi, factor.lo}; }
+constexpr Scaling times(Pair factor) { return {Step::timesPair, factor.hi, factor.lo}; }
 
 // x * numerator / denominator, whole numbers.
-constexpr Scaling Ratio(Extended numerator, Extended denominator) { return {Step::ratio, numerator, denominator}; }
+constexpr Scaling ratio(Extended numerator, Extended denominator) { return {Step::ratio, numerator, denominator}; }
 
-Extended Scale(const Scaling& s, Extended x)
+Extended scale(const Scaling& s, Extended x)
 {
     switch (s.step) {
     case Step::times: return x * s.constant;
     case Step::over: return x / s.constant;
     case Step::plus: return x + s.constant;
-    case Step::timesPair: return zembo::TimesPair(x, s.constant, s.second);
-    case Step::ratio: return zembo::Ratio(x, s.constant, 0, s.second);
+    case Step::timesPair: return zembo::timesPair(x, s.constant, s.second);
+    case Step::ratio: return zembo::ratio(x, s.constant, 0, s.second);
     }
     return x;
 }
@@ -249,7 +249,7 @@ class FactorialProduct {
 public:
     explicit FactorialProduct(Extended x) : hi_(x) {}
 
-    void Times(std::int64_t factor)
+    void times(std::int64_t factor)
     {
         const auto f = static_cast<Extended>(factor);
         const Extended p = hi_ * f;
@@ -265,7 +265,7 @@ public:
     // Three scalings are beyond the range whatever follows.
     bool overflows() const { return scaled_ >= 3; }
 
-    Extended Value() const { return std::ldexp(hi_ + lo_, scaleStep * scaled_); }
+    Extended value() const { return std::ldexp(hi_ + lo_, scaleStep * scaled_); }
 
 private:
     static constexpr int scaleStep = 8000;
@@ -274,7 +274,7 @@ private:
     int scaled_ = 0;
 };
 
-std::optional<Extended> Factorial(const Argument& a)
+std::optional<Extended> factorial(const Argument& a)
 {
     const Extended x = a.value;
     if (x < 0) return std::nullopt;
@@ -287,13 +287,13 @@ std::optional<Extended> Factorial(const Argument& a)
     for (auto k = static_cast<std::int64_t>(n) - 1; k >= 1 && !product.overflows(); --k) {
         std::int64_t more = 0;
         if (__builtin_mul_overflow(gathered, k, &more)) {
-            product.Times(gathered);
+            product.times(gathered);
             more = k;
         }
         gathered = more;
     }
-    product.Times(gathered);
-    return product.Value();
+    product.times(gathered);
+    return product.value();
 }
 
 // The argument of decbin and decoct: x rounded, within the 32-bit signed range.
@@ -408,7 +408,7 @@ constexpr auto rows = std::to_array<Row>({
          if (s == 0) return std::nullopt;
          return std::cos(a.value) / s;
      }},
-    {"fact", &Factorial},
+    {"fact", &factorial},
     {"hexdec", &toDecimal<hexToDec>},
     {"dechex", &decimalToHex},
     {"hexoct", &fromText<hexToOct, true>},
@@ -421,24 +421,24 @@ constexpr auto rows = std::to_array<Row>({
     {"decoct", &fromWhole<decToOct>},
     {"octbin", &fromText<octToBin>},
     {"binoct", &fromText<binToOct>},
-    {"raddeg", Times(radToDeg)},
-    {"radgrad", Times(radToGrad)},
-    {"radcycle", Times(radToCycle)},
-    {"degrad", Times(degToRad)},
-    {"deggrad", Ratio(10, 9)},
-    {"degcycle", Over(360)},
-    {"graddeg", Ratio(9, 10)},
-    {"gradrad", Times(gradToRad)},
-    {"gradcycle", Over(400)},
-    {"cyclerad", Times(twoPi)},
-    {"cyclegrad", Times(400.0L)},
-    {"cycledeg", Times(360.0L)},
+    {"raddeg", times(radToDeg)},
+    {"radgrad", times(radToGrad)},
+    {"radcycle", times(radToCycle)},
+    {"degrad", times(degToRad)},
+    {"deggrad", ratio(10, 9)},
+    {"degcycle", over(360)},
+    {"graddeg", ratio(9, 10)},
+    {"gradrad", times(gradToRad)},
+    {"gradcycle", over(400)},
+    {"cyclerad", times(twoPi)},
+    {"cyclegrad", times(400.0L)},
+    {"cycledeg", times(360.0L)},
     {"fahrcels", &farhToCels},
-    {"fahrrank", Plus(459.7L)},
+    {"fahrrank", plus(459.7L)},
     {"celsfahr", &celsToFarh},
-    {"celskel", Plus(273.15L)},
-    {"kelrank", Times(1.8L)},
-    {"rankkel", Times(0.5556L)},
+    {"celskel", plus(273.15L)},
+    {"kelrank", times(1.8L)},
+    {"rankkel", times(0.5556L)},
     {"meteryard", &meterToYard},
     {"yardmeter", &yardToMeter},
     {"meterfeet", &feetToMeter},
@@ -447,27 +447,27 @@ constexpr auto rows = std::to_array<Row>({
     {"milefeet", &mileToFeet},
     {"metermile", &meterToMile},
     {"milemeter", &mileToMeter},
-    {"milenmile", Times(0.868L)},
-    {"nmilemile", Times(1.15208L)},
+    {"milenmile", times(0.868L)},
+    {"nmilemile", times(1.15208L)},
     {"yardmile", &yardToMile},
     {"mileyard", &mileToYard},
-    {"inchmilli", Times(25.4L)},
-    {"milliinch", Times(0.0393701L)},
-    {"inchfeet", Times(0.0833L)},
-    {"feetinch", Times(12.0L)},
-    {"quartlit", Times(0.9463L)},
-    {"litquart", Times(1.057L)},
-    {"poundkg", Times(0.4536L)},
-    {"kgpound", Times(2.205L)},
-    {"poundton", Times(0.0005L)},
-    {"tonpound", Times(2000.0L)},
-    {"galoilbarrel", Times(0.02381L)},
-    {"oilbarrelgal", Times(42.0L)},
-    {"beercase", Times(0.0416666666666667L)},
-    {"beerhalfbarrel", Times(0.00520833333333333L)},
-    {"halfbarrelbeer", Times(192.0L)},
-    {"ouncegram", Times(28.3495L)},
-    {"gramounce", Times(0.035274L)},
+    {"inchmilli", times(25.4L)},
+    {"milliinch", times(0.0393701L)},
+    {"inchfeet", times(0.0833L)},
+    {"feetinch", times(12.0L)},
+    {"quartlit", times(0.9463L)},
+    {"litquart", times(1.057L)},
+    {"poundkg", times(0.4536L)},
+    {"kgpound", times(2.205L)},
+    {"poundton", times(0.0005L)},
+    {"tonpound", times(2000.0L)},
+    {"galoilbarrel", times(0.02381L)},
+    {"oilbarrelgal", times(42.0L)},
+    {"beercase", times(0.0416666666666667L)},
+    {"beerhalfbarrel", times(0.00520833333333333L)},
+    {"halfbarrelbeer", times(192.0L)},
+    {"ouncegram", times(28.3495L)},
+    {"gramounce", times(0.035274L)},
 });
 
 static_assert(rows.size() == 93);
@@ -505,20 +505,20 @@ struct Evaluate {
 
     CalcError operator()(Formula f) const
     {
-        value = zembo::Guarded(f, argument.value);
+        value = zembo::guarded(f, argument.value);
         return CalcError::NoError;
     }
 
     CalcError operator()(const Scaling& s) const
     {
-        value = zembo::Guarded([&s](Extended x) { return Scale(s, x); }, argument.value);
+        value = zembo::guarded([&s](Extended x) { return scale(s, x); }, argument.value);
         return CalcError::NoError;
     }
 
     CalcError operator()(CheckedFormula f) const
     {
         bool checked = true;
-        value = zembo::Guarded(
+        value = zembo::guarded(
             [&](Extended x) {
                 const auto result = f({argument.text, x});
                 checked = result.has_value();

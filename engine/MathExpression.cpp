@@ -74,10 +74,10 @@ public:
         push(offset, text.size());
     }
 
-    std::uint32_t Head() const { return head_; }
-    std::uint32_t Next(std::uint32_t e) const { return entries_[e].next; }
-    std::size_t Count() const { return count_; }
-    std::string_view Text(std::uint32_t e) const
+    std::uint32_t head() const { return head_; }
+    std::uint32_t next(std::uint32_t e) const { return entries_[e].next; }
+    std::size_t count() const { return count_; }
+    std::string_view text(std::uint32_t e) const
     {
         return std::string_view(store_).substr(entries_[e].offset, entries_[e].length);
     }
@@ -248,16 +248,16 @@ bool isProductOperator(std::string_view t) { return t.size() == 1 && (t[0] == '*
 // What may stand side by side: an operand (a number, a group, any other term) or
 // a "!" is followed by an operator, never by another operand or a name; a name is
 // followed by its argument; an operator is one character. Whatever else the
-// tokeniser meets ends it with the code in Error(), before anything is evaluated.
+// tokeniser meets ends it with the code in error(), before anything is evaluated.
 template <class Text, class Sink>
 class Tokeniser {
 public:
     // first: the text starts the chain (a later piece of it has no leading sign).
     Tokeniser(const Text& s, Sink& sink, bool first = true) : s_(s), sink_(sink), nothingListed_(first) {}
     bool Run();
-    CalcError Error() const { return error_; }
+    CalcError error() const { return error_; }
     // The class of the one entry of a text that is a single term.
-    bool Lone(Cls& cls) const
+    bool lone(Cls& cls) const
     {
         cls = firstCls_;
         return count_ == 1;
@@ -268,21 +268,21 @@ private:
 
     bool emit(std::size_t offset, std::size_t length, Cls cls)
     {
-        if (!Check(std::string_view(s_).substr(offset, length), cls)) return false;
+        if (!check(std::string_view(s_).substr(offset, length), cls)) return false;
         return sink_.push(offset, length, cls);
     }
     bool emitText(std::string_view text, Cls cls)
     {
-        if (!Check(text, cls)) return false;
+        if (!check(text, cls)) return false;
         return sink_.pushText(text, cls);
     }
-    bool Check(std::string_view text, Cls cls);
+    bool check(std::string_view text, Cls cls);
     bool fail(CalcError code)
     {
         error_ = code;
         return false;
     }
-    bool Token(std::size_t offset, std::size_t length, Cls cls);
+    bool token(std::size_t offset, std::size_t length, Cls cls);
 
     const Text& s_;
     Sink& sink_;
@@ -300,7 +300,7 @@ private:
 };
 
 template <class Text, class Sink>
-bool Tokeniser<Text, Sink>::Check(std::string_view text, Cls cls)
+bool Tokeniser<Text, Sink>::check(std::string_view text, Cls cls)
 {
     Kind kind = Kind::Operand;
     switch (cls) {
@@ -334,7 +334,7 @@ bool Tokeniser<Text, Sink>::Check(std::string_view text, Cls cls)
 }
 
 template <class Text, class Sink>
-bool Tokeniser<Text, Sink>::Token(std::size_t offset, std::size_t length, Cls cls)
+bool Tokeniser<Text, Sink>::token(std::size_t offset, std::size_t length, Cls cls)
 {
     if (held_) {
         held_ = false;
@@ -377,7 +377,7 @@ bool Tokeniser<Text, Sink>::Run()
         const char c = s[i];
         if (inGroup) {
             if (c == ']') {
-                if (!Token(start, i - start, Cls::Group)) return false;
+                if (!token(start, i - start, Cls::Group)) return false;
                 start = i + 1;
                 cls = Cls::None;
                 inGroup = false;
@@ -403,7 +403,7 @@ bool Tokeniser<Text, Sink>::Run()
             }
         }
         if (cls != old && i > start) {
-            if (!Token(start, i - start, old)) return false;
+            if (!token(start, i - start, old)) return false;
             start = i;
         }
         if (cls == Cls::Group) {
@@ -411,7 +411,7 @@ bool Tokeniser<Text, Sink>::Run()
             start = i + 1;
         }
     }
-    if (i > start && !Token(start, i - start, inGroup ? Cls::Group : cls)) return false;
+    if (i > start && !token(start, i - start, inGroup ? Cls::Group : cls)) return false;
     if (held_) {
         held_ = false;
         if (!emit(heldOffset_, 1, heldCls_)) return false;
@@ -504,7 +504,7 @@ inline CalcError operate(char op, Extended a, Extended b, Extended& r)
     case '^':
         // A root of a negative number.
         if (b > 0 && b < 1 && a < 0) return CalcError::ExpressionError;
-        r = Power(a, b);
+        r = power(a, b);
         return CalcError::NoError;
     case '/':
         if (b == 0) return CalcError::DivisionByZero;
@@ -553,7 +553,7 @@ public:
         return take(std::string_view(text_.data() + offset, length), cls, false);
     }
     bool pushText(std::string_view text, Cls cls) { return take(text, cls, true); }
-    bool GaveUp() const { return gaveUp_; }
+    bool gaveUp() const { return gaveUp_; }
     // The answer, or false when the passes must evaluate the line. A failure the
     // passes would report is returned as its code, or thrown as its fault.
     bool finish(std::string& result, CalcError& code);
@@ -579,7 +579,7 @@ private:
     static constexpr int kDepth = 8; // one operator per precedence level, five levels
 
     bool take(std::string_view text, Cls cls, bool made);
-    bool GiveUp()
+    bool giveUp()
     {
         gaveUp_ = true;
         return false;
@@ -592,7 +592,7 @@ private:
     void applyFactorial();
     void reduce();
     void setResult(Operand& o, Extended r);
-    static void Own(Operand& o, std::string_view text)
+    static void own(Operand& o, std::string_view text)
     {
         o.own.assign(text);
         o.text = o.own;
@@ -616,14 +616,14 @@ private:
 };
 
 // An operator binds the tighter the earlier its pass runs; 0 for no operator.
-constexpr int Precedence(char op)
+constexpr int precedence(char op)
 {
     const Pass pass = passOfSign(op);
     return pass >= Pass::Powers && pass != Pass::None ? int(Pass::None) - int(pass) : 0;
 }
-static_assert(Precedence('^') > Precedence('/') && Precedence('/') > Precedence('*')
-              && Precedence('*') > Precedence('-') && Precedence('-') > Precedence('+') && Precedence('+') > 0
-              && Precedence('!') == 0);
+static_assert(precedence('^') > precedence('/') && precedence('/') > precedence('*')
+              && precedence('*') > precedence('-') && precedence('-') > precedence('+') && precedence('+') > 0
+              && precedence('!') == 0);
 
 // A name of the table, letters and digits only: no assignment, nothing unknown.
 bool plainFunction(std::string_view name)
@@ -703,7 +703,7 @@ void Stream::detach()
 {
     for (int k = 0; k < count_; ++k) {
         Operand& o = operands_[k];
-        if (!o.computed && !o.failed && o.text.data() != o.own.data()) Own(o, o.text);
+        if (!o.computed && !o.failed && o.text.data() != o.own.data()) own(o, o.text);
     }
     if (!function_.empty() && function_.data() != functionOwn_.data()) {
         functionOwn_.assign(function_);
@@ -716,36 +716,36 @@ bool Stream::take(std::string_view text, Cls cls, bool made)
     if (gaveUp_) return false;
     const std::size_t order = order_++;
     if (!function_.empty()) {
-        if (cls != Cls::Number && cls != Cls::Group) return GiveUp();
+        if (cls != Cls::Number && cls != Cls::Group) return giveUp();
         apply(text);
         return !gaveUp_;
     }
     if (expectOperand_) {
-        if (count_ == kDepth) return GiveUp();
+        if (count_ == kDepth) return giveUp();
         if (cls == Cls::Word) {
-            if (!plainFunction(text)) return GiveUp();
+            if (!plainFunction(text)) return giveUp();
             function_ = text;
             functionOrder_ = order;
             return true;
         }
-        if (!plainOperand(text, cls)) return GiveUp();
+        if (!plainOperand(text, cls)) return giveUp();
         Operand& o = operands_[count_++];
         o.computed = false;
         o.failed = false;
         // A text made by the tokeniser lives only until its next one.
-        if (made) Own(o, text);
+        if (made) own(o, text);
         else o.text = text;
         expectOperand_ = false;
         return true;
     }
-    if (text.size() != 1) return GiveUp();
+    if (text.size() != 1) return giveUp();
     if (cls == Cls::Factorial) {
         applyFactorial();
         return true;
     }
-    const int precedence = Precedence(text[0]);
-    if (precedence == 0 || cls == Cls::Group || cls == Cls::Number) return GiveUp();
-    while (pending_ > 0 && Precedence(operators_[pending_ - 1]) >= precedence) reduce();
+    const int level = precedence(text[0]);
+    if (level == 0 || cls == Cls::Group || cls == Cls::Number) return giveUp();
+    while (pending_ > 0 && precedence(operators_[pending_ - 1]) >= level) reduce();
     operators_[pending_] = text[0];
     operatorOrders_[pending_++] = order;
     expectOperand_ = true;
@@ -778,7 +778,7 @@ void Stream::apply(std::string_view argument)
     if (textResult.empty()) return setResult(o, value);
     // A text the passes would apply as a function again, or take for an operator.
     if (!plainOperand(textResult, Cls::Group)) {
-        GiveUp();
+        giveUp();
         return;
     }
     o.computed = false;
@@ -870,7 +870,7 @@ bool Stream::finish(std::string& result, CalcError& code)
 class OpenGroups {
 public:
     void clear() { runs_.clear(); }
-    bool Empty() const { return runs_.empty(); }
+    bool empty() const { return runs_.empty(); }
     void push(std::size_t start)
     {
         if (!runs_.empty() && runs_.back().start == start) ++runs_.back().count;
@@ -1027,9 +1027,9 @@ bool Evaluator::applyPass(Pass pass, std::uint32_t& cur, std::uint32_t prev, Cal
 // A function name and its argument after it become the function's result.
 bool Evaluator::applyFunction(std::uint32_t cur, CalcError& code)
 {
-    const std::string_view name = chain_.Text(cur);
+    const std::string_view name = chain_.text(cur);
     if (!isFunction(name)) return false;
-    const std::string argText(chain_.Text(chain_.Next(cur)));
+    const std::string argText(chain_.text(chain_.next(cur)));
     Extended argValue = 0;
     if (isNumber(argText) && !tryTextToFloat(argText, argValue)) {
         // A number beyond the range is no text that counts as 0.
@@ -1048,8 +1048,8 @@ bool Evaluator::applyFunction(std::uint32_t cur, CalcError& code)
 // A number and the "!" after it become its factorial.
 bool Evaluator::applyFactorial(std::uint32_t cur, CalcError& code)
 {
-    if (!isOperatorText(chain_.Text(chain_.Next(cur)), '!')) return false;
-    const std::string_view text = chain_.Text(cur);
+    if (!isOperatorText(chain_.text(chain_.next(cur)), '!')) return false;
+    const std::string_view text = chain_.text(cur);
     if (!isNumber(text)) {
         code = CalcError::IncorrectNumber;
         return false;
@@ -1058,7 +1058,7 @@ bool Evaluator::applyFactorial(std::uint32_t cur, CalcError& code)
         code = CalcError::ExpressionError;
         return false;
     }
-    const Extended r = Factorial(text);
+    const Extended r = factorial(text);
     chain_.killValue(cur);
     chain_.setNumber(cur, r);
     return true;
@@ -1068,16 +1068,16 @@ bool Evaluator::applyFactorial(std::uint32_t cur, CalcError& code)
 // prev's place, where cur goes on.
 bool Evaluator::applyOperator(char op, std::uint32_t& cur, std::uint32_t prev, CalcError& code)
 {
-    if (!isOperatorText(chain_.Text(cur), op)) return false;
-    const std::string_view right = chain_.Text(chain_.Next(cur));
+    if (!isOperatorText(chain_.text(cur), op)) return false;
+    const std::string_view right = chain_.text(chain_.next(cur));
     // The left operand is mostly the result just written: its value is known.
     Extended a;
     const bool known = chain_.cachedValue(prev, a);
-    if ((!known && !isNumber(chain_.Text(prev))) || !isNumber(right)) {
+    if ((!known && !isNumber(chain_.text(prev))) || !isNumber(right)) {
         code = CalcError::IncorrectNumber;
         return false;
     }
-    if (!known) a = textToFloat(chain_.Text(prev));
+    if (!known) a = textToFloat(chain_.text(prev));
     const Extended b = textToFloat(right);
     Extended r = 0;
     code = operate(op, a, b, r);
@@ -1094,8 +1094,8 @@ bool Evaluator::applyOperator(char op, std::uint32_t& cur, std::uint32_t prev, C
 void Evaluator::countCandidates(PassCounts& counts) const
 {
     counts.fill(0);
-    for (std::uint32_t e = chain_.Head(); e != ExprChain::none; e = chain_.Next(e))
-        if (const Pass pass = passOf(chain_.Text(e)); pass != Pass::None) ++counts[std::size_t(pass)];
+    for (std::uint32_t e = chain_.head(); e != ExprChain::none; e = chain_.next(e))
+        if (const Pass pass = passOf(chain_.text(e)); pass != Pass::None) ++counts[std::size_t(pass)];
 }
 
 CalcError Evaluator::solveChain(std::string& result)
@@ -1107,28 +1107,28 @@ CalcError Evaluator::solveChain(std::string& result)
     PassCounts counts;
     countCandidates(counts);
     Pass pass = Pass::Functions;
-    while (chain_.Count() > 1 && code == CalcError::NoError && pass != Pass::None) {
+    while (chain_.count() > 1 && code == CalcError::NoError && pass != Pass::None) {
         std::size_t& candidates = counts[std::size_t(pass)];
         if (candidates == 0) {
             pass = nextPass(pass);
             continue;
         }
         std::size_t reductions = 0;
-        std::uint32_t cur = chain_.Head();
+        std::uint32_t cur = chain_.head();
         std::uint32_t prev = cur;
         std::size_t steps = 0;
-        while (chain_.Next(cur) != ExprChain::none) {
+        while (chain_.next(cur) != ExprChain::none) {
             if ((++steps & 0xFFFF) == 0) checkInterrupt();
             if (applyPass(pass, cur, prev, code)) ++reductions;
             prev = cur;
             if (code != CalcError::NoError) break;
-            if (chain_.Next(cur) != ExprChain::none) cur = chain_.Next(cur);
+            if (chain_.next(cur) != ExprChain::none) cur = chain_.next(cur);
         }
         if (reductions == 0) pass = nextPass(pass);
         else if (pass == Pass::Functions) countCandidates(counts);
         else candidates -= reductions;
     }
-    result.assign(chain_.Text(chain_.Head()));
+    result.assign(chain_.text(chain_.head()));
     return code;
 }
 
@@ -1146,11 +1146,11 @@ CalcError Evaluator::doMathCalc(std::string& buffer, std::size_t from, std::stri
         const bool ran = tokens.Run();
         // Entries that cannot stand side by side are found before anything is
         // evaluated, by the stream's cutting as by the passes'.
-        if (tokens.Error() != CalcError::NoError) return tokens.Error();
+        if (tokens.error() != CalcError::NoError) return tokens.error();
         CalcError code = CalcError::NoError;
         if (ran && stream_.finish(result, code)) {
             if (code != CalcError::NoError) return code;
-            return tokens.Lone(lone) ? loneTerm(lone, result) : CalcError::NoError;
+            return tokens.lone(lone) ? loneTerm(lone, result) : CalcError::NoError;
         }
     }
     std::string& store = chain_.reset(text.size());
@@ -1158,10 +1158,10 @@ CalcError Evaluator::doMathCalc(std::string& buffer, std::size_t from, std::stri
     ChainBuilder builder{chain_};
     Tokeniser tokens(store, builder);
     tokens.Run();
-    if (tokens.Error() != CalcError::NoError) return tokens.Error();
-    if (chain_.Count() == 0) return CalcError::NoError;
+    if (tokens.error() != CalcError::NoError) return tokens.error();
+    if (chain_.count() == 0) return CalcError::NoError;
     const CalcError code = solveChain(result);
-    if (code == CalcError::NoError && tokens.Lone(lone)) return loneTerm(lone, result);
+    if (code == CalcError::NoError && tokens.lone(lone)) return loneTerm(lone, result);
     return code;
 }
 
@@ -1204,7 +1204,7 @@ CalcError Evaluator::doCalc(std::string_view text, std::string& failed, bool pie
                 continue;
             }
         } else if (c == ')') {
-            if (starts_.Empty()) continue; // unbalanced: such a line ends before, as CalcError::Brackets
+            if (starts_.empty()) continue; // unbalanced: such a line ends before, as CalcError::Brackets
             const std::size_t start = starts_.pop();
             if (start == lastStart && out.size() == lastEnd) continue;
             const std::string_view inside = std::string_view(out).substr(start);
@@ -1227,7 +1227,7 @@ CalcError Evaluator::doCalc(std::string_view text, std::string& failed, bool pie
             }
         } else {
             // At the top level a long run goes on in pieces, each fed before the next.
-            const std::size_t stop = pieces && starts_.Empty() ? std::min(n, i + kPiece) : n;
+            const std::size_t stop = pieces && starts_.empty() ? std::min(n, i + kPiece) : n;
             std::size_t j = i + 1;
             while (j < stop && text[j] != '(' && text[j] != ')') ++j;
             out.append(text, i, j - i);
@@ -1235,12 +1235,12 @@ CalcError Evaluator::doCalc(std::string_view text, std::string& failed, bool pie
             lastStart = std::string::npos;
         }
         // What stands outside every group is final: a long front goes to the top level.
-        if (pieces && starts_.Empty()) {
+        if (pieces && starts_.empty()) {
             if (pieces_.error != CalcError::NoError) {
                 // The top level cannot stand: only a group may still fail before it.
                 out.clear();
                 lastStart = lastEnd = std::string::npos;
-            } else if (out.size() >= pieces_.scanned + kPiece && !top_.GaveUp()) {
+            } else if (out.size() >= pieces_.scanned + kPiece && !top_.gaveUp()) {
                 scanForCut();
                 if (pieces_.cut > 0) {
                     feedPiece(pieces_.cut);
@@ -1295,7 +1295,7 @@ void Evaluator::feedPiece(std::size_t end)
     top_.setText(piece);
     Tokeniser tokens(piece, top_, !pieces_.fed);
     tokens.Run();
-    pieces_.error = tokens.Error();
+    pieces_.error = tokens.error();
     top_.detach();
     pieces_.fed = true;
     out.erase(0, end);
@@ -1308,7 +1308,7 @@ void Evaluator::feedPiece(std::size_t end)
 bool Evaluator::finishPieces(std::string& result, CalcError& code)
 {
     if (!pieces_.fed) return false;
-    if (!top_.GaveUp() && pieces_.error == CalcError::NoError && !groups_.empty()) feedPiece(groups_.size());
+    if (!top_.gaveUp() && pieces_.error == CalcError::NoError && !groups_.empty()) feedPiece(groups_.size());
     if (pieces_.error != CalcError::NoError) {
         // As the passes find it in the whole text, before they evaluate anything.
         result.clear();
@@ -1453,7 +1453,7 @@ bool isFunction(std::string_view text)
     return c == '$' || c == '=' || isLowerLetter(c);
 }
 
-Extended Factorial(std::string_view text) { return factorialOf(textToFloat(text)); }
+Extended factorial(std::string_view text) { return factorialOf(textToFloat(text)); }
 
 namespace {
 
@@ -1489,7 +1489,7 @@ Extended wholePower(Extended base, Extended exponent)
 
 } // namespace
 
-Extended Power(Extended base, Extended exponent)
+Extended power(Extended base, Extended exponent)
 {
     if (exponent == 0) return 1;
     if (base == 0 && exponent > 0) return 0;

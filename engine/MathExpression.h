@@ -50,8 +50,8 @@ CalcError calcExpressionByPasses(std::string_view text, std::string& answer);
 // Internal operations, exposed for the tests.
 bool isNumber(std::string_view text);
 bool isFunction(std::string_view text);
-Extended Factorial(std::string_view text);
-Extended Power(Extended base, Extended exponent);
+Extended factorial(std::string_view text);
+Extended power(Extended base, Extended exponent);
 
 // Built-in functions. name is lower case as the engine holds it.
 CalcError doFuncCalc(const std::string& name, const std::string& argumentText, Extended& value, Extended argumentValue,
@@ -71,7 +71,7 @@ void resetVars();
 // The last answer of this run, which the word "ans" stands for; empty (read as 0)
 // before the first. Only a number's text is kept.
 inline constexpr std::size_t kMaxAnswerText = 64;
-const std::string& LastAnswer();
+const std::string& lastAnswer();
 void setLastAnswer(std::string_view answer);
 
 } // namespace MathExpression

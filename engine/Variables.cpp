@@ -13,20 +13,20 @@ namespace MathExpression {
 std::array<Extended, VariableCount> variableValues{};
 
 namespace {
-std::string lastAnswer;
+std::string lastAnswerText;
 } // namespace
 
-const std::string& LastAnswer() { return lastAnswer; }
+const std::string& lastAnswer() { return lastAnswerText; }
 
 void setLastAnswer(std::string_view answer)
 {
-    if (answer.size() <= kMaxAnswerText) lastAnswer.assign(answer);
+    if (answer.size() <= kMaxAnswerText) lastAnswerText.assign(answer);
 }
 
 namespace {
 
 using zembo::isDigit;
-using zembo::IsLetter;
+using zembo::isLetter;
 using zembo::isLetterOrDigit;
 using zembo::toLowerLetter;
 
@@ -60,14 +60,14 @@ bool baseArgumentGroup(std::string_view text, std::size_t open, std::size_t& clo
         if (i == 0) return false;
         const char c = text[--i];
         if (c == ' ') continue;
-        if (!IsLetter(c)) return false;
+        if (!isLetter(c)) return false;
         name[5 - got++] = toLowerLetter(c);
     }
     // ... and no letter before it, or it is a longer word.
     while (i > 0) {
         const char c = text[--i];
         if (c == ' ') continue;
-        if (IsLetter(c)) return false;
+        if (isLetter(c)) return false;
         break;
     }
     bool known = false;
@@ -99,7 +99,7 @@ namespace {
 struct PlainWriter {
     std::string& out;
     void put(char c) { out += c; }
-    void Append(const char* p, std::size_t n) { out.append(p, n); }
+    void append(const char* p, std::size_t n) { out.append(p, n); }
 };
 
 // Writes the evaluator's form of the substituted text: blanks dropped, the letters
@@ -111,12 +111,12 @@ public:
     void put(char c)
     {
         if (w_ == out_.size()) out_.resize(2 * out_.size() + 16);
-        Write(c);
+        write(c);
     }
-    void Append(const char* p, std::size_t n)
+    void append(const char* p, std::size_t n)
     {
         if (out_.size() - w_ < n) out_.resize(2 * out_.size() + n);
-        for (std::size_t k = 0; k < n; ++k) Write(p[k]);
+        for (std::size_t k = 0; k < n; ++k) write(p[k]);
     }
     CompactText finish()
     {
@@ -126,7 +126,7 @@ public:
     }
 
 private:
-    void Write(char c)
+    void write(char c)
     {
         const auto u = static_cast<unsigned char>(c);
         if (u <= ')') {
@@ -184,7 +184,7 @@ inline bool standsAlone(std::string_view text, std::size_t letter, char before)
     while (next < text.size() && text[next] == ' ') ++next;
     if (next == text.size()) return true;
     const char after = text[next];
-    return endsAVariable(after) || (after == ')' && !IsLetter(before));
+    return endsAVariable(after) || (after == ')' && !isLetter(before));
 }
 
 // The texts that stand for the variables in one substitution, each made when first
@@ -195,12 +195,12 @@ public:
     std::string_view of(char letter)
     {
         const auto v = std::size_t(toLowerLetter(letter) - 'a');
-        if (!(made_ & (1u << v))) Make(v);
+        if (!(made_ & (1u << v))) make(v);
         return std::string_view(texts_[v], lengths_[v]);
     }
 
 private:
-    void Make(std::size_t v)
+    void make(std::size_t v)
     {
         char* text = texts_[v];
         const std::size_t length = zembo::formatFloat(variableValues[v], text + 1);
@@ -259,7 +259,7 @@ std::size_t scientificNumber(std::string_view text, std::size_t from, std::size_
 // hold a verbatim text; asked for places further and further on.
 class SquareBrackets {
 public:
-    bool Inside(std::string_view text, std::size_t at)
+    bool inside(std::string_view text, std::size_t at)
     {
         for (; scanned_ < at; ++scanned_) {
             if (text[scanned_] == '[') inside_ = true;
@@ -285,7 +285,7 @@ std::size_t constantText(std::string_view word, char* out)
     }
     if (word.size() == 3 && toLowerLetter(word[0]) == 'a' && toLowerLetter(word[1]) == 'n'
         && toLowerLetter(word[2]) == 's') {
-        const std::string& answer = LastAnswer();
+        const std::string& answer = lastAnswer();
         if (answer.empty()) {
             std::memcpy(out, "[0]", 3);
             return 3;
@@ -309,24 +309,24 @@ void substitute(std::string_view text, Writer& out)
     for (std::size_t i = 0; i < n; ++i) {
         if ((++steps & 0xFFFF) == 0) checkInterrupt();
         const char c = text[i];
-        if (!IsLetter(c) && c != '(') {
+        if (!isLetter(c) && c != '(') {
             // Copy the run up to the next letter or "(" at once.
             std::size_t j = i + 1;
-            while (j < n && !IsLetter(text[j]) && text[j] != '(') ++j;
+            while (j < n && !isLetter(text[j]) && text[j] != '(') ++j;
             std::size_t end = 0;
-            const std::size_t number = j < n && (text[j] == 'e' || text[j] == 'E') && !square.Inside(text, j)
+            const std::size_t number = j < n && (text[j] == 'e' || text[j] == 'E') && !square.inside(text, j)
                                            ? scientificNumber(text, i, j, end)
                                            : std::string_view::npos;
             if (number == std::string_view::npos) {
-                out.Append(text.data() + i, j - i);
+                out.append(text.data() + i, j - i);
                 before = lastNonBlank(text.substr(i, j - i), before);
                 i = j - 1;
                 continue;
             }
             // One number: a group of its own, which no variable and no sign rule enters.
-            out.Append(text.data() + i, number - i);
+            out.append(text.data() + i, number - i);
             out.put('[');
-            out.Append(text.data() + number, end - number);
+            out.append(text.data() + number, end - number);
             out.put(']');
             before = ']';
             i = end - 1;
@@ -335,7 +335,7 @@ void substitute(std::string_view text, Writer& out)
         std::size_t close;
         if (c == '(' && baseArgumentGroup(text, i, close)) {
             // A number in another base, not letter variables.
-            out.Append(text.data() + i, close - i + 1);
+            out.append(text.data() + i, close - i + 1);
             before = ')';
             i = close;
             continue;
@@ -348,17 +348,17 @@ void substitute(std::string_view text, Writer& out)
         // A word: only a letter on its own can be a variable; a letter that follows
         // another letter belongs to a name, also before a sign or an operator.
         std::size_t j = i + 1;
-        while (j < n && IsLetter(text[j])) ++j;
+        while (j < n && isLetter(text[j])) ++j;
         const std::string_view word = text.substr(i, j - i);
         if (word.size() == 1 && standsAlone(text, i, before)) {
             const std::string_view value = values.of(c);
-            out.Append(value.data(), value.size());
+            out.append(value.data(), value.size());
         } else if (const bool alone = j == n || !isDigit(text[j]); alone && word.size() <= 3) {
             char constant[kMaxAnswerText + 2];
-            if (const std::size_t length = constantText(word, constant); length > 0) out.Append(constant, length);
-            else out.Append(word.data(), word.size());
+            if (const std::size_t length = constantText(word, constant); length > 0) out.append(constant, length);
+            else out.append(word.data(), word.size());
         } else {
-            out.Append(word.data(), word.size());
+            out.append(word.data(), word.size());
         }
         before = text[j - 1];
         i = j - 1;

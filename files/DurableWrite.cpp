@@ -24,7 +24,7 @@ std::function<int(WriteStep, const std::string&)>& stepHook()
     return hook;
 }
 
-std::string Reason(int error) { return systemReason(error); }
+std::string reason(int error) { return systemReason(error); }
 
 bool fail(std::string* errorText, std::string reason)
 {
@@ -144,7 +144,7 @@ void removeLeftTemporaries(const std::string& target, const std::string& folder)
 }
 
 // Without this the rename can be lost in a power cut, leaving the old file or none.
-bool SyncFolder(const std::string& folder)
+bool syncFolder(const std::string& folder)
 {
     const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0) return false;
@@ -158,7 +158,7 @@ bool SyncFolder(const std::string& folder)
 
 } // namespace
 
-std::string notRegularFileReason(mode_t mode) { return S_ISDIR(mode) ? Reason(EISDIR) : "It is not a regular file."; }
+std::string notRegularFileReason(mode_t mode) { return S_ISDIR(mode) ? reason(EISDIR) : "It is not a regular file."; }
 
 bool replaceFileDurably(const std::string& path, const FillFile& fill, std::string* errorText, mode_t newFileMode)
 {
@@ -175,12 +175,12 @@ bool replaceFileDurably(const std::string& path, const FillFile& fill, std::stri
     int lockFd = -1; // keeps the temporary file locked from its close to its rename
     if (const int error = Step(WriteStep::Create, target,
                                [&] { return (fd = createTemporary(target, newFileMode, temporary)) >= 0; }))
-        return fail(errorText, Reason(error));
+        return fail(errorText, reason(error));
     const auto abandon = [&](int error) {
         ::unlink(temporary.c_str());
         if (fd >= 0) ::close(fd);
         if (lockFd >= 0) ::close(lockFd);
-        return fail(errorText, Reason(error));
+        return fail(errorText, reason(error));
     };
     if (existed) ::fchmod(fd, old.st_mode & 07777);
     if (const int error = Step(WriteStep::Write, temporary, [&] { return fill(fd, temporary); })) return abandon(error);
@@ -195,8 +195,8 @@ bool replaceFileDurably(const std::string& path, const FillFile& fill, std::stri
         return abandon(error);
     ::close(lockFd);
     lockFd = -1;
-    if (const int error = Step(WriteStep::SyncFolder, folder, [&] { return SyncFolder(folder); }))
-        return fail(errorText, Reason(error));
+    if (const int error = Step(WriteStep::SyncFolder, folder, [&] { return syncFolder(folder); }))
+        return fail(errorText, reason(error));
     return true;
 }
 

@@ -89,9 +89,9 @@ QStringList installedBinFolders()
     return folders;
 }
 
-QString SettingsFileName() { return fileBesideExecutable(executablePath(), QStringLiteral(".ini")); }
+QString settingsFileName() { return fileBesideExecutable(executablePath(), QStringLiteral(".ini")); }
 
-QString WorkspaceFileName() { return fileBesideExecutable(executablePath(), QStringLiteral(".wrk")); }
+QString workspaceFileName() { return fileBesideExecutable(executablePath(), QStringLiteral(".wrk")); }
 
 void setExecutablePathForTesting(const QString& executablePath) { testExecutablePath() = executablePath; }
 

@@ -11,8 +11,8 @@ namespace platform {
 // a writable folder of its own; the installed program (run from one of
 // installedBinFolders()), or one whose folder cannot be written, uses the same names in
 // $XDG_CONFIG_HOME/zembocalc/ (default ~/.config/zembocalc/), created when missing.
-QString SettingsFileName();
-QString WorkspaceFileName();
+QString settingsFileName();
+QString workspaceFileName();
 
 // The file beside an executable at that path (or in the configuration folder),
 // with the extension given (".ini", ".wrk").

@@ -18,7 +18,7 @@ namespace platform {
 
 namespace {
 
-QString Reason(int error) { return QString::fromLocal8Bit(zembo::systemReason(error)); }
+QString reason(int error) { return QString::fromLocal8Bit(zembo::systemReason(error)); }
 
 QString notRegular(const struct stat& st) { return QString::fromLocal8Bit(zembo::notRegularFileReason(st.st_mode)); }
 
@@ -39,7 +39,7 @@ FileContents readRegularFile(const QString& path, qint64 maxBytes)
     if (::stat(native.constData(), &st) != 0) {
         if (errno == ENOENT) return result;
         result.status = FileContents::Unreadable;
-        result.error = Reason(errno);
+        result.error = reason(errno);
         return result;
     }
     result.status = FileContents::Unreadable;
@@ -48,18 +48,18 @@ FileContents readRegularFile(const QString& path, qint64 maxBytes)
         return result;
     }
     if (st.st_size > maxBytes) {
-        result.error = Reason(EFBIG);
+        result.error = reason(EFBIG);
         return result;
     }
     const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
-        result.error = Reason(errno);
+        result.error = reason(errno);
         return result;
     }
     // What was opened is what counts: the name may have been replaced since.
     const bool statted = ::fstat(fd, &st) == 0;
     if (!statted || !S_ISREG(st.st_mode)) {
-        result.error = statted ? notRegular(st) : Reason(errno);
+        result.error = statted ? notRegular(st) : reason(errno);
         ::close(fd);
         return result;
     }
@@ -74,7 +74,7 @@ FileContents readRegularFile(const QString& path, qint64 maxBytes)
         const ssize_t n = ::read(fd, data.data() + filled, size_t(data.size() - filled));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
-            result.error = Reason(errno);
+            result.error = reason(errno);
             ::close(fd);
             return result;
         }
@@ -83,7 +83,7 @@ FileContents readRegularFile(const QString& path, qint64 maxBytes)
     }
     ::close(fd);
     if (filled > maxBytes) {
-        result.error = Reason(EFBIG); // it grew while being read
+        result.error = reason(EFBIG); // it grew while being read
         return result;
     }
     data.truncate(filled);
@@ -101,7 +101,7 @@ bool writeFileDurably(const QString& path, const QByteArray& data, QString* erro
     return fail(errorText, QString::fromLocal8Bit(reason));
 }
 
-bool FileLock::Lock(int waitMs, QString* errorText)
+bool FileLock::lock(int waitMs, QString* errorText)
 {
     if (fd_ >= 0) return true;
     const QByteArray native = QFile::encodeName(path_);
@@ -109,7 +109,7 @@ bool FileLock::Lock(int waitMs, QString* errorText)
     clock.start();
     for (;;) {
         const int fd = ::open(native.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
-        if (fd < 0) return fail(errorText, Reason(errno));
+        if (fd < 0) return fail(errorText, reason(errno));
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
             // The holder before may have removed the file as it let go: then this lock
             // guards nothing, and the next try makes the file anew.
@@ -128,14 +128,14 @@ bool FileLock::Lock(int waitMs, QString* errorText)
         }
         const int error = errno;
         ::close(fd);
-        if (error != EWOULDBLOCK && error != EINTR) return fail(errorText, Reason(error));
+        if (error != EWOULDBLOCK && error != EINTR) return fail(errorText, reason(error));
         if (clock.elapsed() >= waitMs)
             return fail(errorText, QStringLiteral("The file is in use by another instance."));
         QThread::msleep(20);
     }
 }
 
-void FileLock::Unlock()
+void FileLock::unlock()
 {
     if (fd_ < 0) return;
     ::unlink(QFile::encodeName(path_).constData());

@@ -39,12 +39,12 @@ public:
     explicit FileLock(QString path) : path_(std::move(path)) {}
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
-    ~FileLock() { Unlock(); }
+    ~FileLock() { unlock(); }
 
     // Waits up to waitMs for another holder; false, with the reason, when the lock
     // cannot be had.
-    bool Lock(int waitMs, QString* errorText = nullptr);
-    void Unlock();
+    bool lock(int waitMs, QString* errorText = nullptr);
+    void unlock();
 
 private:
     QString path_;

@@ -126,9 +126,9 @@ public:
         connect(&notifier_, &QSocketNotifier::activated, this, [this] { onReadable(); });
         QTimer::singleShot(kIdleTimeoutMs, this, [this] { endpoint_->drop(this); });
     }
-    ~Connection() override { Close(); }
+    ~Connection() override { close(); }
 
-    void Close()
+    void close()
     {
         notifier_.setEnabled(false);
         if (fd_ >= 0) {
@@ -215,14 +215,14 @@ HandOverEndpoint::HandOverEndpoint(QObject* parent) : QObject(parent)
 
 HandOverEndpoint::~HandOverEndpoint() { destroy(); }
 
-int HandOverEndpoint::Create()
+int HandOverEndpoint::create()
 {
     if (socket_ >= 0) return 0;
     socket_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     return socket_ < 0 ? errno : 0;
 }
 
-int HandOverEndpoint::Listen(const QString& folder, std::uint32_t id)
+int HandOverEndpoint::startListening(const QString& folder, std::uint32_t id)
 {
     if (socket_ < 0) return EBADF;
     if (notifier_) return EISCONN;
@@ -292,7 +292,7 @@ void HandOverEndpoint::drop(Connection* connection)
     const auto it = std::find(connections_.begin(), connections_.end(), connection);
     if (it == connections_.end()) return;
     connections_.erase(it);
-    connection->Close();
+    connection->close();
     connection->deleteLater();
 }
 

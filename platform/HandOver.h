@@ -55,15 +55,15 @@ public:
     ~HandOverEndpoint() override;
 
     // Creates the unbound socket. Returns 0 or errno.
-    int Create();
+    int create();
     // Binds it as handOverPath(folder, id), mode 0600, and listens; a stale socket of
     // an ended instance with the same id is replaced. Returns 0 or errno.
-    int Listen(const QString& folder, std::uint32_t id);
+    int startListening(const QString& folder, std::uint32_t id);
     // Stops listening, drops the open connections and removes the socket file.
     void destroy();
 
     bool isListening() const { return notifier_ != nullptr; }
-    const QString& Path() const { return path_; }
+    const QString& path() const { return path_; }
 
 signals:
     // A new start handed over, with the usable tokens its connection passed on

@@ -50,7 +50,7 @@ QString oneLine(QString text)
 
 // A value that reading would change (blanks at its ends trimmed, a pair of quotes
 // around it taken off) goes in quotes, so that it reads back as written.
-QString Quoted(const QString& value)
+QString quoted(const QString& value)
 {
     if (value.isEmpty()) return value;
     const QChar first = value.front();
@@ -244,7 +244,7 @@ QByteArray ProfileDocument::encode(const QString& text) const
     return text.toUtf8();
 }
 
-QString ProfileDocument::Value(const QString& section, const QString& key, bool* found) const
+QString ProfileDocument::value(const QString& section, const QString& key, bool* found) const
 {
     const qsizetype at = firstKey(findSection(section), key.toCaseFolded());
     if (found) *found = at >= 0;
@@ -252,7 +252,7 @@ QString ProfileDocument::Value(const QString& section, const QString& key, bool*
     return unquoted(parse(lines_[at]).value).left(kMaxValueLength);
 }
 
-QStringList ProfileDocument::Keys(const QString& section) const
+QStringList ProfileDocument::keys(const QString& section) const
 {
     QStringList keys;
     const qsizetype at = findSection(section);
@@ -270,10 +270,10 @@ QStringList ProfileDocument::Keys(const QString& section) const
     return keys;
 }
 
-void ProfileDocument::Write(const QString& section, const QString& key, const QString& value)
+void ProfileDocument::write(const QString& section, const QString& key, const QString& value)
 {
     const QByteArray eol = documentEol();
-    const QByteArray text = encode(oneLine(key) + u'=' + Quoted(oneLine(value)));
+    const QByteArray text = encode(oneLine(key) + u'=' + quoted(oneLine(value)));
     const qsizetype at = findSection(section);
     const qsizetype existing = at < 0 ? -1 : firstKey(at, key.toCaseFolded());
     if (existing >= 0) replaceLine(at, existing, key, text);
@@ -313,7 +313,7 @@ void ProfileDocument::addToSection(qsizetype section, const QByteArray& text, co
         }
     }
     endLine(previous, eol);
-    const qsizetype id = addLine(text, EolOf(eol));
+    const qsizetype id = addLine(text, eolOf(eol));
     s.body.insert(s.body.begin() + insertAt, id);
     if (s.indexed && lines_[id].kind == Kind::Key) s.keys[parse(lines_[id]).name.toCaseFolded()].push_back(id);
 }
@@ -329,8 +329,8 @@ void ProfileDocument::addSection(const QString& section, const QByteArray& text,
         if (last < 0 && s.header >= 0) last = s.header;
     }
     if (last >= 0) endLine(last, eol);
-    const qsizetype header = addLine(encode(u'[' + oneLine(section) + u']'), EolOf(eol));
-    const qsizetype line = addLine(text, EolOf(eol));
+    const qsizetype header = addLine(encode(u'[' + oneLine(section) + u']'), eolOf(eol));
+    const qsizetype line = addLine(text, eolOf(eol));
     const qsizetype id = qsizetype(sections_.size());
     Section& added = sections_.emplace_back();
     added.header = header;
@@ -339,7 +339,7 @@ void ProfileDocument::addSection(const QString& section, const QByteArray& text,
     if (parsed.kind == Kind::Section) sectionIndex_[parsed.name.toCaseFolded()].push_back(id);
 }
 
-void ProfileDocument::Delete(const QString& section, const QString& key)
+void ProfileDocument::remove(const QString& section, const QString& key)
 {
     const qsizetype at = findSection(section);
     if (at < 0) return;
@@ -351,7 +351,7 @@ void ProfileDocument::Delete(const QString& section, const QString& key)
     s.keys.erase(found);
 }
 
-QByteArray ProfileDocument::Bytes() const
+QByteArray ProfileDocument::bytes() const
 {
     QByteArray out;
     out.reserve(original_.size() + added_.size() + 64);
@@ -381,8 +381,8 @@ namespace {
 void apply(ProfileDocument& document, const ProfileChange& change)
 {
     switch (change.kind) {
-    case ProfileChange::Write: document.Write(change.section, change.key, change.value); break;
-    case ProfileChange::Delete: document.Delete(change.section, change.key); break;
+    case ProfileChange::Write: document.write(change.section, change.key, change.value); break;
+    case ProfileChange::Delete: document.remove(change.section, change.key); break;
     }
 }
 
@@ -397,7 +397,7 @@ bool updateProfile(const QString& fileName, const std::vector<ProfileChange>& ch
     if (removalsOnly && !QFile::exists(fileName) && !QFileInfo(fileName).isSymLink()) return true;
 
     FileLock lock(fileName + QStringLiteral(".lock"));
-    if (!lock.Lock(kLockWaitMs, errorText)) return false;
+    if (!lock.lock(kLockWaitMs, errorText)) return false;
     // A file that exists but cannot be read is never replaced: what it holds would be lost.
     const FileContents old = readRegularFile(fileName, kMaxSettingsFileBytes);
     if (old.status == FileContents::Unreadable) {
@@ -406,7 +406,7 @@ bool updateProfile(const QString& fileName, const std::vector<ProfileChange>& ch
     }
     ProfileDocument document(old.data);
     for (const ProfileChange& change : changes) apply(document, change);
-    const QByteArray updated = document.Bytes();
+    const QByteArray updated = document.bytes();
     if (old.status == FileContents::Read ? updated == old.data : updated.isEmpty()) return true;
     return writeFileDurably(fileName, updated, errorText);
 }
@@ -438,14 +438,14 @@ IniSnapshot::IniSnapshot(const QString& fileName)
 QString IniSnapshot::readString(const QString& section, const QString& key, const QString& defaultValue) const
 {
     bool found = false;
-    QString value = document_.Value(section, key, &found);
+    QString value = document_.value(section, key, &found);
     return found ? value : defaultValue.left(kMaxValueLength);
 }
 
 int IniSnapshot::readInteger(const QString& section, const QString& key, int defaultValue) const
 {
     bool found = false;
-    const QString value = document_.Value(section, key, &found);
+    const QString value = document_.value(section, key, &found);
     if (!found) return defaultValue;
     const QByteArray text = value.trimmed().toLatin1();
     int number = 0;
@@ -476,7 +476,7 @@ long double IniSnapshot::readFloat(const QString& section, const QString& key, l
 bool IniSnapshot::valueExists(const QString& section, const QString& key) const
 {
     bool found = false;
-    document_.Value(section, key, &found);
+    document_.value(section, key, &found);
     return found;
 }
 

@@ -30,17 +30,17 @@ public:
     explicit ProfileDocument(const QByteArray& bytes);
 
     // At most 2047 characters, quotes removed; found tells whether the key is there.
-    QString Value(const QString& section, const QString& key, bool* found = nullptr) const;
+    QString value(const QString& section, const QString& key, bool* found = nullptr) const;
     // The keys of the first section of that name, in file order, each name once.
-    QStringList Keys(const QString& section) const;
+    QStringList keys(const QString& section) const;
 
     // Replaces the first line of the key, or adds the key after the last key of its
     // section, creating the section at the end when missing.
-    void Write(const QString& section, const QString& key, const QString& value);
+    void write(const QString& section, const QString& key, const QString& value);
     // Removes every line of the key in its section.
-    void Delete(const QString& section, const QString& key);
+    void remove(const QString& section, const QString& key);
 
-    QByteArray Bytes() const;
+    QByteArray bytes() const;
 
 private:
     enum class Kind : unsigned char { Blank, Comment, Section, Key, Other };
@@ -75,7 +75,7 @@ private:
     qsizetype firstKey(qsizetype section, const QString& foldedKey) const;
     void indexKeys(qsizetype section) const;
     QByteArray documentEol() const;
-    static Eol EolOf(const QByteArray& eol) { return eol == "\r\n" ? Eol::CrLf : Eol::Lf; }
+    static Eol eolOf(const QByteArray& eol) { return eol == "\r\n" ? Eol::CrLf : Eol::Lf; }
     void replaceLine(qsizetype section, qsizetype id, const QString& key, const QByteArray& text);
     void addToSection(qsizetype section, const QByteArray& text, const QByteArray& eol);
     void addSection(const QString& section, const QByteArray& text, const QByteArray& eol);
@@ -114,7 +114,7 @@ class EIniFileException : public zembo::Exception {
 public:
     EIniFileException(const QString& fileName, const QString& reason);
     const char* className() const noexcept override { return "EIniFileException"; }
-    const QString& Reason() const noexcept { return reason_; }
+    const QString& reason() const noexcept { return reason_; }
 
 private:
     QString reason_;
@@ -126,7 +126,7 @@ public:
     explicit IniSnapshot(const QString& fileName);
     // False when the file exists but could not be read (then every lookup gives its
     // default); a missing file is readable and empty.
-    bool Readable() const noexcept { return error_.isEmpty(); }
+    bool readable() const noexcept { return error_.isEmpty(); }
     const QString& readError() const noexcept { return error_; }
 
     QString readString(const QString& section, const QString& key, const QString& defaultValue) const;

@@ -50,7 +50,7 @@ class RtfWriter {
 public:
     explicit RtfWriter(const QTextDocument& document) : document_(document) {}
 
-    QByteArray Write()
+    QByteArray write()
     {
         QByteArray body;
         body.reserve(document_.characterCount() * 2 + 256);
@@ -209,7 +209,7 @@ public:
     // becomes U+FFFD and sets lossy.
     void decode(int codePage, QByteArrayView bytes, QString& out, bool& lossy)
     {
-        const iconv_t converter = Open(codePage);
+        const iconv_t converter = open(codePage);
         if (converter == kNone) {
             for (char c : bytes) out += QChar(static_cast<unsigned char>(c));
             return;
@@ -248,7 +248,7 @@ private:
     // QString's UTF-16 in the machine's byte order.
     static constexpr const char* kWide = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? "UTF-16LE" : "UTF-16BE";
 
-    iconv_t Open(int codePage)
+    iconv_t open(int codePage)
     {
         const auto found = open_.find(codePage);
         if (found != open_.end()) return found->second;
@@ -257,7 +257,7 @@ private:
             if (page == codePage) name = other;
         iconv_t converter = ::iconv_open(kWide, name.constData());
         if (converter == kNone && codePage != kDefaultCodePage) {
-            converter = Open(kDefaultCodePage);
+            converter = open(kDefaultCodePage);
         } else if (converter != kNone) {
             pageOf_[converter] = codePage;
         }
@@ -287,7 +287,7 @@ struct WordInfo {
     char16_t character = 0; // for Word::Char; the code page for Word::Charset
 };
 
-const std::unordered_map<std::string_view, WordInfo>& Words()
+const std::unordered_map<std::string_view, WordInfo>& words()
 {
     static const std::unordered_map<std::string_view, WordInfo> words = [] {
         std::unordered_map<std::string_view, WordInfo> w{
@@ -357,7 +357,7 @@ public:
         : data_(data), cursor_(&document), options_(options)
     {}
 
-    void Read()
+    void read()
     {
         const qsizetype n = data_.size();
         while (pos_ < n) {
@@ -370,9 +370,9 @@ public:
             case '}':
                 skipFallback_ = 0;
                 pop();
-                if (stack_.empty()) return End();
+                if (stack_.empty()) return end();
                 break;
-            case '\\': Control(); break;
+            case '\\': control(); break;
             case '\r':
             case '\n': break;
             default: textByte(static_cast<unsigned char>(c)); break;
@@ -384,7 +384,7 @@ public:
     }
 
     // Something was not read as written: damaged RTF, bytes no code page maps.
-    bool Lossy() const { return lossy_; }
+    bool lossy() const { return lossy_; }
 
 private:
     enum class Dest : unsigned char { Text, Skip, FontTable, ColorTable };
@@ -433,12 +433,12 @@ private:
     }
 
     // A control word or symbol after its backslash.
-    void Control()
+    void control()
     {
         const qsizetype n = data_.size();
         if (pos_ >= n) return;
         const char c = data_[pos_];
-        if (!zembo::IsLetter(c)) {
+        if (!zembo::isLetter(c)) {
             ++pos_;
             // A hex byte or an escaped character may be the second byte of a double-byte character.
             if (c != '\'' && c != '\\' && c != '{' && c != '}') flushBytes();
@@ -447,7 +447,7 @@ private:
         }
         flushBytes();
         const qsizetype start = pos_;
-        while (pos_ < n && zembo::IsLetter(data_[pos_])) ++pos_;
+        while (pos_ < n && zembo::isLetter(data_[pos_])) ++pos_;
         const std::string_view name(data_.constData() + start, std::size_t(pos_ - start));
         std::optional<int> param;
         bool negative = false;
@@ -465,8 +465,8 @@ private:
             param = int(std::clamp<long long>(negative ? -value : value, INT32_MIN, INT32_MAX));
         }
         if (pos_ < n && data_[pos_] == ' ') ++pos_;
-        const auto found = Words().find(name);
-        if (found == Words().end()) {
+        const auto found = words().find(name);
+        if (found == words().end()) {
             skipFallback_ = 0;
             return;
         }
@@ -743,7 +743,7 @@ private:
 
     // The document's group has closed: what follows it, but for blanks and the NUL a
     // rich edit control writes, is lost.
-    void End()
+    void end()
     {
         for (qsizetype i = pos_; i < data_.size() && !lossy_; ++i) {
             const char c = data_[i];
@@ -809,7 +809,7 @@ void replaceContent(QTextDocument& document, Fill&& fill)
 
 } // namespace
 
-QByteArray writeRtf(const QTextDocument& document) { return RtfWriter(document).Write(); }
+QByteArray writeRtf(const QTextDocument& document) { return RtfWriter(document).write(); }
 
 bool isRtf(const QByteArray& data) { return data.startsWith("{\\rtf"); }
 
@@ -817,8 +817,8 @@ void readRtf(const QByteArray& data, QTextDocument& document, const RtfReadOptio
 {
     replaceContent(document, [&] {
         RtfReader reader(data, document, options);
-        reader.Read();
-        if (lossy) *lossy = reader.Lossy();
+        reader.read();
+        if (lossy) *lossy = reader.lossy();
     });
 }
 

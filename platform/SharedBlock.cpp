@@ -214,11 +214,11 @@ QString SharedBlock::sessionFolder(const QString& session, int& error)
     return {};
 }
 
-SharedBlock::~SharedBlock() { Close(); }
+SharedBlock::~SharedBlock() { close(); }
 
-int SharedBlock::Open(const QString& folder)
+int SharedBlock::open(const QString& folder)
 {
-    Close();
+    close();
     const int dir = openPrivateFolder(folder);
     if (dir < 0) return errno;
     fd_ = ::openat(dir, kName, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -233,7 +233,7 @@ int SharedBlock::Open(const QString& folder)
     if (error == 0) error = openForMapping(dir);
     ::close(dir);
     if (error != 0) {
-        Close();
+        close();
         return error;
     }
     folder_ = folder;
@@ -297,7 +297,7 @@ int SharedBlock::map()
     return 0;
 }
 
-void SharedBlock::Close()
+void SharedBlock::close()
 {
     if (view_) {
         munmap(view_, kSize);

@@ -59,17 +59,17 @@ public:
     // The folder must be a real directory (no symbolic link) owned by this user
     // that nobody else can enter; the file is never followed through a link and
     // is kept at mode 0600. Returns 0 or the errno of the failing call.
-    int Open(const QString& folder);
+    int open(const QString& folder);
     // Maps the opened block. Returns 0 or errno.
     int map();
     // Unmaps and closes; the lock goes with the descriptor.
-    void Close();
+    void close();
 
     bool isOpen() const { return fd_ >= 0; }
     bool isMapped() const { return view_ != nullptr; }
     // Another live process held the block when it was opened.
     bool existedAlready() const { return existed_; }
-    const QString& Folder() const { return folder_; }
+    const QString& folder() const { return folder_; }
 
     // Waits up to waitMs for the starts' lock. Returns 0 or errno (ETIMEDOUT).
     int lockStart(int waitMs);

@@ -31,7 +31,7 @@ struct Registration {
     bool running = false;
 };
 
-Registration& Current()
+Registration& current()
 {
     static Registration registration;
     return registration;
@@ -44,7 +44,7 @@ void dispatch()
     int last = 0;
     while ((count = ::read(pipeFds[0], bytes, sizeof bytes)) > 0) last = bytes[count - 1];
     if (last == 0) return;
-    Registration& r = Current();
+    Registration& r = current();
     if (!r.context || !r.handler) {
         std::signal(last, SIG_DFL);
         std::raise(last);
@@ -82,8 +82,8 @@ void onTerminationSignal(QObject* context, std::function<void()> handler)
 {
     static const bool installed = install();
     if (!installed) return;
-    Current().context = context;
-    Current().handler = std::move(handler);
+    current().context = context;
+    current().handler = std::move(handler);
 }
 
 } // namespace platform

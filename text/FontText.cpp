@@ -101,7 +101,7 @@ std::string colorToString(ColorRef color)
 
 // The run-time library's Copy: positions from 1; a count that is not positive or a
 // start beyond the end gives an empty text, a count past the end stops there.
-std::string_view Copy(std::string_view s, long long index, long long count)
+std::string_view copy(std::string_view s, long long index, long long count)
 {
     if (index < 1) index = 1;
     if (count <= 0 || index > static_cast<long long>(s.size())) return {};
@@ -168,19 +168,19 @@ std::string fontToString(const FontRecord& font)
 void stringToFont(std::string_view text, FontRecord& font)
 {
     long long c = commaPos(text);
-    const std::string_view name = Copy(text, 2, c - 3);
+    const std::string_view name = copy(text, 2, c - 3);
     if (!name.empty()) font.name = std::string(name);
     text = dropFront(text, c);
 
     c = commaPos(text);
-    font.size = zembo::textToInt(Copy(text, 2, c - 2));
+    font.size = zembo::textToInt(copy(text, 2, c - 2));
     text = dropFront(text, c);
 
     c = commaPos(text);
-    const std::string styles = "|" + std::string(Copy(text, 3, c - 4));
+    const std::string styles = "|" + std::string(copy(text, 3, c - 4));
     text = dropFront(text, c);
 
-    const std::string_view colorText = Copy(text, 3, static_cast<long long>(text.size()) - 3);
+    const std::string_view colorText = copy(text, 3, static_cast<long long>(text.size()) - 3);
     const std::optional<ColorRef> named = colorOfName(colorText);
     font.color = named ? *named : static_cast<ColorRef>(zembo::textToInt(colorText));
 
@@ -199,7 +199,7 @@ std::string colorToHex(ColorRef color)
 ColorRef hexToColor(std::string_view text)
 {
     const auto pair = [&](long long index) {
-        return static_cast<ColorRef>(zembo::textToInt("$" + std::string(Copy(text, index, 2))));
+        return static_cast<ColorRef>(zembo::textToInt("$" + std::string(copy(text, index, 2))));
     };
     const ColorRef blue = pair(5);
     const ColorRef green = pair(3);

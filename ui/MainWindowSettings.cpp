@@ -51,7 +51,7 @@ public:
     const char* className() const noexcept override { return "EFCreateError"; }
 };
 
-std::string Latin1(const QString& text) { return text.toLatin1().toStdString(); }
+std::string latin1(const QString& text) { return text.toLatin1().toStdString(); }
 
 // In UTF-8: the path and the system's reason in the user's language may be any text.
 EFOpenError cannotOpen(const QString& fileName, const QString& reason)
@@ -147,7 +147,7 @@ Setting colorSetting(QLatin1StringView section, const char* key, QColor PadColor
             [color](WindowState& w, const platform::IniSnapshot& ini, const Setting& s) {
                 const QString fallback = colorText(WindowState().colors.*color);
                 w.colors.*color =
-                    platform::toQColor(zembo::hexToColor(Latin1(ini.readString(s.section, s.key, fallback))));
+                    platform::toQColor(zembo::hexToColor(latin1(ini.readString(s.section, s.key, fallback))));
             },
             [color](const WindowState& w, platform::IniUpdate& ini, const Setting& s) {
                 ini.writeString(s.section, s.key, colorText(w.colors.*color));
@@ -258,16 +258,16 @@ const std::vector<SettingsRows>& settingsTable()
 void MainWindow::openSettings()
 {
     // The system menu with "Toggle Function List" is built with the command menu.
-    iniFileName = platform::SettingsFileName();
-    workspaceFileName = platform::WorkspaceFileName();
+    iniFileName = platform::settingsFileName();
+    workspaceFileName = platform::workspaceFileName();
     // Nothing writes the file before the first show, which takes this read over.
     startSettings = std::make_shared<const platform::IniSnapshot>(iniFileName);
-    if (!startSettings->Readable() || !windowBounds::readFormPositionAndSize(*startSettings, *this)) {
+    if (!startSettings->readable() || !windowBounds::readFormPositionAndSize(*startSettings, *this)) {
         centreOnFirstShow = true;
         windowBounds::setFrameBounds(*this, QRect(0, 0, 300, 300), false);
     }
     // Bounds that could not be read are not written over what the file holds.
-    if (startSettings->Readable()) windowState.applied |= SettingsGroup::Bounds;
+    if (startSettings->readable()) windowState.applied |= SettingsGroup::Bounds;
     installSessionSaving();
 }
 
@@ -297,7 +297,7 @@ void MainWindow::loadSettings()
     std::shared_ptr<const platform::IniSnapshot> settings = std::move(startSettings);
     if (!settings) settings = std::make_shared<const platform::IniSnapshot>(iniFileName);
     const platform::IniSnapshot& ini = *settings;
-    if (!ini.Readable()) throw cannotOpen(iniFileName, ini.readError());
+    if (!ini.readable()) throw cannotOpen(iniFileName, ini.readError());
 
     for (const SettingsRows& group : settingsTable()) {
         for (const Setting& row : group.rows) row.read(windowState, ini, row);

@@ -81,10 +81,10 @@ public:
         form.installEventFilter(this);
         // The window manager's frame is not always announced by an event of the window.
         poll_.setInterval(20);
-        connect(&poll_, &QTimer::timeout, this, [this] { Check(); });
+        connect(&poll_, &QTimer::timeout, this, [this] { check(); });
     }
 
-    QRect Frame() const { return frame_; }
+    QRect frame() const { return frame_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -92,13 +92,13 @@ protected:
         if (watched == form_
             && (event->type() == QEvent::Move || event->type() == QEvent::Resize || event->type() == QEvent::Show
                 || event->type() == QEvent::WindowStateChange))
-            Check();
-        else if (watched == window_ && event->type() == QEvent::Expose) Check();
+            check();
+        else if (watched == window_ && event->type() == QEvent::Expose) check();
         return false;
     }
 
 private:
-    void Check()
+    void check()
     {
         if (!form_) return;
         if (!form_->isVisible()) {
@@ -179,7 +179,7 @@ QRect frameBounds(const QWidget& form)
 {
     // Until the window is on screen it has no frame: what it is to have counts.
     const FrameFit* fit = pendingFit(form);
-    if (fit && !form.isVisible()) return fit->Frame();
+    if (fit && !form.isVisible()) return fit->frame();
     const QMargins m = frameMargins(form);
     // When maximised or minimised: the bounds the window returns to.
     if (form.windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))

@@ -40,7 +40,7 @@ struct Parser {
         return v;
     }
 
-    long double Power()
+    long double power()
     {
         long double v = Primary();
         for (Blanks(); *p == '^'; Blanks()) {
@@ -55,10 +55,10 @@ struct Parser {
 
     long double Product()
     {
-        long double v = Power();
+        long double v = power();
         for (Blanks(); *p == '*' || *p == '/'; Blanks()) {
             const char op = *p++;
-            const long double r = Power();
+            const long double r = power();
             v = op == '*' ? v * r : v / r;
         }
         return v;

@@ -30,7 +30,7 @@ void BM_BlockFirstHolder(benchmark::State& state)
     const QString folder = PrivateFolder(base);
     for (auto _ : state) {
         platform::SharedBlock block;
-        block.Open(folder);
+        block.open(folder);
         block.map();
         benchmark::DoNotOptimize(block.instanceId());
     }
@@ -43,10 +43,10 @@ void BM_BlockJoin(benchmark::State& state)
     QTemporaryDir base;
     const QString folder = PrivateFolder(base);
     platform::SharedBlock holder;
-    holder.Open(folder);
+    holder.open(folder);
     for (auto _ : state) {
         platform::SharedBlock block;
-        block.Open(folder);
+        block.open(folder);
         block.map();
         benchmark::DoNotOptimize(block.instanceId());
     }
@@ -61,8 +61,8 @@ void BM_HandOverMessage(benchmark::State& state)
     platform::HandOverEndpoint endpoint;
     int received = 0;
     QObject::connect(&endpoint, &platform::HandOverEndpoint::secondaryStarted, [&received] { ++received; });
-    endpoint.Create();
-    endpoint.Listen(folder, 1);
+    endpoint.create();
+    endpoint.startListening(folder, 1);
     for (auto _ : state) {
         const int before = received;
         platform::sendHandOver(folder, 1);

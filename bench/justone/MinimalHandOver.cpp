@@ -21,7 +21,7 @@ sockaddr_un Address(const char* path)
     return address;
 }
 
-int Listen(const char* path)
+int listenAt(const char* path)
 {
     const int server = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     const sockaddr_un address = Address(path);
@@ -39,7 +39,7 @@ int Listen(const char* path)
 
 int main(int argc, char* argv[])
 {
-    if (argc == 3 && std::strcmp(argv[1], "listen") == 0) return Listen(argv[2]);
+    if (argc == 3 && std::strcmp(argv[1], "listen") == 0) return listenAt(argv[2]);
     if (argc != 2) return 2;
     QApplication app(argc, argv);
     const int client = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);

@@ -43,13 +43,13 @@ QApplication& App()
     return *instance;
 }
 
-QTemporaryDir& Folder()
+QTemporaryDir& folder()
 {
     static QTemporaryDir folder;
     return folder;
 }
 
-void Fill(QTextDocument& doc, int lines)
+void fill(QTextDocument& doc, int lines)
 {
     QTextCharFormat typed, answer;
     typed.setForeground(QColor(Qt::white));
@@ -72,7 +72,7 @@ void BM_BuildWithCursor(benchmark::State& state)
     App();
     for (auto _ : state) {
         QTextDocument doc;
-        Fill(doc, int(state.range(0)));
+        fill(doc, int(state.range(0)));
         benchmark::DoNotOptimize(doc.blockCount());
     }
 }
@@ -81,8 +81,8 @@ void BM_SaveWorkspace(benchmark::State& state)
 {
     App();
     QTextDocument doc;
-    Fill(doc, int(state.range(0)));
-    const QString path = Folder().filePath("save.wrk");
+    fill(doc, int(state.range(0)));
+    const QString path = folder().filePath("save.wrk");
     for (auto _ : state)
         if (!platform::saveRtfFile(path, doc)) state.SkipWithError("save failed");
     state.counters["bytes"] = double(QFile(path).size());
@@ -92,8 +92,8 @@ void BM_LoadWorkspace(benchmark::State& state)
 {
     App();
     QTextDocument source;
-    Fill(source, int(state.range(0)));
-    const QString path = Folder().filePath("load.wrk");
+    fill(source, int(state.range(0)));
+    const QString path = folder().filePath("load.wrk");
     platform::saveRtfFile(path, source);
     for (auto _ : state) {
         QTextDocument doc;
@@ -127,7 +127,7 @@ void BM_StartToFirstPaint(benchmark::State& state)
     platform::setExecutablePathForTesting(dir.filePath("zembocalc"));
     if (lines > 0) {
         QTextDocument doc;
-        Fill(doc, lines);
+        fill(doc, lines);
         platform::saveRtfFile(dir.filePath("zembocalc.wrk"), doc);
     }
     for (auto _ : state) {
@@ -152,7 +152,7 @@ void BM_BareWindowFilledFirst(benchmark::State& state)
     for (auto _ : state) {
         auto edit = std::make_unique<QTextEdit>();
         edit->document()->setDocumentLayout(new QPlainTextDocumentLayout(edit->document()));
-        if (lines > 0) Fill(*edit->document(), lines);
+        if (lines > 0) fill(*edit->document(), lines);
         FirstPaint probe;
         edit->viewport()->installEventFilter(&probe);
         edit->show();
@@ -174,7 +174,7 @@ void ProcessToFirstPaint(benchmark::State& state, const char* mode)
     if (lines > 0) {
         App();
         QTextDocument doc;
-        Fill(doc, lines);
+        fill(doc, lines);
         platform::saveRtfFile(dir.filePath("zembocalc.wrk"), doc);
     }
     const QString self = QCoreApplication::applicationFilePath();
@@ -200,7 +200,7 @@ int Child(int argc, char** argv)
     QWidget* viewport = nullptr;
     if (bare) {
         auto edit = std::make_unique<QTextEdit>();
-        if (lines > 0) Fill(*edit->document(), lines);
+        if (lines > 0) fill(*edit->document(), lines);
         viewport = edit->viewport();
         window = std::move(edit);
     } else {

@@ -37,7 +37,7 @@ void NoteFirstPaint()
 // The real function: Qt's platform plugin and its xcb libraries are opened after this
 // library, local to the plugin, so they are looked up in their own library.
 template <typename Function>
-Function Next(const char* library, const char* name)
+Function nextSymbol(const char* library, const char* name)
 {
     void* function = dlsym(RTLD_NEXT, name);
     if (!function) {
@@ -61,7 +61,7 @@ extern "C" Cookie xcb_shm_put_image(void* c, std::uint32_t drawable, std::uint32
     using Function = Cookie (*)(void*, std::uint32_t, std::uint32_t, std::uint16_t, std::uint16_t, std::uint16_t,
                                 std::uint16_t, std::uint16_t, std::uint16_t, std::int16_t, std::int16_t, std::uint8_t,
                                 std::uint8_t, std::uint8_t, std::uint32_t, std::uint32_t);
-    static const auto next = Next<Function>("libxcb-shm.so.0", "xcb_shm_put_image");
+    static const auto next = nextSymbol<Function>("libxcb-shm.so.0", "xcb_shm_put_image");
     return next(c, drawable, gc, totalWidth, totalHeight, srcX, srcY, srcWidth, srcHeight, dstX, dstY, depth, format,
                 sendEvent, shmseg, offset);
 }
@@ -71,7 +71,7 @@ extern "C" Cookie xcb_image_put(void* c, std::uint32_t drawable, std::uint32_t g
 {
     NoteFirstPaint();
     using Function = Cookie (*)(void*, std::uint32_t, std::uint32_t, void*, std::int16_t, std::int16_t, std::uint8_t);
-    static const auto next = Next<Function>("libxcb-image.so.0", "xcb_image_put");
+    static const auto next = nextSymbol<Function>("libxcb-image.so.0", "xcb_image_put");
     return next(c, drawable, gc, image, x, y, leftPad);
 }
 
@@ -82,6 +82,6 @@ extern "C" Cookie xcb_copy_area(void* c, std::uint32_t src, std::uint32_t dst, s
     NoteFirstPaint();
     using Function = Cookie (*)(void*, std::uint32_t, std::uint32_t, std::uint32_t, std::int16_t, std::int16_t,
                                 std::int16_t, std::int16_t, std::uint16_t, std::uint16_t);
-    static const auto next = Next<Function>("libxcb.so.1", "xcb_copy_area");
+    static const auto next = nextSymbol<Function>("libxcb.so.1", "xcb_copy_area");
     return next(c, src, dst, gc, srcX, srcY, dstX, dstY, width, height);
 }

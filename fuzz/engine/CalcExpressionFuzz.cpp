@@ -66,17 +66,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string_view line = rest.substr(0, end);
         // The streaming way and the passes agree on everything the line gives.
         const auto saved = MathExpression::variableValues;
-        const std::string savedAnswer = MathExpression::LastAnswer();
+        const std::string savedAnswer = MathExpression::lastAnswer();
         std::string byPasses;
         std::string fault;
         int passesCode = -1;
         try {
             passesCode = int(MathExpression::calcExpressionByPasses(line, byPasses));
         } catch (const zembo::Exception& e) {
-            fault = std::string(e.className()) + e.Message();
+            fault = std::string(e.className()) + e.message();
         }
         const auto afterPasses = MathExpression::variableValues;
-        const std::string answerAfterPasses = MathExpression::LastAnswer();
+        const std::string answerAfterPasses = MathExpression::lastAnswer();
         MathExpression::variableValues = saved;
         MathExpression::setLastAnswer(savedAnswer);
         std::string answer;
@@ -92,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             // text such as "4E3" only looks like one).
             if (code == MathExpression::CalcError::NoError && IsWrittenNumber(answer)
                 && line.find('[') == std::string_view::npos && !HasHex(line)) {
-                const std::string savedAgain = MathExpression::LastAnswer();
+                const std::string savedAgain = MathExpression::lastAnswer();
                 std::string again;
                 if (MathExpression::calcExpression(answer, again) != MathExpression::CalcError::NoError
                     || again != answer)
@@ -104,10 +104,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
         } catch (const zembo::Exception& e) {
             // Conversion, floating-point and digit-weight errors are answers.
-            if (fault != std::string(e.className()) + e.Message()) std::abort();
+            if (fault != std::string(e.className()) + e.message()) std::abort();
         }
         if (MathExpression::variableValues != afterPasses) std::abort();
-        if (MathExpression::LastAnswer() != answerAfterPasses) std::abort();
+        if (MathExpression::lastAnswer() != answerAfterPasses) std::abort();
         // The typed text's mapping refuses the line or gives engine bytes, never more of them.
         std::string mapped(line);
         try {

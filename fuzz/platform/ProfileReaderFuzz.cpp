@@ -10,15 +10,15 @@ namespace {
 QByteArray Written(const QByteArray& file, const char* section, const char* key, const char* value)
 {
     platform::ProfileDocument document(file);
-    document.Write(section, key, value);
-    return document.Bytes();
+    document.write(section, key, value);
+    return document.bytes();
 }
 
 QByteArray Deleted(const QByteArray& file, const char* section, const char* key)
 {
     platform::ProfileDocument document(file);
-    document.Delete(section, key);
-    return document.Bytes();
+    document.remove(section, key);
+    return document.bytes();
 }
 
 } // namespace
@@ -28,23 +28,23 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     const QByteArray file(reinterpret_cast<const char*>(data), qsizetype(size));
     const platform::ProfileDocument read(file);
     for (const char* section : {"pad", "form", "vars"}) {
-        for (const QString& key : read.Keys(section)) read.Value(section, key);
-        read.Value(section, "top");
+        for (const QString& key : read.keys(section)) read.value(section, key);
+        read.value(section, "top");
     }
     const QByteArray written = Written(file, "form", "top", "123");
-    if (platform::ProfileDocument(written).Value("form", "top") != "123") std::abort();
+    if (platform::ProfileDocument(written).value("form", "top") != "123") std::abort();
     bool found = true;
-    platform::ProfileDocument(Deleted(written, "form", "top")).Value("form", "top", &found);
+    platform::ProfileDocument(Deleted(written, "form", "top")).value("form", "top", &found);
     if (found) std::abort();
 
     platform::ProfileDocument document(file);
     QByteArray oneAtATime = file;
     const auto write = [&](const char* section, const char* key, const char* value) {
-        document.Write(section, key, value);
+        document.write(section, key, value);
         oneAtATime = Written(oneAtATime, section, key, value);
     };
     const auto remove = [&](const char* section, const char* key) {
-        document.Delete(section, key);
+        document.remove(section, key);
         oneAtATime = Deleted(oneAtATime, section, key);
     };
     write("form", "top", "1");
@@ -56,6 +56,6 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     write("display", "alwaysontop", "0");
     remove("pad", "color");
     write("pad", "color", "000000");
-    if (document.Bytes() != oneAtATime) std::abort();
+    if (document.bytes() != oneAtATime) std::abort();
     return 0;
 }

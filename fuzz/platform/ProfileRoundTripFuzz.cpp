@@ -25,7 +25,7 @@ QString Name(FuzzedDataProvider& input)
     return name.trimmed().isEmpty() ? QStringLiteral("k") : name.trimmed();
 }
 
-QString Value(FuzzedDataProvider& input)
+QString value(FuzzedDataProvider& input)
 {
     static const char16_t pool[] = u"a1 \t\"';#[]=\u00a0\u00c3\u00a9\u00e9\u00ff\u0100\u0416\u20ac\ufeff";
     QString value;
@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     std::vector<QString> values;
     for (int i = 0; i < writes; ++i) {
         places.emplace_back(Name(input), Name(input));
-        values.push_back(Value(input));
+        values.push_back(value(input));
     }
     const std::string rest = input.ConsumeRemainingBytesAsString();
     const QByteArray file(rest.data(), qsizetype(rest.size()));
@@ -78,26 +78,26 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     std::map<std::pair<QString, QString>, QString> expected;
     std::vector<QString> foldedKeys;
     for (int i = 0; i < writes; ++i) {
-        document.Write(places[i].first, places[i].second, values[i]);
+        document.write(places[i].first, places[i].second, values[i]);
         expected[{places[i].first.toCaseFolded(), places[i].second.toCaseFolded()}] = values[i];
         foldedKeys.push_back(places[i].second.toCaseFolded());
     }
-    const platform::ProfileDocument after(document.Bytes());
+    const platform::ProfileDocument after(document.bytes());
     for (int i = 0; i < writes; ++i) {
         const QString& want = expected[{places[i].first.toCaseFolded(), places[i].second.toCaseFolded()}];
-        if (document.Value(places[i].first, places[i].second) != want) std::abort(); // in memory
-        if (after.Value(places[i].first, places[i].second) != want) std::abort();    // once saved
+        if (document.value(places[i].first, places[i].second) != want) std::abort(); // in memory
+        if (after.value(places[i].first, places[i].second) != want) std::abort();    // once saved
     }
     // The keys of the sections written keep their values unless written themselves.
     for (const auto& place : places) {
-        for (const QString& key : before.Keys(place.first)) {
+        for (const QString& key : before.keys(place.first)) {
             if (expected.count({place.first.toCaseFolded(), key.toCaseFolded()})) continue;
-            if (after.Value(place.first, key) != before.Value(place.first, key)) std::abort();
+            if (after.value(place.first, key) != before.value(place.first, key)) std::abort();
         }
     }
     // Every old line that no write is about is there, in order, with its bytes.
     const QList<QByteArray> oldLines = Lines(file);
-    const QList<QByteArray> newLines = Lines(document.Bytes());
+    const QList<QByteArray> newLines = Lines(document.bytes());
     qsizetype at = 0;
     for (const QByteArray& line : oldLines) {
         if (MayBeReplaced(line, foldedKeys)) continue;

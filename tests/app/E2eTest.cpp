@@ -76,8 +76,8 @@ public:
         root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
         const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
         xcb_change_window_attributes(connection_, root_, XCB_CW_EVENT_MASK, &mask);
-        begin_ = Atom("_NET_STARTUP_INFO_BEGIN");
-        more_ = Atom("_NET_STARTUP_INFO");
+        begin_ = atom("_NET_STARTUP_INFO_BEGIN");
+        more_ = atom("_NET_STARTUP_INFO");
         xcb_flush(connection_);
     }
     ~StartupWatch() { xcb_disconnect(connection_); }
@@ -87,7 +87,7 @@ public:
     // A time stamp of the server's clock now, as a launcher puts into a startup id.
     uint32_t ServerTime()
     {
-        const xcb_atom_t probe = Atom("ZEMBO_E2E_TIME");
+        const xcb_atom_t probe = atom("ZEMBO_E2E_TIME");
         xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, root_, probe, XCB_ATOM_STRING, 8, 1, "t");
         xcb_flush(connection_);
         uint32_t time = 0;
@@ -125,7 +125,7 @@ public:
     }
 
 private:
-    xcb_atom_t Atom(const char* name)
+    xcb_atom_t atom(const char* name)
     {
         auto* reply = xcb_intern_atom_reply(
             connection_, xcb_intern_atom(connection_, 0, uint16_t(std::strlen(name)), name), nullptr);

@@ -120,7 +120,7 @@ TEST_P(GuardProcessTest, LiveInstanceThatNeverTakesTheHandOverEndsTheStartWithAM
     // listening with room for one connection, which is taken.
     sandbox.MakeBlockFolder();
     platform::SharedBlock holder;
-    ASSERT_EQ(holder.Open(sandbox.blockFolder), 0);
+    ASSERT_EQ(holder.open(sandbox.blockFolder), 0);
     ASSERT_EQ(holder.map(), 0);
     constexpr std::uint32_t id = 4000000001u;
     ASSERT_EQ(holder.holdInstanceLock(id, true), 0);
@@ -161,7 +161,7 @@ TEST_P(GuardProcessTest, BlockWithoutRegisteredInstanceStartsANormalInstance)
     // A holder that has not registered yet leaves offset 0 at 0.
     sandbox.MakeBlockFolder();
     platform::SharedBlock holder;
-    ASSERT_EQ(holder.Open(sandbox.blockFolder), 0);
+    ASSERT_EQ(holder.open(sandbox.blockFolder), 0);
     QProcess* next = sandbox.Start("next", true);
     ASSERT_TRUE(sandbox.WaitForId(Pid(next))) << StandardError(next).constData();
     EXPECT_TRUE(KeepsRunning(next));

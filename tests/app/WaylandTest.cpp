@@ -25,7 +25,7 @@ bool OnWayland()
 TEST(WaylandWindow, AlwaysOnTopIsDisabledWithItsReasonAndTheSettingKept)
 {
     ASSERT_TRUE(OnWayland()) << "runs on " << QGuiApplication::platformName().toStdString();
-    const QString settings = platform::SettingsFileName();
+    const QString settings = platform::settingsFileName();
     QFile file(settings);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write("[display]\nalwaysontop=1\n");

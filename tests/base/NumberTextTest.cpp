@@ -201,7 +201,7 @@ TEST(textToFloat, RejectsEverythingElseWithItsMessage)
             textToFloat(text);
             ADD_FAILURE() << "accepted '" << text << "'";
         } catch (const zembo::EConvertError& e) {
-            EXPECT_EQ(e.Message(), "'" + std::string(text) + "' is not a valid floating point value");
+            EXPECT_EQ(e.message(), "'" + std::string(text) + "' is not a valid floating point value");
         }
     }
 }
@@ -281,6 +281,6 @@ TEST(textToInt, ReadsDecimalAndHexadecimal)
         zembo::textToInt("x1");
         ADD_FAILURE();
     } catch (const zembo::EConvertError& e) {
-        EXPECT_EQ(e.Message(), "'x1' is not a valid integer value");
+        EXPECT_EQ(e.message(), "'x1' is not a valid integer value");
     }
 }

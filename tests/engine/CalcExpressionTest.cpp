@@ -54,7 +54,7 @@ void ExpectThrows(const char* line, const std::string& message)
         calcExpression(line, answer);
         ADD_FAILURE() << line << " raised nothing";
     } catch (const E& e) {
-        EXPECT_EQ(e.Message(), message) << line;
+        EXPECT_EQ(e.message(), message) << line;
     } catch (const std::exception& e) {
         ADD_FAILURE() << line << " raised " << e.what();
     }
@@ -168,9 +168,9 @@ TEST_F(Engine, PowerFollowsItsSteps)
         {"2^10", CalcError::NoError, "1024"},
         {"4^0.5", CalcError::NoError, "2"},
     });
-    EXPECT_EQ(Power(3, 4), 81);
-    EXPECT_EQ(Power(2, -3), 0.125L);
-    EXPECT_THROW(Power(-2, 1e10L), zembo::EInvalidOp); // whole, but beyond 32 bits: the logarithm
+    EXPECT_EQ(power(3, 4), 81);
+    EXPECT_EQ(power(2, -3), 0.125L);
+    EXPECT_THROW(power(-2, 1e10L), zembo::EInvalidOp); // whole, but beyond 32 bits: the logarithm
 }
 
 TEST_F(Engine, SignAfterTimesDivideOrPowerBelongsToTheOperand)

@@ -87,7 +87,7 @@ TEST(InputText, ALineWithACharacterTheEngineCannotTakeIsRefusedNamingIt)
             zembo::toEngineText(line);
             ADD_FAILURE() << c.typed << " was taken as " << line;
         } catch (const zembo::EConvertError& e) {
-            EXPECT_EQ(e.Message(), c.message);
+            EXPECT_EQ(e.message(), c.message);
         }
         EXPECT_EQ(line, c.typed) << "a refused line stays as it was";
     }

@@ -23,11 +23,11 @@ inline std::string ShownText(std::string_view line)
     try {
         code = calcExpression(line, answer);
     } catch (const zembo::EMathError& e) {
-        std::string message = e.Message();
+        std::string message = e.message();
         for (char& c : message) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         return "<!> " + message;
     } catch (const zembo::EConvertError& e) {
-        return "<!> " + e.Message();
+        return "<!> " + e.message();
     }
     if (TrimmedForCompare(answer) == TrimmedForCompare(line)) return "<ok>";
     if (code != CalcError::NoError) return calcErrorToStr(code);

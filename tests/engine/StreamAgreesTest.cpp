@@ -39,7 +39,7 @@ Outcome Evaluated(const std::string& line, const std::array<zembo::Extended, Var
     try {
         o.code = int(evaluate(line, o.answer));
     } catch (const zembo::Exception& e) {
-        o.fault = std::string(e.className()) + ": " + e.Message();
+        o.fault = std::string(e.className()) + ": " + e.message();
         o.answer.clear();
     }
     o.variables = variableValues;

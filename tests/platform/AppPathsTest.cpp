@@ -73,7 +73,7 @@ TEST(AppPaths, TestOverride)
 {
     QTemporaryDir dir;
     setExecutablePathForTesting(dir.filePath("zembocalc"));
-    EXPECT_EQ(SettingsFileName(), dir.filePath("zembocalc.ini"));
-    EXPECT_EQ(WorkspaceFileName(), dir.filePath("zembocalc.wrk"));
+    EXPECT_EQ(settingsFileName(), dir.filePath("zembocalc.ini"));
+    EXPECT_EQ(workspaceFileName(), dir.filePath("zembocalc.wrk"));
     setExecutablePathForTesting(QString());
 }

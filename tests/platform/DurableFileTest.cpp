@@ -210,15 +210,15 @@ TEST_F(DurableFile, LockIsExclusiveAndLeavesNoFile)
 {
     const QString lockPath = path("zembocalc.ini.lock");
     FileLock first(lockPath);
-    ASSERT_TRUE(first.Lock(0));
+    ASSERT_TRUE(first.lock(0));
     FileLock second(lockPath);
     QString reason;
-    EXPECT_FALSE(second.Lock(50, &reason));
+    EXPECT_FALSE(second.lock(50, &reason));
     EXPECT_EQ(reason, "The file is in use by another instance.");
-    first.Unlock();
+    first.unlock();
     EXPECT_FALSE(QFile::exists(lockPath));
-    EXPECT_TRUE(second.Lock(0));
-    EXPECT_FALSE(FileLock(dir.filePath("missing/x.lock")).Lock(0, &reason));
+    EXPECT_TRUE(second.lock(0));
+    EXPECT_FALSE(FileLock(dir.filePath("missing/x.lock")).lock(0, &reason));
     EXPECT_EQ(reason, "No such file or directory");
 }
 

@@ -102,11 +102,11 @@ protected:
 TEST_F(HandOverTest, HandOversArriveInOrderWithTheirTokens)
 {
     Endpoint window;
-    ASSERT_EQ(window.Create(), 0);
-    ASSERT_EQ(window.Listen(folder, 1234), 0);
-    EXPECT_EQ(window.Path(), folder + "/zemboCalc-1234");
+    ASSERT_EQ(window.create(), 0);
+    ASSERT_EQ(window.startListening(folder, 1234), 0);
+    EXPECT_EQ(window.path(), folder + "/zemboCalc-1234");
     struct stat st {};
-    ASSERT_EQ(lstat(window.Path().toLocal8Bit().constData(), &st), 0);
+    ASSERT_EQ(lstat(window.path().toLocal8Bit().constData(), &st), 0);
     EXPECT_TRUE(S_ISSOCK(st.st_mode));
     EXPECT_EQ(st.st_mode & 07777, 0600u);
 
@@ -135,7 +135,7 @@ TEST_F(HandOverTest, HandOversArriveInOrderWithTheirTokens)
     EXPECT_EQ(received, (std::vector<LaunchTokens>{{"token-1", ""}, {"", "id-2"}}));
     // Tokens whose start never came stay with their connection.
     received.clear();
-    ASSERT_TRUE(SendRaw(window.Path(), RawRecord(kTokenRecord, 1, 4) + "lost"));
+    ASSERT_TRUE(SendRaw(window.path(), RawRecord(kTokenRecord, 1, 4) + "lost"));
     Spin(100);
     EXPECT_TRUE(platform::sendHandOver(folder, 1234));
     ASSERT_TRUE(SpinUntil([&] { return !received.empty(); }));
@@ -186,8 +186,8 @@ TEST_F(HandOverTest, NoLiveEndpointMeansNotDelivered)
 
     // A new instance that got the same id takes the name over.
     Endpoint window;
-    ASSERT_EQ(window.Create(), 0);
-    ASSERT_EQ(window.Listen(folder, 99), 0);
+    ASSERT_EQ(window.create(), 0);
+    ASSERT_EQ(window.startListening(folder, 99), 0);
     EXPECT_TRUE(platform::sendHandOver(folder, 99));
     EXPECT_TRUE(SpinUntil([] { return received.size() == 1; }));
 
@@ -199,7 +199,7 @@ TEST_F(HandOverTest, NoLiveEndpointMeansNotDelivered)
 TEST_F(HandOverTest, FailingStepsReportErrno)
 {
     Endpoint unbound;
-    EXPECT_EQ(unbound.Listen(folder, 1), EBADF);
+    EXPECT_EQ(unbound.startListening(folder, 1), EBADF);
 
     struct Case {
         const char* name;
@@ -213,8 +213,8 @@ TEST_F(HandOverTest, FailingStepsReportErrno)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Endpoint window;
-        ASSERT_EQ(window.Create(), 0);
-        EXPECT_EQ(window.Listen(c.folder, 5), c.error);
+        ASSERT_EQ(window.create(), 0);
+        EXPECT_EQ(window.startListening(c.folder, 5), c.error);
         EXPECT_FALSE(window.isListening());
     }
 
@@ -224,25 +224,25 @@ TEST_F(HandOverTest, FailingStepsReportErrno)
     file.write("keep");
     file.close();
     Endpoint window;
-    ASSERT_EQ(window.Create(), 0);
-    EXPECT_EQ(window.Listen(folder, 6), EADDRINUSE);
+    ASSERT_EQ(window.create(), 0);
+    EXPECT_EQ(window.startListening(folder, 6), EADDRINUSE);
     EXPECT_EQ(file.size(), 4);
 }
 
 TEST_F(HandOverTest, MalformedRecordsAreNotDispatched)
 {
     Endpoint window;
-    ASSERT_EQ(window.Create(), 0);
-    ASSERT_EQ(window.Listen(folder, 77), 0);
+    ASSERT_EQ(window.create(), 0);
+    ASSERT_EQ(window.startListening(folder, 77), 0);
     const QByteArray one = RawRecord(platform::kStartRecord);
-    ASSERT_TRUE(SendRaw(window.Path(), QByteArray(5, 'x')));
-    ASSERT_TRUE(SendRaw(window.Path(), QByteArray()));
+    ASSERT_TRUE(SendRaw(window.path(), QByteArray(5, 'x')));
+    ASSERT_TRUE(SendRaw(window.path(), QByteArray()));
     // Copied bytes cut short, or announced beyond the bound: nothing after them counts.
-    ASSERT_TRUE(SendRaw(window.Path(), RawRecord(platform::kTokenRecord, 1, 10) + "short"));
-    ASSERT_TRUE(SendRaw(window.Path(), RawRecord(platform::kTokenRecord, 1, platform::kTokenRecordMax + 1)
+    ASSERT_TRUE(SendRaw(window.path(), RawRecord(platform::kTokenRecord, 1, 10) + "short"));
+    ASSERT_TRUE(SendRaw(window.path(), RawRecord(platform::kTokenRecord, 1, platform::kTokenRecordMax + 1)
                                            + QByteArray(platform::kTokenRecordMax + 1, 'b') + one));
-    ASSERT_TRUE(SendRaw(window.Path(), RawRecord(platform::kTokenRecord, 1, 0xffffffffu) + one));
-    ASSERT_TRUE(SendRaw(window.Path(), one + QByteArray(7, 'y')));
+    ASSERT_TRUE(SendRaw(window.path(), RawRecord(platform::kTokenRecord, 1, 0xffffffffu) + one));
+    ASSERT_TRUE(SendRaw(window.path(), one + QByteArray(7, 'y')));
     ASSERT_TRUE(SpinUntil([] { return !received.empty(); }));
     Spin(200);
     EXPECT_EQ(received, (std::vector<LaunchTokens>{{}}));
@@ -251,10 +251,10 @@ TEST_F(HandOverTest, MalformedRecordsAreNotDispatched)
 TEST_F(HandOverTest, RecordsArrivingInPiecesAreDispatchedWhole)
 {
     Endpoint window;
-    ASSERT_EQ(window.Create(), 0);
-    ASSERT_EQ(window.Listen(folder, 78), 0);
+    ASSERT_EQ(window.create(), 0);
+    ASSERT_EQ(window.startListening(folder, 78), 0);
     const QByteArray stream = RawRecord(platform::kTokenRecord, 2, 5) + "abcde" + RawRecord(platform::kStartRecord);
-    const int fd = ConnectRaw(window.Path());
+    const int fd = ConnectRaw(window.path());
     ASSERT_GE(fd, 0);
     qsizetype done = 0;
     for (const qsizetype cut : {qsizetype(3), qsizetype(14), stream.size()}) {
@@ -273,9 +273,9 @@ TEST_F(HandOverTest, RecordsArrivingInPiecesAreDispatchedWhole)
 TEST_F(HandOverTest, SilentPeerIsDroppedAndEndpointGoesOn)
 {
     Endpoint window;
-    ASSERT_EQ(window.Create(), 0);
-    ASSERT_EQ(window.Listen(folder, 79), 0);
-    const int silent = ConnectRaw(window.Path());
+    ASSERT_EQ(window.create(), 0);
+    ASSERT_EQ(window.startListening(folder, 79), 0);
+    const int silent = ConnectRaw(window.path());
     ASSERT_GE(silent, 0);
     // Dropped within a few seconds: its end of the stream sees end of file.
     ASSERT_TRUE(SpinUntil(
@@ -293,15 +293,15 @@ TEST_F(HandOverTest, AnotherUsersProcessIsRefused)
 {
     if (geteuid() != 0) GTEST_SKIP() << "needs root to run a peer as another user";
     Endpoint window;
-    ASSERT_EQ(window.Create(), 0);
-    ASSERT_EQ(window.Listen(folder, 88), 0);
+    ASSERT_EQ(window.create(), 0);
+    ASSERT_EQ(window.startListening(folder, 88), 0);
     // Open the folder and the socket to that user, so only the peer check stands.
     chmod(base.path().toLocal8Bit().constData(), 0711);
     chmod(folder.toLocal8Bit().constData(), 0711);
-    chmod(window.Path().toLocal8Bit().constData(), 0666);
+    chmod(window.path().toLocal8Bit().constData(), 0666);
 
     const QByteArray record = RawRecord(platform::kStartRecord);
-    const QByteArray path = window.Path().toLocal8Bit();
+    const QByteArray path = window.path().toLocal8Bit();
     const pid_t child = fork();
     if (child == 0) {
         if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
@@ -314,7 +314,7 @@ TEST_F(HandOverTest, AnotherUsersProcessIsRefused)
     EXPECT_TRUE(received.empty());
 
     // The same record from this user is taken.
-    ASSERT_TRUE(SendRaw(window.Path(), record));
+    ASSERT_TRUE(SendRaw(window.path(), record));
     EXPECT_TRUE(SpinUntil([] { return received.size() == 1; }));
 }
 

@@ -23,19 +23,19 @@ namespace {
 // The document's rules on file contents in memory.
 QString ValueIn(const QByteArray& contents, const QString& section, const QString& key, bool* found = nullptr)
 {
-    return ProfileDocument(contents).Value(section, key, found);
+    return ProfileDocument(contents).value(section, key, found);
 }
 QByteArray Written(const QByteArray& contents, const QString& section, const QString& key, const QString& value)
 {
     ProfileDocument document(contents);
-    document.Write(section, key, value);
-    return document.Bytes();
+    document.write(section, key, value);
+    return document.bytes();
 }
 QByteArray Deleted(const QByteArray& contents, const QString& section, const QString& key)
 {
     ProfileDocument document(contents);
-    document.Delete(section, key);
-    return document.Bytes();
+    document.remove(section, key);
+    return document.bytes();
 }
 // One change written to the file at once.
 bool WriteOne(const QString& file, const QString& section, const QString& key, const QString& value,
@@ -106,8 +106,8 @@ TEST(ProfileRead, LongValueIsCutTo2047Characters)
 TEST(ProfileRead, KeysOfASection)
 {
     const QByteArray file = "[vars]\nA=1\n;B=2\nc=3\na=4\n[pad]\nD=5\n";
-    EXPECT_EQ(ProfileDocument(file).Keys("VARS"), (QStringList{"A", "c"}));
-    EXPECT_TRUE(ProfileDocument(file).Keys("form").isEmpty());
+    EXPECT_EQ(ProfileDocument(file).keys("VARS"), (QStringList{"A", "c"}));
+    EXPECT_TRUE(ProfileDocument(file).keys("form").isEmpty());
 }
 
 struct WriteCase {
@@ -160,12 +160,12 @@ TEST(ProfileWrite, NewSectionInALatin1FileKeepsItsName)
 {
     const QByteArray file = "[pad]\nname=caf\xE9\n[\xC3\xA9]\nk=1\n";
     ProfileDocument document(file);
-    document.Write("\u00c3\u00a9", "j", "2");
-    EXPECT_EQ(document.Value("\u00c3\u00a9", "j"), "2");
-    EXPECT_EQ(document.Keys("\u00e9"), QStringList{"k"});
-    const ProfileDocument reread(document.Bytes());
-    EXPECT_EQ(reread.Value("\u00c3\u00a9", "j"), "2");
-    EXPECT_EQ(reread.Keys("\u00e9"), QStringList{"k"});
+    document.write("\u00c3\u00a9", "j", "2");
+    EXPECT_EQ(document.value("\u00c3\u00a9", "j"), "2");
+    EXPECT_EQ(document.keys("\u00e9"), QStringList{"k"});
+    const ProfileDocument reread(document.bytes());
+    EXPECT_EQ(reread.value("\u00c3\u00a9", "j"), "2");
+    EXPECT_EQ(reread.keys("\u00e9"), QStringList{"k"});
 }
 
 // A save applies all its keys to one document: the result must be what the same
@@ -198,16 +198,16 @@ TEST(ProfileWrite, ManyChangesInOneDocumentAsOneAtATime)
         QByteArray oneAtATime = file;
         for (const ProfileChange& c : changes) {
             if (c.kind == ProfileChange::Write) {
-                document.Write(c.section, c.key, c.value);
+                document.write(c.section, c.key, c.value);
                 oneAtATime = Written(oneAtATime, c.section, c.key, c.value);
             } else {
-                document.Delete(c.section, c.key);
+                document.remove(c.section, c.key);
                 oneAtATime = Deleted(oneAtATime, c.section, c.key);
             }
-            ASSERT_EQ(document.Bytes(), oneAtATime) << file.toStdString() << " after " << c.key.toStdString();
+            ASSERT_EQ(document.bytes(), oneAtATime) << file.toStdString() << " after " << c.key.toStdString();
         }
-        EXPECT_EQ(document.Value("form", "top"), "8");
-        EXPECT_EQ(document.Keys("vars"), (QStringList{"B", "E", "H", "K", "N", "Q", "T", "W", "Z"}));
+        EXPECT_EQ(document.value("form", "top"), "8");
+        EXPECT_EQ(document.keys("vars"), (QStringList{"B", "E", "H", "K", "N", "Q", "T", "W", "Z"}));
     }
 }
 
@@ -305,7 +305,7 @@ TEST_F(ProfileFile, WhatIsNoRegularFileIsNeitherReadNorReplaced)
         const QFileInfo before(path());
         EXPECT_EQ(getProfileInt(path(), "form", "oneinstance", 1), 1);
         IniSnapshot ini(path());
-        EXPECT_FALSE(ini.Readable());
+        EXPECT_FALSE(ini.readable());
         EXPECT_FALSE(ini.readError().isEmpty());
         QString reason;
         EXPECT_FALSE(WriteOne(path(), "pad", "k", "1", &reason));
@@ -346,8 +346,8 @@ TEST_F(ProfileFile, FailedWriteThrowsWithThePath)
         IniFile(missing).writeBool("form", "oneinstance", true);
         FAIL() << "no exception";
     } catch (const EIniFileException& e) {
-        EXPECT_EQ(e.Message(), ("Unable to write to " + missing + ". No such file or directory").toStdString());
-        EXPECT_EQ(e.Reason(), "No such file or directory");
+        EXPECT_EQ(e.message(), ("Unable to write to " + missing + ". No such file or directory").toStdString());
+        EXPECT_EQ(e.reason(), "No such file or directory");
     }
 }
 

@@ -52,7 +52,7 @@ mode_t ModeOf(const QString& path)
 TEST_F(SharedBlockTest, FirstHolderCreatesZeroedBlockOthersShareIt)
 {
     SharedBlock first;
-    ASSERT_EQ(first.Open(folder), 0);
+    ASSERT_EQ(first.open(folder), 0);
     ASSERT_EQ(first.map(), 0);
     EXPECT_FALSE(first.existedAlready());
     EXPECT_EQ(fileBytes(), QByteArray(SharedBlock::kSize, '\0'));
@@ -60,7 +60,7 @@ TEST_F(SharedBlockTest, FirstHolderCreatesZeroedBlockOthersShareIt)
 
     first.setInstanceId(4242);
     SharedBlock second;
-    ASSERT_EQ(second.Open(folder), 0);
+    ASSERT_EQ(second.open(folder), 0);
     ASSERT_EQ(second.map(), 0);
     EXPECT_TRUE(second.existedAlready());
     EXPECT_EQ(second.instanceId(), 4242u);
@@ -68,9 +68,9 @@ TEST_F(SharedBlockTest, FirstHolderCreatesZeroedBlockOthersShareIt)
     EXPECT_EQ(first.CommandLine(), "calc --x");
 
     // The first holder leaving does not end the block while the second holds it.
-    first.Close();
+    first.close();
     SharedBlock third;
-    ASSERT_EQ(third.Open(folder), 0);
+    ASSERT_EQ(third.open(folder), 0);
     ASSERT_EQ(third.map(), 0);
     EXPECT_TRUE(third.existedAlready());
     EXPECT_EQ(third.instanceId(), 4242u);
@@ -80,7 +80,7 @@ TEST_F(SharedBlockTest, BlockLeftByEndedHoldersStartsAfresh)
 {
     {
         SharedBlock old;
-        ASSERT_EQ(old.Open(folder), 0);
+        ASSERT_EQ(old.open(folder), 0);
         ASSERT_EQ(old.map(), 0);
         old.setInstanceId(777);
         old.setCommandLine("old");
@@ -92,7 +92,7 @@ TEST_F(SharedBlockTest, BlockLeftByEndedHoldersStartsAfresh)
     file.close();
 
     SharedBlock fresh;
-    ASSERT_EQ(fresh.Open(folder), 0);
+    ASSERT_EQ(fresh.open(folder), 0);
     ASSERT_EQ(fresh.map(), 0);
     EXPECT_FALSE(fresh.existedAlready());
     EXPECT_EQ(fresh.instanceId(), 0u);
@@ -110,7 +110,7 @@ TEST_F(SharedBlockTest, MappingLeftAfterItsHolderDoesNotKeepTheBlockAlive)
     ASSERT_NE(child, -1);
     if (child == 0) {
         SharedBlock holder;
-        if (holder.Open(folder) != 0 || holder.map() != 0) _exit(1);
+        if (holder.open(folder) != 0 || holder.map() != 0) _exit(1);
         holder.setInstanceId(777);
         struct stat block {};
         stat(blockPath().toLocal8Bit().constData(), &block);
@@ -129,7 +129,7 @@ TEST_F(SharedBlockTest, MappingLeftAfterItsHolderDoesNotKeepTheBlockAlive)
     close(ready[0]);
 
     SharedBlock next;
-    const int opened = next.Open(folder);
+    const int opened = next.open(folder);
     const bool existed = next.existedAlready();
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
@@ -160,7 +160,7 @@ TEST_F(SharedBlockTest, HolderAloneRemovesEndpointsOfEndedInstancesOnly)
     notSocket.close();
 
     SharedBlock first;
-    ASSERT_EQ(first.Open(folder), 0);
+    ASSERT_EQ(first.open(folder), 0);
     for (const QString& name : left) EXPECT_FALSE(QFileInfo::exists(folder + "/" + name)) << name.toStdString();
     for (const QString& name : kept + QStringList{"zemboCalc-7"})
         EXPECT_TRUE(QFileInfo::exists(folder + "/" + name)) << name.toStdString();
@@ -168,18 +168,18 @@ TEST_F(SharedBlockTest, HolderAloneRemovesEndpointsOfEndedInstancesOnly)
     // A holder that joins a live block leaves the live instances' endpoints alone.
     BindSocket(folder + "/zemboCalc-12");
     SharedBlock second;
-    ASSERT_EQ(second.Open(folder), 0);
+    ASSERT_EQ(second.open(folder), 0);
     EXPECT_TRUE(QFileInfo::exists(folder + "/zemboCalc-12"));
 }
 
 TEST_F(SharedBlockTest, ShortFileOfLiveBlockIsGrownNotFaulted)
 {
     SharedBlock holder;
-    ASSERT_EQ(holder.Open(folder), 0);
+    ASSERT_EQ(holder.open(folder), 0);
     ASSERT_EQ(truncate(blockPath().toLocal8Bit().constData(), 10), 0);
 
     SharedBlock joiner;
-    ASSERT_EQ(joiner.Open(folder), 0);
+    ASSERT_EQ(joiner.open(folder), 0);
     ASSERT_EQ(joiner.map(), 0);
     EXPECT_TRUE(joiner.existedAlready());
     EXPECT_EQ(joiner.CommandLine(), "");
@@ -189,7 +189,7 @@ TEST_F(SharedBlockTest, ShortFileOfLiveBlockIsGrownNotFaulted)
 TEST_F(SharedBlockTest, CommandLineIsCutTo1022Bytes)
 {
     SharedBlock block;
-    ASSERT_EQ(block.Open(folder), 0);
+    ASSERT_EQ(block.open(folder), 0);
     ASSERT_EQ(block.map(), 0);
     for (std::size_t length : {0u, 1u, 1021u, 1022u, 1023u, 5000u}) {
         SCOPED_TRACE(length);
@@ -246,7 +246,7 @@ TEST_F(SharedBlockTest, OnlyTheUsersOwnFolderAndFileAreUsed)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SharedBlock block;
-        EXPECT_EQ(block.Open(c.prepare()), c.error);
+        EXPECT_EQ(block.open(c.prepare()), c.error);
         EXPECT_FALSE(block.isOpen());
     }
     EXPECT_EQ(QFile(other).size(), 0) << "a link was followed";
@@ -257,7 +257,7 @@ TEST_F(SharedBlockTest, ForeignOwnedFolderIsRefused)
     if (geteuid() != 0) GTEST_SKIP() << "needs root to give a folder to another user";
     ASSERT_EQ(chown(folder.toLocal8Bit().constData(), 65534, 65534), 0);
     SharedBlock block;
-    EXPECT_EQ(block.Open(folder), EACCES);
+    EXPECT_EQ(block.open(folder), EACCES);
 }
 
 TEST_F(SharedBlockTest, LooseModeOfOwnBlockIsTightened)
@@ -267,7 +267,7 @@ TEST_F(SharedBlockTest, LooseModeOfOwnBlockIsTightened)
     file.close();
     chmod(blockPath().toLocal8Bit().constData(), 0666);
     SharedBlock block;
-    ASSERT_EQ(block.Open(folder), 0);
+    ASSERT_EQ(block.open(folder), 0);
     EXPECT_EQ(ModeOf(blockPath()) & 07777, 0600u);
 }
 
@@ -346,7 +346,7 @@ struct Places {
     void Name(const char* variable, const QByteArray& value) { env.Set(variable, &value); }
     void Unset(const char* variable) { env.Set(variable, nullptr); }
 
-    QString Folder(Where where) const
+    QString folder(Where where) const
     {
         switch (where) {
         case runtimeFolder: return runtime + "/zembocalc/xcb_:5";
@@ -408,7 +408,7 @@ TEST(sessionFolder, RuntimeFolderFirstThenThePrivateCacheFolder)
          [](P& p) {
              P::MakeFolder(p.runtime + "/zembocalc", 0700);
              P::MakeFolder(p.runtime + "/elsewhere", 0700);
-             P::Link(p.runtime + "/elsewhere", p.Folder(P::runtimeFolder));
+             P::Link(p.runtime + "/elsewhere", p.folder(P::runtimeFolder));
          },
          P::cacheFolder},
         {"no cache folder named: ~/.cache",
@@ -446,14 +446,14 @@ TEST(sessionFolder, RuntimeFolderFirstThenThePrivateCacheFolder)
         c.prepare(places);
         int error = -1;
         const QString folder = SharedBlock::sessionFolder("xcb_:5", error);
-        EXPECT_EQ(folder, places.Folder(c.where));
+        EXPECT_EQ(folder, places.folder(c.where));
         EXPECT_EQ(error, c.error);
         if (folder.isEmpty()) continue;
         // Each level made here is private, and the block opens in it.
         EXPECT_EQ(ModeOf(folder) & 07777, 0700u);
         EXPECT_EQ(ModeOf(QFileInfo(folder).absolutePath()) & 07777, 0700u);
         SharedBlock block;
-        EXPECT_EQ(block.Open(folder), 0);
+        EXPECT_EQ(block.open(folder), 0);
     }
 }
 
@@ -464,10 +464,10 @@ TEST(sessionFolder, FoldersOfAnotherUserAreNotTaken)
     // The runtime folder named is another user's: the cache takes over.
     ASSERT_EQ(chown(places.runtime.toLocal8Bit().constData(), 65533, 65533), 0);
     int error = -1;
-    EXPECT_EQ(SharedBlock::sessionFolder("xcb_:5", error), places.Folder(Places::cacheFolder));
+    EXPECT_EQ(SharedBlock::sessionFolder("xcb_:5", error), places.folder(Places::cacheFolder));
 
     // A session folder planted in the cache by another user is refused.
-    const QString planted = places.Folder(Places::cacheFolder);
+    const QString planted = places.folder(Places::cacheFolder);
     ASSERT_EQ(rmdir(planted.toLocal8Bit().constData()), 0);
     Places::MakeFolder(planted, 0700);
     ASSERT_EQ(chown(planted.toLocal8Bit().constData(), 65533, 65533), 0);

@@ -32,7 +32,7 @@ std::string ConvertError(auto&& call)
     try {
         call();
     } catch (const zembo::EConvertError& e) {
-        return e.Message();
+        return e.message();
     }
     return "no error";
 }

@@ -102,7 +102,7 @@ protected:
     QStringList keys(const char* section) const
     {
         return platform::ProfileDocument(platform::readRegularFile(ini(), platform::kMaxSettingsFileBytes).data)
-            .Keys(section);
+            .keys(section);
     }
     void put(const QString& path, const QByteArray& bytes) const
     {
