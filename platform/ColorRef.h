@@ -18,3 +18,8 @@ inline ColorRef fromQColor(const QColor& c)
 }
 
 } // namespace platform
+
+// A colour number is no QRgb (whose byte order is the other way round): comparing the
+// two, or passing one for the other, must not compile.
+bool operator==(const QColor&, platform::ColorRef) = delete;
+bool operator!=(const QColor&, platform::ColorRef) = delete;

@@ -75,25 +75,27 @@ void RichEdit::replaceSel(const QString& text)
     setTextCursor(cursor);
 }
 
-void RichEdit::setInsertionAttributes(ColorRef color, bool bold)
+void RichEdit::setInsertionAttributes(const QColor& color, bool bold)
 {
     // Only the insertion point: a selected answer must not be recoloured by a key.
     if (textCursor().hasSelection()) return;
     QTextCharFormat format = currentCharFormat();
-    format.setForeground(toQColor(color));
+    format.setForeground(color);
     format.setFontWeight(bold ? QFont::Bold : QFont::Normal);
     setCurrentCharFormat(format);
 }
 
-ColorRef RichEdit::insertionColor() const { return colorOf(currentCharFormat()); }
+QColor RichEdit::insertionColor() const { return colorOf(currentCharFormat()); }
 
-ColorRef RichEdit::colorOf(const QTextCharFormat& format) const
+QColor RichEdit::colorOf(const QTextCharFormat& format) const
 {
-    if (format.hasProperty(QTextFormat::ForegroundBrush)) return fromQColor(format.foreground().color());
-    return fromQColor(palette().color(QPalette::Text));
+    // Red, green and blue only, as the files keep colours.
+    const QColor color = format.hasProperty(QTextFormat::ForegroundBrush) ? format.foreground().color()
+                                                                          : palette().color(QPalette::Text);
+    return QColor::fromRgb(color.rgb() | 0xFF000000u);
 }
 
-ColorRef RichEdit::charColor(int position) const
+QColor RichEdit::charColor(int position) const
 {
     QTextCursor cursor(document());
     cursor.setPosition(position + 1);
@@ -127,10 +129,10 @@ void RichEdit::eraseText()
     setTextCursor(cursor);
 }
 
-void RichEdit::setTypedAttributes(ColorRef color, bool bold)
+void RichEdit::setTypedAttributes(const QColor& color, bool bold)
 {
     typed_ = QTextCharFormat();
-    typed_.setForeground(toQColor(color));
+    typed_.setForeground(color);
     typed_.setFontWeight(bold ? QFont::Bold : QFont::Normal);
 }
 

@@ -40,10 +40,11 @@ public:
     void replaceSel(const QString& text);
 
     // Insertion attributes: what typed or inserted text takes next.
-    void setInsertionAttributes(ColorRef color, bool bold);
-    ColorRef insertionColor() const;
-    // The colour and boldness of the character at a position.
-    ColorRef charColor(int position) const;
+    void setInsertionAttributes(const QColor& color, bool bold);
+    void setInsertionAttributes(ColorRef, bool) = delete;
+    QColor insertionColor() const;
+    // The colour (red, green and blue) and boldness of the character at a position.
+    QColor charColor(int position) const;
     bool charBold(int position) const;
 
     void scrollCaret();
@@ -55,7 +56,8 @@ public:
     // The look of text that arrives through the keyboard, a paste, a drop, an input
     // method or assistive technology, wherever the caret stands: typing does not
     // continue the look of the character in front of it.
-    void setTypedAttributes(ColorRef color, bool bold);
+    void setTypedAttributes(const QColor& color, bool bold);
+    void setTypedAttributes(ColorRef, bool) = delete;
     QTextCharFormat typedFormat() const { return typed_; }
 
 signals:
@@ -79,7 +81,7 @@ protected:
     bool viewportEvent(QEvent* event) override;
 
 private:
-    ColorRef colorOf(const QTextCharFormat& format) const;
+    QColor colorOf(const QTextCharFormat& format) const;
     // The control's own handling of a key press, with other modifiers or text.
     void pressAs(QKeyEvent& event, Qt::KeyboardModifiers modifiers, const QString& text);
     // The key as the control handles it.

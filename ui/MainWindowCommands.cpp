@@ -516,13 +516,13 @@ QString MainWindow::answerAtCaret() const
 {
     // An answer is a blank and the text behind it in the answer colour; what was
     // typed behind it is not part of it.
-    const platform::ColorRef answer = platform::fromQColor(windowState.colors.answer);
+    const QColor& answer = windowState.colors.answer;
     for (int line = widgets.pad->lineFromChar(-1); line >= 0; --line) {
         const QString text = widgets.pad->lineText(line);
         const int start = widgets.pad->lineIndex(line);
-        if (!text.startsWith(QLatin1Char(' ')) || widgets.pad->charColor(start) != answer) continue;
+        if (!text.startsWith(QLatin1Char(' ')) || !sameColor(widgets.pad->charColor(start), answer)) continue;
         int end = 1;
-        while (end < text.size() && widgets.pad->charColor(start + end) == answer) ++end;
+        while (end < text.size() && sameColor(widgets.pad->charColor(start + end), answer)) ++end;
         if (end > 1) return text.mid(1, end - 1);
     }
     return {};

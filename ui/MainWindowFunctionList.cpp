@@ -199,9 +199,8 @@ void MainWindow::applyPadColors()
     palette.setColor(QPalette::Base, windowState.colors.pad);
     palette.setColor(QPalette::Text, windowState.colors.text);
     widgets.pad->setPalette(palette);
-    const platform::ColorRef text = platform::fromQColor(windowState.colors.text);
-    widgets.pad->setInsertionAttributes(text, true);
-    widgets.pad->setTypedAttributes(text, true);
+    widgets.pad->setInsertionAttributes(windowState.colors.text, true);
+    widgets.pad->setTypedAttributes(windowState.colors.text, true);
     applyFunctionListFont(widgets.functionList->font());
 }
 

@@ -38,9 +38,8 @@ bool isModifierKey(int key)
 void MainWindow::onPadKeyDown(int, Qt::KeyboardModifiers)
 {
     // Typing behind an answer continues in the text colour, not the answer's.
-    const platform::ColorRef answer = platform::fromQColor(windowState.colors.answer);
-    if (widgets.pad->insertionColor() == answer)
-        widgets.pad->setInsertionAttributes(platform::fromQColor(windowState.colors.text), true);
+    if (sameColor(widgets.pad->insertionColor(), windowState.colors.answer))
+        widgets.pad->setInsertionAttributes(windowState.colors.text, true);
 }
 
 void MainWindow::onPadKeyUp(int key, Qt::KeyboardModifiers modifiers)
@@ -76,9 +75,9 @@ void MainWindow::onPadKeyUp(int key, Qt::KeyboardModifiers modifiers)
         else if (!fault) widgets.statusBar->setPanelText(QString::fromLatin1(MathExpression::calcErrorToStr(code)));
     } else {
         widgets.pad->setSel(widgets.pad->lineIndex(line), widgets.pad->lineIndex(line));
-        widgets.pad->setInsertionAttributes(platform::fromQColor(windowState.colors.answer), true);
+        widgets.pad->setInsertionAttributes(windowState.colors.answer, true);
         widgets.pad->replaceSel(QStringLiteral(" ") + QString::fromLatin1(answer));
-        widgets.pad->setInsertionAttributes(platform::fromQColor(windowState.colors.text), true);
+        widgets.pad->setInsertionAttributes(windowState.colors.text, true);
         widgets.statusBar->setPanelText(QStringLiteral("ok"));
         int target = -1;
         switch (windowState.caretReset) {

@@ -25,20 +25,20 @@ struct PadLine {
     int answerEnd = 0; // behind the answer run (the blank included); 0 when the line holds no answer
 };
 
-platform::ColorRef colorOf(const QTextCharFormat& format, platform::ColorRef plain)
+QColor colorOf(const QTextCharFormat& format, const QColor& plain)
 {
-    return format.hasProperty(QTextFormat::ForegroundBrush) ? platform::fromQColor(format.foreground().color()) : plain;
+    return format.hasProperty(QTextFormat::ForegroundBrush) ? format.foreground().color() : plain;
 }
 
 // The answer run: a blank at the start of the line and what follows it in the
 // answer colour, at least one character.
-int answerEndOf(const QTextBlock& block, platform::ColorRef answerColor, platform::ColorRef plain)
+int answerEndOf(const QTextBlock& block, const QColor& answerColor, const QColor& plain)
 {
     if (!block.text().startsWith(QLatin1Char(' '))) return 0;
     int end = 0;
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment fragment = it.fragment();
-        if (colorOf(fragment.charFormat(), plain) != answerColor) break;
+        if (!sameColor(colorOf(fragment.charFormat(), plain), answerColor)) break;
         end += fragment.length();
     }
     return end > 1 ? end : 0;
@@ -117,12 +117,12 @@ void MainWindow::onRecalculate(QObject*)
 MainWindow::Recalculation MainWindow::recalculatePad()
 {
     QTextDocument* document = widgets.pad->document();
-    const platform::ColorRef plain = platform::fromQColor(widgets.pad->palette().color(QPalette::Text));
-    const platform::ColorRef answerRgb = platform::fromQColor(windowState.colors.answer);
+    const QColor plain = widgets.pad->palette().color(QPalette::Text);
+    const QColor& answerColor = windowState.colors.answer;
     std::vector<PadLine> lines;
     lines.reserve(std::size_t(document->blockCount()));
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
-        lines.push_back({block.text(), block.position(), answerEndOf(block, answerRgb, plain)});
+        lines.push_back({block.text(), block.position(), answerEndOf(block, answerColor, plain)});
 
     // A variable that a line of the pad assigns is 0 until its first assignment, so
     // every line sees what the lines above it assign, and a second recalculation

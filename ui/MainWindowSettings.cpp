@@ -338,7 +338,7 @@ void MainWindow::loadWorkspace()
                                             .arg(backupFileName(workspaceFileName)));
     // Typing goes on at the end of the tape.
     widgets.pad->setSel(-1, -1);
-    widgets.pad->setInsertionAttributes(platform::fromQColor(windowState.colors.text), true);
+    widgets.pad->setInsertionAttributes(windowState.colors.text, true);
     widgets.pad->scrollCaret();
 }
 
@@ -379,7 +379,7 @@ void MainWindow::applyStoredPadFont()
     QPalette palette = widgets.pad->palette();
     palette.setColor(QPalette::Text, color);
     widgets.pad->setPalette(palette);
-    widgets.pad->setInsertionAttributes(platform::fromQColor(color), font.bold());
+    widgets.pad->setInsertionAttributes(color, font.bold());
     windowState.padFontName = QString::fromUtf8(record.name);
     windowState.applied |= SettingsGroup::Font;
 

@@ -50,7 +50,7 @@ QStringList colouredRuns(MainWindow& form)
     auto* pad = controls::pad(form);
     for (int position = 0; position < pad->textLength(); ++position) {
         const QString c = pad->toPlainText().mid(position, 1);
-        const QString colour = QString::number(pad->charColor(position), 16);
+        const QString colour = QString::number(platform::fromQColor(pad->charColor(position)), 16);
         if (!runs.isEmpty() && runs.last().endsWith(":" + colour) && c != "\n")
             runs.last().insert(runs.last().lastIndexOf(':'), c);
         else if (c != "\n") runs << c + ":" + colour;
@@ -181,7 +181,8 @@ TEST(CommandMenu, ClearScreenErasesThePadAndCanBeUndone)
     // Typing after the clear is in the text colour.
     menutest::key(controls::pad(*form), Qt::Key_Escape);
     QTest::keyClicks(controls::pad(*form), "7");
-    EXPECT_EQ(controls::pad(*form)->charColor(0), platform::fromQColor(form->state().colors.text));
+    EXPECT_EQ(platform::fromQColor(controls::pad(*form)->charColor(0)),
+              platform::fromQColor(form->state().colors.text));
 }
 
 TEST(CommandMenu, CopyAnswerTakesTheAnswerOnOrAboveTheCaretWithoutItsBlank)
@@ -352,7 +353,7 @@ TEST(CommandMenu, ColourThemesRecolourThePadByRole)
         EXPECT_EQ(controls::pad(*form)->palette().color(QPalette::Base), platform::toQColor(c.pad));
         EXPECT_EQ(controls::functionList(*form)->palette().color(QPalette::Base), platform::toQColor(c.pad));
         EXPECT_EQ(controls::functionList(*form)->palette().color(QPalette::Text), platform::toQColor(c.text));
-        EXPECT_EQ(controls::pad(*form)->insertionColor(), c.text);
+        EXPECT_EQ(platform::fromQColor(controls::pad(*form)->insertionColor()), c.text);
         for (const char* theme : {"themeBlackCatAction", "themeWhiteFluffyAction", "themeOrangeZemboAction"})
             EXPECT_FALSE(action(*form, theme)->isChecked());
         controls::pad(*form)->eraseText();

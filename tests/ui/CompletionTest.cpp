@@ -128,13 +128,14 @@ TEST_F(Completion, TheNameTakesTheFunctionNameColourAndTheBracketsTheTextColour)
     click(Qt::Key_Return);
     ASSERT_EQ(lines(), QStringList({"sin()"}));
     for (int i = 0; i < 5; ++i) {
-        EXPECT_EQ(pad->charColor(i), i < 3 ? platform::fromQColor(form->state().colors.functionName)
-                                           : platform::fromQColor(form->state().colors.text))
+        EXPECT_EQ(platform::fromQColor(pad->charColor(i)), i < 3
+                                                               ? platform::fromQColor(form->state().colors.functionName)
+                                                               : platform::fromQColor(form->state().colors.text))
             << i;
         EXPECT_TRUE(pad->charBold(i)) << i;
     }
     type("1");
-    EXPECT_EQ(pad->charColor(4), platform::fromQColor(form->state().colors.text));
+    EXPECT_EQ(platform::fromQColor(pad->charColor(4)), platform::fromQColor(form->state().colors.text));
     EXPECT_TRUE(pad->charBold(4));
 }
 
@@ -145,9 +146,9 @@ TEST_F(Completion, AConstantGoesInWithoutBrackets)
     click(Qt::Key_Return);
     EXPECT_EQ(lines(), QStringList({"2*ans"}));
     EXPECT_EQ(caret(), (Caret{0, 5}));
-    EXPECT_EQ(pad->charColor(2), platform::fromQColor(form->state().colors.functionName));
+    EXPECT_EQ(platform::fromQColor(pad->charColor(2)), platform::fromQColor(form->state().colors.functionName));
     type("+1");
-    EXPECT_EQ(pad->charColor(5), platform::fromQColor(form->state().colors.text));
+    EXPECT_EQ(platform::fromQColor(pad->charColor(5)), platform::fromQColor(form->state().colors.text));
     // Typed out whole, a constant leaves nothing to complete: Return evaluates.
     click(Qt::Key_Return);
     click(Qt::Key_Return);

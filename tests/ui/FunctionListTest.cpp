@@ -205,14 +205,15 @@ TEST(FunctionList, DoubleClickPastesNameAndBracketsInTheirColours)
     auto* pad = controls::pad(*form);
     EXPECT_EQ(pad->toPlainText(), "sqrt()");
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(pad->charColor(i), platform::fromQColor(form->state().colors.functionName)) << i;
-    EXPECT_EQ(pad->charColor(4), platform::fromQColor(form->state().colors.text));
-    EXPECT_EQ(pad->charColor(5), platform::fromQColor(form->state().colors.text));
+        EXPECT_EQ(platform::fromQColor(pad->charColor(i)), platform::fromQColor(form->state().colors.functionName))
+            << i;
+    EXPECT_EQ(platform::fromQColor(pad->charColor(4)), platform::fromQColor(form->state().colors.text));
+    EXPECT_EQ(platform::fromQColor(pad->charColor(5)), platform::fromQColor(form->state().colors.text));
     for (int i = 0; i < 6; ++i) EXPECT_TRUE(pad->charBold(i));
     EXPECT_EQ(pad->selStart(), 6);
     EXPECT_EQ(pad->selEnd(), 6);
     EXPECT_TRUE(controls::functionList(*form)->hasFocus()) << "the focus stays in the list";
-    EXPECT_EQ(pad->insertionColor(), platform::fromQColor(form->state().colors.text));
+    EXPECT_EQ(platform::fromQColor(pad->insertionColor()), platform::fromQColor(form->state().colors.text));
     // A word that stands for a number comes without brackets.
     doubleClick(controls::functionList(*form)->viewport(), centreOf(*form, "pi"));
     EXPECT_EQ(pad->toPlainText(), "sqrt()pi");

@@ -138,7 +138,7 @@ protected:
     static void type(MainWindow& form, const QString& text, platform::ColorRef color)
     {
         controls::pad(form)->setSel(-1, -1);
-        controls::pad(form)->setInsertionAttributes(color, true);
+        controls::pad(form)->setInsertionAttributes(platform::toQColor(color), true);
         controls::pad(form)->replaceSel(text);
     }
     static QString lines(const MainWindow& form)
@@ -537,8 +537,8 @@ TEST_F(MainWindowSettings, WorkspaceSurvivesARestartWithItsColours)
     }
     auto form = start();
     EXPECT_EQ(lines(*form), "3+4\n 7\n");
-    EXPECT_EQ(controls::pad(*form)->charColor(0), 0xFFFFFFu);
-    EXPECT_EQ(controls::pad(*form)->charColor(5), 0x00FFFFu);
+    EXPECT_EQ(platform::fromQColor(controls::pad(*form)->charColor(0)), 0xFFFFFFu);
+    EXPECT_EQ(platform::fromQColor(controls::pad(*form)->charColor(5)), 0x00FFFFu);
     EXPECT_TRUE(controls::pad(*form)->charBold(5));
     EXPECT_EQ(controls::pad(*form)->selStart(), controls::pad(*form)->textLength()) << "typing goes on at the end";
     EXPECT_FALSE(controls::pad(*form)->document()->isUndoAvailable());
@@ -595,7 +595,8 @@ TEST_F(MainWindowSettings, PlainTextWorkspaceLoadsAsPlainText)
     put(wrk(), "1+1\n 2\n");
     auto form = start();
     EXPECT_EQ(lines(*form), "1+1\n 2\n");
-    EXPECT_EQ(controls::pad(*form)->charColor(0), platform::fromQColor(form->state().colors.text));
+    EXPECT_EQ(platform::fromQColor(controls::pad(*form)->charColor(0)),
+              platform::fromQColor(form->state().colors.text));
 }
 
 TEST_F(MainWindowSettings, WorkspaceIsLeftAloneWhenSavingIsOff)
@@ -654,7 +655,7 @@ TEST_F(MainWindowSettings, AShowStoppedEarlyLeavesReadableColours)
         QString boxes;
         auto form = start(&boxes);
         EXPECT_FALSE(boxes.isEmpty());
-        EXPECT_EQ(controls::pad(*form)->insertionColor(), c.text);
+        EXPECT_EQ(platform::fromQColor(controls::pad(*form)->insertionColor()), c.text);
         const QPalette list = controls::functionList(*form)->palette();
         EXPECT_EQ(platform::fromQColor(list.color(QPalette::Text)), c.text);
         EXPECT_NE(list.color(QPalette::Text), list.color(QPalette::Base));
@@ -961,7 +962,8 @@ TEST_F(MainWindowSettings, ARestartGivesBackThePadAsItWasShown)
         QTest::keyClicks(controls::pad(*form), "9");
         const int typed = controls::pad(*form)->textLength() - 1;
         EXPECT_EQ(controls::pad(*form)->lineText(controls::pad(*form)->lineCount() - 1), "9");
-        EXPECT_EQ(controls::pad(*form)->charColor(typed), platform::fromQColor(form->state().colors.text));
+        EXPECT_EQ(platform::fromQColor(controls::pad(*form)->charColor(typed)),
+                  platform::fromQColor(form->state().colors.text));
         EXPECT_TRUE(controls::pad(*form)->charBold(typed));
         EXPECT_EQ(stop(*form), QString());
     }

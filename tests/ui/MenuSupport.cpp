@@ -27,7 +27,7 @@ QAction* action(MainWindow& form, const char* name)
 void insert(MainWindow& form, const QString& text, platform::ColorRef color)
 {
     controls::pad(form)->setSel(-1, -1);
-    controls::pad(form)->setInsertionAttributes(color, true);
+    controls::pad(form)->setInsertionAttributes(platform::toQColor(color), true);
     controls::pad(form)->replaceSel(text);
 }
 

@@ -46,7 +46,7 @@ protected:
     {
         const int start = pad->lineIndex(line);
         for (int i = from; i < to; ++i)
-            if (pad->charColor(start + i) != color || !pad->charBold(start + i)) return false;
+            if (platform::fromQColor(pad->charColor(start + i)) != color || !pad->charBold(start + i)) return false;
         return true;
     }
 

@@ -67,16 +67,16 @@ TEST_F(RichEditTest, ReplacedTextTakesTheInsertionAttributes)
 {
     edit->setSel(4, 6);
     edit->setSel(6, 6);
-    edit->setInsertionAttributes(0x00FFFF, true);
+    edit->setInsertionAttributes(platform::toQColor(0x00FFFF), true);
     edit->replaceSel("XY");
     EXPECT_EQ(edit->lineText(1), "deXY");
-    EXPECT_EQ(edit->charColor(6), 0x00FFFFu);
+    EXPECT_EQ(platform::fromQColor(edit->charColor(6)), 0x00FFFFu);
     EXPECT_TRUE(edit->charBold(7));
-    EXPECT_EQ(edit->insertionColor(), 0x00FFFFu);
+    EXPECT_EQ(platform::fromQColor(edit->insertionColor()), 0x00FFFFu);
     // A selection keeps its colours when only the insertion point is asked to change.
     edit->setSel(6, 8);
-    edit->setInsertionAttributes(0xFFFFFF, false);
-    EXPECT_EQ(edit->charColor(6), 0x00FFFFu);
+    edit->setInsertionAttributes(platform::toQColor(0xFFFFFF), false);
+    EXPECT_EQ(platform::fromQColor(edit->charColor(6)), 0x00FFFFu);
 }
 
 TEST_F(RichEditTest, EveryLineStaysOneParagraph)

@@ -57,7 +57,7 @@ void setPad(MainWindow& form, const QString& text, Caret at)
     controls::pad(form)->setPlainText(text);
     const int position = controls::pad(form)->lineIndex(at.line) + at.column;
     controls::pad(form)->setSel(position, position);
-    controls::pad(form)->setInsertionAttributes(platform::fromQColor(form.state().colors.text), true);
+    controls::pad(form)->setInsertionAttributes(form.state().colors.text, true);
 }
 
 QString answerModalBox(const std::function<void()>& action)
