@@ -609,12 +609,23 @@ bool isNumberText(std::string_view text) noexcept
     return scanNumber(text, parts);
 }
 
+EConvertError notAFloatValue(std::string_view text)
+{
+    return EConvertError("'" + std::string(text) + "' is not a valid floating point value");
+}
+
 Extended textToFloat(std::string_view text)
 {
     Extended value;
-    if (!tryTextToFloat(text, value))
-        throw EConvertError("'" + std::string(text) + "' is not a valid floating point value");
+    if (!tryTextToFloat(text, value)) throw notAFloatValue(text);
     return value;
+}
+
+bool readNumber(std::string_view text, Extended& value)
+{
+    if (tryTextToFloat(text, value)) return true;
+    if (isNumberText(text)) throw notAFloatValue(text);
+    return false;
 }
 
 namespace {

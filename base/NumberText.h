@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Conversions between extended values and text, independent of the C locale.
+#include "base/Exceptions.h"
+
 #include <cfloat>
 #include <cstddef>
 #include <cstdint>
@@ -53,6 +55,11 @@ std::string fixedText(Extended value, int decimals);
 // Throws EConvertError "'%s' is not a valid floating point value".
 Extended textToFloat(std::string_view text);
 bool tryTextToFloat(std::string_view text, Extended& value) noexcept;
+// The fault textToFloat raises for the text.
+EConvertError notAFloatValue(std::string_view text);
+// tryTextToFloat, except that a number beyond the range raises textToFloat's fault:
+// false only for a text that is no number.
+bool readNumber(std::string_view text, Extended& value);
 // True when the text has the form textToFloat reads, whether or not its value is
 // within the range.
 bool isNumberText(std::string_view text) noexcept;

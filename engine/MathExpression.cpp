@@ -268,19 +268,29 @@ private:
 
     bool emit(std::size_t offset, std::size_t length, Cls cls)
     {
-        if (!check(std::string_view(s_).substr(offset, length), cls)) return false;
+        if (!check(std::string_view(s_).substr(offset, length), cls, offset)) return false;
         return sink_.push(offset, length, cls);
     }
     bool emitText(std::string_view text, Cls cls)
     {
-        if (!check(text, cls)) return false;
+        if (!check(text, cls, std::string_view::npos)) return false;
         return sink_.pushText(text, cls);
     }
-    bool check(std::string_view text, Cls cls);
+    // offset: where the text stands in s_, npos for a text made here.
+    bool check(std::string_view text, Cls cls, std::size_t offset);
     bool fail(CalcError code)
     {
         error_ = code;
         return false;
+    }
+    // The last name has nothing to apply to: looked up in the table only now.
+    bool failName()
+    {
+        const std::string_view name = nameOffset_ == std::string_view::npos
+                                          ? std::string_view(madeName_)
+                                          : std::string_view(s_).substr(nameOffset_, nameLength_);
+        return fail(name.size() <= kLongestName && isFunctionName(name) ? CalcError::FunctionError
+                                                                        : CalcError::UnknownFunction);
     }
     bool token(std::size_t offset, std::size_t length, Cls cls);
 
@@ -293,14 +303,16 @@ private:
     bool nothingListed_;
     std::string negated_;
     Kind last_ = Kind::Start;
-    bool lastNameKnown_ = false;
+    std::size_t nameOffset_ = 0; // the last name, in s_ or, at npos, in madeName_
+    std::size_t nameLength_ = 0;
+    std::string madeName_;
     CalcError error_ = CalcError::NoError;
     std::size_t count_ = 0;
     Cls firstCls_ = Cls::None;
 };
 
 template <class Text, class Sink>
-bool Tokeniser<Text, Sink>::check(std::string_view text, Cls cls)
+bool Tokeniser<Text, Sink>::check(std::string_view text, Cls cls, std::size_t offset)
 {
     Kind kind = Kind::Operand;
     switch (cls) {
@@ -322,11 +334,14 @@ bool Tokeniser<Text, Sink>::check(std::string_view text, Cls cls)
         if (isFunction(text)) kind = Kind::Name;
         break;
     }
-    if (last_ == Kind::Name && kind != Kind::Operand)
-        return fail(lastNameKnown_ ? CalcError::FunctionError : CalcError::UnknownFunction);
+    if (last_ == Kind::Name && kind != Kind::Operand) return failName();
     if ((last_ == Kind::Operand || last_ == Kind::Factorial) && (kind == Kind::Operand || kind == Kind::Name))
         return fail(CalcError::ExpressionError);
-    if (kind == Kind::Name) lastNameKnown_ = text.size() <= kLongestName && isFunctionName(text);
+    if (kind == Kind::Name) {
+        nameOffset_ = offset;
+        nameLength_ = text.size();
+        if (offset == std::string_view::npos) madeName_.assign(text);
+    }
     signJoins_ = kind == Kind::Name || (kind == Kind::Operator && isProductOperator(text));
     last_ = kind;
     if (count_++ == 0) firstCls_ = cls;
@@ -417,8 +432,7 @@ bool Tokeniser<Text, Sink>::Run()
         if (!emit(heldOffset_, 1, heldCls_)) return false;
     }
     // A name with nothing to apply to (a text in square brackets on its own is verbatim).
-    if (last_ == Kind::Name && !(count_ == 1 && firstCls_ == Cls::Group))
-        return fail(lastNameKnown_ ? CalcError::FunctionError : CalcError::UnknownFunction);
+    if (last_ == Kind::Name && !(count_ == 1 && firstCls_ == Cls::Group)) return failName();
     return true;
 }
 
@@ -598,6 +612,12 @@ private:
         o.text = o.own;
     }
     static bool valueOf(const Operand& o, Extended& value);
+    static void markFailed(Operand& o)
+    {
+        o.failed = true;
+        o.computed = false;
+        o.text = {};
+    }
     static std::string textOf(const Operand& o);
 
     std::string_view text_;
@@ -645,11 +665,7 @@ bool plainOperand(std::string_view text, Cls cls)
     return !(c == '+' || c == '-' || c == '*' || c == '/' || c == '^' || c == '!');
 }
 
-std::exception_ptr convertFault(std::string_view text)
-{
-    return std::make_exception_ptr(
-        zembo::EConvertError("'" + std::string(text) + "' is not a valid floating point value"));
-}
+std::exception_ptr convertFault(std::string_view text) { return std::make_exception_ptr(zembo::notAFloatValue(text)); }
 
 void Stream::setResult(Operand& o, Extended r)
 {
@@ -685,9 +701,7 @@ std::string Stream::textOf(const Operand& o)
 
 void Stream::fail(Operand& o, Pass pass, std::size_t order, CalcError code, std::exception_ptr fault)
 {
-    o.failed = true;
-    o.computed = false;
-    o.text = {};
+    markFailed(o);
     if (failure_.set && (failure_.pass < pass || (failure_.pass == pass && failure_.order < order))) return;
     failure_ = Failure{true, pass, order, code, std::move(fault)};
 }
@@ -811,13 +825,8 @@ void Stream::reduce()
     Operand& a = operands_[count_ - 2];
     const Operand& right = operands_[count_ - 1];
     --count_;
-    if (a.failed || right.failed) {
-        // Its failure comes after the one that made the operand.
-        a.failed = true;
-        a.computed = false;
-        a.text = {};
-        return;
-    }
+    // Its failure would come after the one that made the operand.
+    if (a.failed || right.failed) return markFailed(a);
     Extended x, y;
     const bool readLeft = valueOf(a, x);
     const bool readRight = valueOf(right, y);
@@ -934,29 +943,17 @@ bool plainDigits(std::string_view term)
 
 // A text that is a single term is its own value, verbatim; a term that should be
 // a number and is none is an error, never an answer.
-CalcError loneTermCode(Cls cls, const std::string& term)
+CalcError loneTerm(Cls cls, const std::string& term)
 {
     Extended value;
     if (plainDigits(term)) return CalcError::NoError;
     if (cls == Cls::Number || cls == Cls::None) {
         // "." reads as 0 inside an operation, but is no number on its own.
         const bool digit = std::any_of(term.begin(), term.end(), [](char c) { return isDigit(c); });
-        if (!digit || !isNumber(term)) return CalcError::IncorrectNumber;
-        if (!tryTextToFloat(term, value)) {
-            // Beyond the range: the same fault as in an operation.
-            if (zembo::isNumberText(term)) textToFloat(term);
-            return CalcError::IncorrectNumber;
-        }
+        // Beyond the range: the same fault as in an operation.
+        if (!digit || !isNumber(term) || !zembo::readNumber(term, value)) return CalcError::IncorrectNumber;
     }
     return CalcError::NoError;
-}
-
-CalcError loneTerm(Cls cls, std::string& term)
-{
-    const CalcError code = loneTermCode(cls, term);
-    // What failed is no answer, nor the line's own text.
-    if (code != CalcError::NoError) term.clear();
-    return code;
 }
 
 class Evaluator {
@@ -1379,10 +1376,7 @@ CalcError calcExpression(std::string_view input, std::string& answer)
         // "E", the line is lowered) answers as the engine writes numbers, so that
         // an answer typed back answers the same; beyond the range it is no answer.
         if (answer.find('e') != std::string::npos && isNumber(answer)) {
-            if (!tryTextToFloat(answer, value)) {
-                if (zembo::isNumberText(answer)) textToFloat(answer);
-                return code;
-            }
+            if (!zembo::readNumber(answer, value)) return code;
             char buf[kMaxFloatText];
             answer.assign(buf, formatFloat(value, buf));
         }

@@ -6,7 +6,6 @@
 
 #include <array>
 #include <cstdint>
-#include <cstring>
 
 namespace MathExpression {
 
@@ -70,10 +69,7 @@ bool baseArgumentGroup(std::string_view text, std::size_t open, std::size_t& clo
         if (isLetter(c)) return false;
         break;
     }
-    bool known = false;
-    for (const char* base : kBaseNames)
-        if (std::memcmp(base, name, 6) == 0) known = true;
-    if (!known) return false;
+    if (!readsArgumentText(std::string_view(name, 6))) return false;
     for (std::size_t k = open + 1; k < text.size(); ++k) {
         const char c = text[k];
         if (c == ')') {
@@ -273,29 +269,34 @@ private:
     bool inside_ = false;
 };
 
-// Words that stand for a number of their own: "pi" and the last answer.
-std::size_t constantText(std::string_view word, char* out)
+// Whether a word is the lower-case name, in either case.
+bool isWord(std::string_view word, std::string_view lowerName)
 {
-    if (word.size() == 2 && toLowerLetter(word[0]) == 'p' && toLowerLetter(word[1]) == 'i') {
+    if (word.size() != lowerName.size()) return false;
+    for (std::size_t k = 0; k < word.size(); ++k)
+        if (toLowerLetter(word[k]) != lowerName[k]) return false;
+    return true;
+}
+
+// Words that stand for a number of their own, "pi" and the last answer ("ans"),
+// written as the group of their number; false for any other word.
+template <class Writer>
+bool appendConstant(std::string_view word, Writer& out)
+{
+    if (isWord(word, "pi")) {
         // Enough digits to read back as the nearest extended value; the exponent
         // makes it a number that, on its own, answers as the engine writes numbers.
         constexpr std::string_view pi = "[3.14159265358979323846264338e0]";
-        std::memcpy(out, pi.data(), pi.size());
-        return pi.size();
+        out.append(pi.data(), pi.size());
+        return true;
     }
-    if (word.size() == 3 && toLowerLetter(word[0]) == 'a' && toLowerLetter(word[1]) == 'n'
-        && toLowerLetter(word[2]) == 's') {
-        const std::string& answer = lastAnswer();
-        if (answer.empty()) {
-            std::memcpy(out, "[0]", 3);
-            return 3;
-        }
-        out[0] = '[';
-        std::memcpy(out + 1, answer.data(), answer.size());
-        out[answer.size() + 1] = ']';
-        return answer.size() + 2;
-    }
-    return 0;
+    if (!isWord(word, "ans")) return false;
+    const std::string& answer = lastAnswer();
+    out.put('[');
+    if (answer.empty()) out.put('0');
+    else out.append(answer.data(), answer.size());
+    out.put(']');
+    return true;
 }
 
 template <class Writer>
@@ -353,11 +354,7 @@ void substitute(std::string_view text, Writer& out)
         if (word.size() == 1 && standsAlone(text, i, before)) {
             const std::string_view value = values.of(c);
             out.append(value.data(), value.size());
-        } else if (const bool alone = j == n || !isDigit(text[j]); alone && word.size() <= 3) {
-            char constant[kMaxAnswerText + 2];
-            if (const std::size_t length = constantText(word, constant); length > 0) out.append(constant, length);
-            else out.append(word.data(), word.size());
-        } else {
+        } else if ((j < n && isDigit(text[j])) || !appendConstant(word, out)) {
             out.append(word.data(), word.size());
         }
         before = text[j - 1];
