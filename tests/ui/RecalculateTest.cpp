@@ -69,10 +69,7 @@ protected:
     // Whether every character of a line in [from, to) is bold in the colour.
     bool lineIn(int line, int from, int to, platform::ColorRef color) const
     {
-        const int start = pad->lineIndex(line);
-        for (int i = from; i < to; ++i)
-            if (platform::fromQColor(pad->charColor(start + i)) != color || !pad->charBold(start + i)) return false;
-        return true;
+        return uitest::lineIn(*pad, line, from, to, color);
     }
 
     std::unique_ptr<MainWindow> form;

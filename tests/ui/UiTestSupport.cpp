@@ -45,6 +45,14 @@ QStringList padText(const platform::RichEdit& edit)
 
 QStringList padLines(const MainWindow& form) { return padText(*controls::pad(form)); }
 
+bool lineIn(const platform::RichEdit& pad, int line, int from, int to, platform::ColorRef color)
+{
+    const int start = pad.lineIndex(line);
+    for (int i = from; i < to; ++i)
+        if (platform::fromQColor(pad.charColor(start + i)) != color || !pad.charBold(start + i)) return false;
+    return true;
+}
+
 Caret caret(const MainWindow& form)
 {
     const int position = controls::pad(form)->selStart();

@@ -61,6 +61,8 @@ std::unique_ptr<MainWindow> shownForm();
 QStringList padLines(const MainWindow& form);
 QStringList padText(const platform::RichEdit& edit);
 Caret caret(const MainWindow& form);
+// Whether every character of a line in [from, to) is bold in the colour.
+bool lineIn(const platform::RichEdit& pad, int line, int from, int to, platform::ColorRef color);
 // Changes the window's state as a whole, as the settings or the commands would.
 template <class Change>
 void changeState(MainWindow& form, Change change)
