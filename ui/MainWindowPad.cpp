@@ -5,18 +5,15 @@
 #include "engine/AnswerText.h"
 #include "engine/InputText.h"
 #include "engine/MathExpression.h"
+#include "text/TextHelpers.h"
 
 #include <QTextBlock>
 #include <QTextCursor>
 
-#include <array>
 #include <string>
 #include <string_view>
 
 namespace {
-
-// Bare decimal points after an operator, fixed one kind per key release in this order.
-constexpr std::array<std::string_view, 6> kBarePoints{"(.", "+.", "-.", "*.", "/.", "^."};
 
 // Shift, Ctrl, Alt, AltGr, Meta and the Super keys: keys that only modify others.
 bool isModifierKey(int key)
@@ -98,18 +95,9 @@ void MainWindow::onPadKeyUp(int key, Qt::KeyboardModifiers modifiers)
 bool MainWindow::fixDecimalWithoutLeadingZero(int line)
 {
     const QString text = widgets.pad->lineText(line);
-    // Offsets in the line where a "0" goes in front of a bare point.
-    std::vector<int> zeros;
-    if (text.indexOf(QLatin1Char('.')) == 0) {
-        zeros.push_back(0);
-    } else {
-        for (std::string_view pair : kBarePoints) {
-            const QLatin1String found(pair.data(), qsizetype(pair.size()));
-            for (qsizetype at = text.indexOf(found); at >= 0; at = text.indexOf(found, at + found.size()))
-                zeros.push_back(int(at + 1));
-            if (!zeros.empty()) break;
-        }
-    }
+    // Offsets in the line where a "0" goes in front of a bare point, one kind per release.
+    const std::vector<std::size_t> zeros = zembo::barePointZeros(
+        std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), std::size_t(text.size())));
     if (zeros.empty()) return false;
 
     const int start = widgets.pad->lineIndex(line);
@@ -119,9 +107,10 @@ bool MainWindow::fixDecimalWithoutLeadingZero(int line)
     QTextCursor cursor(widgets.pad->document());
     cursor.beginEditBlock();
     for (auto it = zeros.rbegin(); it != zeros.rend(); ++it) {
-        cursor.setPosition(start + *it + 1);
+        const int at = start + int(*it);
+        cursor.setPosition(at + 1);
         const QTextCharFormat format = cursor.charFormat();
-        cursor.setPosition(start + *it);
+        cursor.setPosition(at);
         cursor.insertText(QStringLiteral("0"), format);
     }
     cursor.endEditBlock();
